@@ -109,13 +109,18 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     // Released, it lists nothing any more, and its devices let go of what they held.
     auto& stove = kitchen.Place<HeaterDevice>(Cooker, {4, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
     ASSERT_NE(stove.Ware(), nullptr);
+    stove.Ware()->SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    ASSERT_NE(stove.ActiveProcess(), nullptr);
     Trackable listener;
     stove.SetWareEvent.Add(listener, [](auto&&...) {});
     stove.SetProductEvent.Add(listener, [](auto&&...) {});
     kitchen.devices.Release();
     EXPECT_EQ(stove.SetWareEvent.Count() + stove.SetProductEvent.Count(), 0u) << "nobody listens any more";
     EXPECT_EQ(stove.Ware(), nullptr);
+    EXPECT_EQ(stove.ActiveProcess(), nullptr);
     EXPECT_EQ(stove.GetCell(), nullptr);
+    EXPECT_EQ(stove.ToString(), "[" + std::to_string(stove.Uid()) + "]Device_") << "its configuration is gone";
+    EXPECT_EQ(stove.Type(), DeviceTypeUnknown);
     EXPECT_TRUE(kitchen.devices.Devices().empty());
     EXPECT_TRUE(kitchen.devices.GetDevices(Oven).empty());
     EXPECT_TRUE(kitchen.devices.Seats().empty());
@@ -291,6 +296,72 @@ TEST(BaseDevice, ProductEventsAndTheProcessChosenForIt) {
     oven.SetProduct(meat);
     EXPECT_NE(oven.ActiveProcess(), nullptr);
     EXPECT_EQ(runs.back(), std::make_pair(true, false));
+    oven.SetProduct(nullptr);
+    EXPECT_EQ(oven.ActiveProcess(), nullptr);
+    EXPECT_EQ(runs.back(), std::make_pair(false, false));
+}
+
+// A device knows the ware that its processes cook in; one whose processes take none is no container.
+TEST(BaseDevice, KnowsTheWareItsProcessesCookIn) {
+    const std::tuple<DeviceTypeID, bool, WareTypeID> cases[] = {{Cooker, true, DrippingPan},
+                                                                {Grill, true, GrillGrid},
+                                                                {CookerNoWare, false, WareNone},
+                                                                {EmptyTable, false, WareNone}};
+    DeviceKitchen kitchen;
+    int x = 0;
+    for (const auto& [type, container, ware] : cases) {
+        const BaseDevice& device = kitchen.Place(type, {x++, 3});
+        EXPECT_EQ(device.IsWareContainer, container) << DeviceTypeID_Name(type);
+        EXPECT_EQ(device.ContainerWareType, ware) << DeviceTypeID_Name(type);
+    }
+}
+
+// Only a missing process is an error to ask for the current one.
+TEST(BaseDevice, AsksForTheCurrentProcessOnlyWhereItIsMissing) {
+    DeviceKitchen kitchen;
+    auto& cooker = kitchen.Place(CookerNoWare, {2, 3});
+    cooker.SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    EXPECT_EQ(cooker.GetCurrentProcess(), cooker.ActiveProcess());
+    EXPECT_NE(cooker.GetCurrentProcess(), nullptr);
+    ExpectLogError missing("Don't find current process!");
+    cooker.SetProduct(nullptr);
+    EXPECT_EQ(cooker.GetCurrentProcess(), nullptr);
+    EXPECT_EQ(missing.Count(), 1);
+}
+
+// A pan shows cooking exactly while the product in it has a process on the device: put down with a
+// raw patty, given one on the cooker, and not once it is taken off; a pan taken off no longer
+// speaks for the cooker.
+TEST(BaseDevice, APansCookingShowsOnlyWhileItsProductCooksOnTheDevice) {
+    DeviceKitchen kitchen;
+    auto& cooker = kitchen.Place(Cooker, {2, 3});
+    auto& table = kitchen.Place(EmptyTable, {4, 3});
+    BaseWare* pan = kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid);
+    TestCook& cook = kitchen.Cook();
+    std::vector<bool> runs;
+    pan->RunProcessEvent.Add(cook, [&](bool run) { runs.push_back(run); });
+    std::vector<std::int32_t> cookerHeard;
+    cooker.SetWareProductEvent.Add(cook, [&](std::int32_t, std::int32_t product) { cookerHeard.push_back(product); });
+
+    cooker.SetWare(pan);
+    EXPECT_EQ(pan->Device(), &cooker);
+    EXPECT_EQ(runs, std::vector<bool>{false}) << "an empty pan";
+    BaseProduct* meat = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    pan->SetProduct(meat);
+    EXPECT_EQ(runs, (std::vector<bool>{false, true})) << "a raw patty given on the cooker";
+    cooker.SetWare(nullptr);
+    EXPECT_EQ(pan->Device(), nullptr);
+    EXPECT_EQ(runs, (std::vector<bool>{false, true, false})) << "taken off";
+    cooker.SetWare(pan);
+    EXPECT_EQ(runs, (std::vector<bool>{false, true, false, true})) << "put back with its patty";
+    cooker.SetWare(nullptr);
+    table.SetWare(pan);
+    EXPECT_EQ(runs.back(), false) << "a table does not cook";
+
+    cookerHeard.clear();
+    pan->SetProduct(nullptr);
+    pan->SetProduct(meat);
+    EXPECT_TRUE(cookerHeard.empty()) << "the cooker let go of the pan";
 }
 
 TEST(BaseDevice, TakingTheProductOutOfTheWareKeepsTheProcess) {

@@ -163,6 +163,7 @@ TEST(GeneratorDevice, ItsProductsCarryTheConveyorsCostAddition) {
         });
     EXPECT_EQ(conveyor.ProductCost, 4u);
     EXPECT_EQ(conveyor.GenerationTime(), 2500);
+    EXPECT_EQ(conveyor.ActiveProcess(), &conveyor.Processes(GenerateProcess)->front()) << "ready to generate";
     // One configured without its generation has no time, no process and no cost.
     auto& bare =
         kitchen.Place<GeneratorDevice>(ProductGenerator, {4, 0}, std::nullopt, std::nullopt,

@@ -116,10 +116,13 @@ TEST(Heater, CarriedProductKeepsItsCookingTime) {
     auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, std::nullopt, Interruptible);
     auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
     BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    EXPECT_EQ(meat->GetProgressType(), ProgressType::Timer) << "a raw patty shows its cooking, not its burning";
     kitchen.Run(3000);
+    ASSERT_TRUE(cooker.Timer());
     ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
     EXPECT_EQ(kitchen.cook.Product(), meat);
     EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterEmpty);
+    EXPECT_FALSE(cooker.Timer()) << "an empty heater shows no cooking";
     EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
     kitchen.Run(10'000);
     EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Fried));
@@ -168,10 +171,12 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     kitchen.cook.DestroyWare();
     kitchen.Run(3000);
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+    ASSERT_TRUE(cooker.Timer()) << "the burning";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
     EXPECT_NE(kitchen.cook.Ware(), nullptr);
     EXPECT_EQ(kitchen.cook.Ware()->Product(), meat);
     EXPECT_EQ(meat->Device(), nullptr);
+    EXPECT_FALSE(cooker.Timer()) << "the pan took its patty's timer along";
     EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver).IsRunning());
 }
 

@@ -205,7 +205,19 @@ TEST(DispenserDevice, FillsACupWheneverItIsEmpty) {
     EXPECT_FALSE(kitchen.Use(other, kitchen.cola));
 }
 
-// A filled cup is not handed over for something no process of the machine takes.
+// A cup switched to filled without its timer ending (a server's state does that) shows full.
+TEST(DispenserDevice, ACupSwitchedToFilledShowsFull) {
+    Drinks kitchen;
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    BaseProduct* cup = kitchen.cola.Product();
+    ASSERT_NE(cup, nullptr);
+    kitchen.Run(1000);
+    ASSERT_NEAR(cup->Progress(), 0.25f, 0.01f);
+    ASSERT_TRUE(cup->TrySwitchVertex(*kitchen.cola.ActiveProcess()));
+    EXPECT_TRUE(DeviceKitchen::HasStage(cup, Cola, Filled));
+    EXPECT_EQ(cup->Progress(), 1.0f);
+}
+
 // A cup that the room description put into the machine starts filling with the level.
 TEST(DispenserDevice, ACupItStartsWithFillsFromTheLevelsStart) {
     DeviceKitchen kitchen;

@@ -30,6 +30,15 @@ TEST(BoxDevice, HandsOutItsIngredientAndRefills) {
     ASSERT_TRUE(kitchen.Use(cook, box));
     EXPECT_EQ(cook.Product(), nullptr);
     EXPECT_EQ(box.Product(), own);
+
+    // Another ingredient that does not mix with the box's is a wrong mix, and stays in the hands.
+    auto& meatBox = kitchen.PlaceBox<BoxDevice>(MeatBox, {1, 0}, Meat);
+    ASSERT_TRUE(kitchen.Use(cook, box));
+    BaseProduct* bread = cook.Product();
+    const std::uint32_t wrongMixes = kitchen.Counted(cook, CharacterWalletField::WrongMix);
+    EXPECT_FALSE(kitchen.Use(cook, meatBox));
+    EXPECT_EQ(cook.Product(), bread);
+    EXPECT_EQ(kitchen.Counted(cook, CharacterWalletField::WrongMix), wrongMixes + 1);
 }
 
 // Each ingredient a box hands out, the first and every refill, carries its process's cost addition.
@@ -228,6 +237,13 @@ TEST(TrashBoxDevice, AThrownBowlDishReturnsItsBowlToABoxWithRoom) {
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
     EXPECT_EQ(full.GetBowlsCount(), 3u);
     EXPECT_EQ(other.GetBowlsCount(), 3u);
+    // Anything else thrown away brings no bowl back.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, other));
+    kitchen.cook.DestroyProduct();
+    ASSERT_EQ(other.GetBowlsCount(), 2u);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, vanilla));
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
+    EXPECT_EQ(other.GetBowlsCount(), 2u);
 }
 
 }  // namespace
