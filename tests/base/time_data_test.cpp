@@ -48,6 +48,7 @@ TEST_F(TimeDataTest, ConvertsUtcAndLocalTimes) {
     EXPECT_EQ(TimeData::ToUnixTime(utc), 1640433600u);
     EXPECT_EQ(TimeData::FromUnixTime(1640433600u), utc);
     EXPECT_EQ(TimeData::ToUnixTimeMs(utc), 1640433600000);
+    EXPECT_EQ(TimeData::FromUnixTimeMs(1640433600123), utc + 123ms);
     // The device is two hours east of UTC: 14:00 there is 12:00 UTC.
     const Timing::LocalDateTime local = local_days{2021y / 12 / 25} + 14h;
     EXPECT_EQ(TimeData::ToUnixTime(local), 1640433600u);
