@@ -225,6 +225,21 @@ TEST_P(LogUpload, ABatchHandedOverWhileAnotherIsUnderWayIsRefused) {
     EXPECT_EQ(Lines(0), std::vector<std::string>{R"({"msg":"first"})"});
 }
 
+// The queue is looked at once more than its buffer time (5 s) has passed since the last look, not
+// at 5 s exactly.
+TEST_P(LogUpload, TheQueueIsLookedAtOnlyOnceItsBufferTimeHasPassed) {
+    auto appender = MakeAppender();
+    Connect(*appender);
+    Log(*appender, 1);
+    Frame(Millis(5'000));
+    appender->Step();
+    for (int i = 0; i < 20; ++i) Frame(Millis(0));
+    EXPECT_TRUE(server.Seen().empty()) << "looked at 5 s exactly";
+    Frame(Millis(1));
+    appender->Step();
+    EXPECT_TRUE(RunUntil([&] { return server.Seen().size() == 1; }));
+}
+
 TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
     auto appender = MakeAppender();
     Connect(*appender);
