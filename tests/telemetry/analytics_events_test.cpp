@@ -510,6 +510,9 @@ TEST_F(Heard, EventsOfPlainFiguresCarryTheirKeysKindsAndOrder) {
         {"ladder_place",
          [](GameAnalytics& a) { a.LadderPlace(1, 2, 3, -4); },
          {"event_id:uint32=1", "activity_id:uint32=2", "subactivity_id:int64=3", "place:int32=-4"}},
+        {"event_changed",
+         [](GameAnalytics& a) { a.EventChanged(6, 9); },
+         {"event_id:uint32=6", "activity_id:uint32=9"}},
     };
     for (const auto& c : cases) {
         events.clear();

@@ -439,6 +439,13 @@ TEST_P(LogUpload, AnEntryThatCannotBeWrittenCostsOnlyItselfInTheUploadAndTheSave
     EXPECT_NE(lines[0].find("\"msg\":\"before 0\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\"msg\":\"after 0\""), std::string::npos) << lines[1];
     EXPECT_EQ(expected.Count(), 1);
+    // The error names the logger of the entry that was lost.
+    std::vector<std::string> loggers;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.message == "serializing exception")
+            for (const LogField& field : record.fields)
+                if (field.name == "logger") loggers.push_back(LogValueText(field.value));
+    EXPECT_EQ(loggers, std::vector<std::string>{"Zestory.Lobby"});
 }
 
 TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing) {
