@@ -9,6 +9,8 @@
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
+#include "level/input/game_input.h"
+#include "level/input/input_fixture.h"
 #include "level/level_fakes.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
@@ -394,6 +396,55 @@ TEST(GameLevel, TellsTheInputsThatTheSetProcessorsServerFinished) {
     second.InputFinEvent.Raise(0, 9);
     l.level->SetMessagesProcessor(nullptr);
     EXPECT_EQ(finished, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 7}, {0, 9}}));
+}
+
+// Online, each frame applies the match messages due at the frame's time between two timer steps:
+// the timers due end before the messages are read, and a timer that a message ends now ends in
+// the same frame. Neither a level that is not started nor a released one reads any.
+TEST(GameLevel, AppliesTheMatchMessagesOfAFrameBetweenTwoTimerSteps) {
+    std::vector<std::string> steps;
+    struct Ends : Timers::AbstractTimerLogic {
+        explicit Ends(std::vector<std::string>& steps) : steps(steps) {}
+        void Finish(const Timers::Timer& timer) override { steps.push_back("timer " + std::to_string(timer.entityID)); }
+        std::vector<std::string>& steps;
+    };
+    struct Messages : IMatchMessagesProcessor {
+        Messages(Timers::TimersBucket& timers, std::vector<std::string>& steps) : timers(timers), steps(steps) {}
+        void Update(std::int64_t time) override {
+            steps.push_back("messages " + std::to_string(time));
+            timers.Add(2, TimerType::CharacterMoving, time, time, 0);
+        }
+        Timers::TimersBucket& timers;
+        std::vector<std::string>& steps;
+    };
+    Level l;
+    Timers::TimersBucket& timers = l.level->GetTimersBucket();
+    timers.SetTimerLogic(TimerType::CharacterMoving, std::make_unique<Ends>(steps));
+    Messages messages(timers, steps);
+    l.level->SetMessagesProcessor(&messages);
+    const std::int64_t start = l.Now();
+    l.level->Update(start);
+    EXPECT_TRUE(steps.empty()) << "not started";
+    l.level->StartLevel(start, false);
+    timers.Add(1, TimerType::CharacterMoving, start, start + 500, 0);
+    l.level->Update(start + 500);
+    EXPECT_EQ(steps, (std::vector<std::string>{"timer 1", "messages " + std::to_string(start + 500), "timer 2"}));
+    l.level->SetMessagesProcessor(nullptr);
+    l.level->Update(start + 600);
+    EXPECT_EQ(steps.size(), 3u) << "offline again";
+}
+
+// A cook can be steered only on a level that can find paths: without one it gets no input, and
+// the level says why.
+TEST(GameInput, ALevelWithoutPathsGivesItsCooksNoInput) {
+    Level l;
+    ASSERT_EQ(l.level->GetPathFinder(), nullptr);
+    GameInput input(*l.level, 0, false);
+    Testing::TestChef chef(0, 7);
+    Testing::ExpectLogError noPaths("level has no path finder");
+    input.AddCharacter(chef);
+    EXPECT_EQ(noPaths.Count(), 1);
+    EXPECT_EQ(input.GetCharacterInput(0), nullptr);
 }
 
 // At the end of its time an offline level asks the lesson whether it may finish, telling it the

@@ -159,6 +159,39 @@ TEST(OfflineRoom, EveryBoxOfTheStarterKitchensStartsWithItsProduct) {
     EXPECT_GT(bowlBoxes, 0);
 }
 
+// A box starts with the product of its first timed process that takes nothing in; a box with no
+// such process starts empty.
+TEST(OfflineRoom, ABoxStartsWithWhatItsFirstTimedProcessWithoutInputAdds) {
+    const struct {
+        const char* processes;
+        int content;  // -1: none
+        std::uint32_t product;
+    } cases[] = {
+        {"ProcessesAggregator { DeviceProcessID: TimerProcess Processes { InputProducts { ProductID: Meat } "
+         "AddedProduct { ProductID: Bread } } }",
+         -1, 0},
+        {"ProcessesAggregator { DeviceProcessID: AddingProcess Processes { AddedProduct { ProductID: Bread } } }", -1,
+         0},
+        {"ProcessesAggregator { DeviceProcessID: TimerProcess Processes { InputProducts { ProductID: Meat } "
+         "AddedProduct { ProductID: Bread } } Processes { } Processes { AddedProduct { ProductID: Cheese } } }",
+         int(SvMessages::Product), std::uint32_t(SvConfigCommon::Cheese)},
+    };
+    for (const auto& c : cases) {
+        TestBalance balance;
+        // The first configuration of a device type is the one that counts.
+        const std::string devices =
+            "devices { ID: 1 DeviceTypeID: BreadBox DeviceRoleID: Box " + std::string(c.processes) + " }";
+        balance.Apply(15, (devices + Testing::DevicesText).c_str());
+        Testing::ExpectLogError offGrid("device position is off the grid");
+        const auto room = DescribeOfflineRoom(balance.container, WithBot());
+        ASSERT_TRUE(room);
+        const SvMessages::Content& box = room->env.cells(0).content();
+        ASSERT_EQ(box.itemid(), std::uint32_t(SvConfigCommon::BreadBox));
+        EXPECT_EQ(box.has_content() ? int(box.content().type()) : -1, c.content) << c.processes;
+        EXPECT_EQ(box.content().itemid(), c.product) << c.processes;
+    }
+}
+
 // A level that the balance does not have, a balance without environments, or an environment
 // without start cells: the load stops with its reason.
 TEST(OfflineRoom, ALoadStopsWithoutItsLevelItsEnvironmentOrItsStartCells) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "actors/actors_fixture.h"
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "kitchen/products/product_controller.h"
 #include "level/game_level.h"
 #include "level/level_fixture.h"
@@ -64,6 +66,27 @@ TEST(TimerLogics, ACustomersWalkEndsItsFiguresWalkWhenDoneOrStopped) {
         }
         EXPECT_EQ(arrivals(), 1);
     }
+}
+
+// The end of a cook's walk timer puts the cook on the walk's last cell at once, arrived.
+TEST(TimerLogics, TheEndOfACooksWalkPutsItOnItsLastCell) {
+    Built b;
+    BaseCharacter* cook = b.level->GetCharacterController()->GetPlayer();
+    ASSERT_NE(cook, nullptr);
+    PathFollower2& follower = cook->PathFollower();
+    ASSERT_NE(follower.GetCell(), nullptr);
+    const Coord from = follower.GetCell()->coord;
+    const Coord to{from.x, from.y + 2};
+    const Paths::Coordinate walk[] = {{from.x, from.y}, {from.x, from.y + 1}, {to.x, to.y}};
+    Timers::TimersBucket& bucket = b.level->GetTimersBucket();
+    int arrived = 0;
+    follower.ArrivedEvent.Add(*b.level, [&] { ++arrived; });
+    const Timers::Timer timer = follower.Follow(walk, b.level->GetGrid().GetCell(to), bucket.CurrentTime);
+    ASSERT_TRUE(follower.IsMoving());
+    bucket.Update(timer.endTime);
+    EXPECT_FALSE(follower.IsMoving());
+    EXPECT_EQ(follower.GetCell(), b.level->GetGrid().GetCell(to));
+    EXPECT_EQ(arrived, 1);
 }
 
 TEST(TimerLogics, ATimerOfAnUnknownEntityDoesNothing) {
