@@ -82,6 +82,15 @@ TEST(ScheduleConfig, RunsAreCurrentWithBothEndsIncluded) {
     // The second item of the same event is searched when the first has no current run.
     EXPECT_EQ(schedule->TryGetCurrentActivityTimeRange(5, start + 3 * day)->ActivityId, 32u);
     EXPECT_FALSE(schedule->TryGetCurrentActivityTimeRange(6, start));
+    {
+        // A run whose start or finish cannot be read is never current.
+        ExpectLogError unreadable("cannot parse cron time");
+        const auto broken = EntityFrom<EventsActivitiesScheduleConfigEntity>(R"(
+            Events { ID: 7 Schedule { ActivityID: 33 CronRangeSpec { Start: "soon" Finish: "0 0 12 5 6 2021" } }
+                           Schedule { ActivityID: 34 CronRangeSpec { Start: "0 0 12 1 6 2021" Finish: "later" } } }
+        )");
+        EXPECT_FALSE(broken->TryGetCurrentActivityTimeRange(7, start));
+    }
 
     EXPECT_EQ(*schedule->TryGetActivityTimeRangeById(31, 2), (ActivityTimeRange{31, 2, start, start + 2 * day}));
     EXPECT_EQ(schedule->GetBoardId(31, 2), "board-b");
