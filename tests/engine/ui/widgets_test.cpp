@@ -531,6 +531,95 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
     }
 }
 
+// A box from content shows its hint only while it is empty and not being typed in; a box of many
+// lines takes Return as a new line and Ctrl+Return as the end, one of a single line drops the new
+// lines of a text set on it; a text set longer than the limit is cut to it.
+TEST_F(Widgets, ATextBoxShowsItsHintWhileEmptyAndKeepsItsLinesAndLimit) {
+    files.Write("UI/Note.yaml", R"(
+RectTransform: {sizeDelta: [400, 100]}
+Image: {}
+InputField: {textComponent: Typed, placeholder: Hint, text: Hi, characterLimit: 6, multiLine: true}
+Typed: {RectTransform: {}, Text: {}}
+Hint: {RectTransform: {}, Text: {text: Say something}}
+)");
+    SceneObject* made = scene.Instantiate("UI/Note", &root);
+    ASSERT_NE(made, nullptr);
+    InputField& field = *made->GetComponent<InputField>();
+    const Text& hint = *made->Find("Hint")->GetComponent<Text>();
+    std::vector<std::string> submitted;
+    field.Submitted.Add(*made, [&](const std::string& s) { submitted.push_back(s); });
+    Frames(1);
+    EXPECT_EQ(field.GetText(), "Hi");
+    EXPECT_FALSE(hint.IsEnabled()) << "a text hides the hint";
+    field.SetText("");
+    EXPECT_TRUE(hint.IsEnabled());
+    field.ActivateInputField();
+    EXPECT_FALSE(hint.IsEnabled()) << "nor while being typed in";
+
+    field.Type("ab");
+    field.PressKey({Key::Return});
+    field.Type("c");
+    EXPECT_EQ(field.GetText(), "ab\nc");
+    EXPECT_TRUE(submitted.empty());
+    field.PressKey({Key::Return, true});
+    EXPECT_EQ(submitted, std::vector<std::string>{"ab\nc"});
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(hint.IsEnabled());
+
+    field.SetText("1234567890");
+    EXPECT_EQ(field.GetText(), "123456") << "cut to the limit";
+    field.multiLine = false;
+    field.SetText("one\ntwo");
+    EXPECT_EQ(field.GetText(), "onetwo");
+    field.ActivateInputField();
+    field.Type("\x01\t");
+    EXPECT_EQ(field.GetText(), "onetwo") << "no control characters";
+}
+
+// A box tells each change of its text, but not one set quietly, and the end of each edit; of two
+// boxes of a scene only the last given the focus has it; one switched off or not usable takes no
+// typing; Ctrl+A and Backspace empty it.
+TEST_F(Widgets, ATextBoxTellsItsChangesAndKeepsTheFocusToItself) {
+    const auto box = [&](const std::string& name, float y) -> InputField& {
+        SceneObject& o = Rect(name, {0, y}, {400, 100});
+        o.AddComponent<UI::Image>();
+        Text& label = Rect("Text", {0, 0}, {400, 100}, &o).AddComponent<Text>();
+        InputField& field = o.AddComponent<InputField>();
+        field.SetTextComponent(&label);
+        return field;
+    };
+    InputField& first = box("First", 0);
+    InputField& second = box("Second", 300);
+    std::vector<std::string> changes, ends;
+    first.ValueChanged.Add(first, [&](const std::string& s) { changes.push_back(s); });
+    first.EndEdit.Add(first, [&](const std::string& s) { ends.push_back(s); });
+    Frames(1);
+    first.SetTextWithoutNotify("quiet");
+    first.SetText("Al");
+    first.ActivateInputField();
+    first.Type("f");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Al", "Alf"}));
+    second.ActivateInputField();
+    EXPECT_FALSE(first.IsFocused());
+    EXPECT_TRUE(second.IsFocused());
+    EXPECT_EQ(InputField::Focused(scene), &second);
+    EXPECT_EQ(ends, std::vector<std::string>{"Alf"});
+
+    first.ActivateInputField();
+    first.PressKey({Key::A, true});
+    first.PressKey({Key::Backspace});
+    EXPECT_EQ(first.GetText(), "");
+    first.Type("Bo");
+    first.SetInteractable(false);
+    first.Type("b");
+    EXPECT_EQ(first.GetText(), "Bo") << "not while it cannot be used";
+    first.SetInteractable(true);
+    first.SetEnabled(false);
+    EXPECT_FALSE(first.IsFocused()) << "switched off, it lets the focus go";
+    EXPECT_EQ(ends.back(), "Bo");
+    EXPECT_EQ(InputField::Focused(scene), nullptr);
+}
+
 // A focused box shows a caret after its text, which blinks every half second; unfocused, none.
 TEST_F(Widgets, AFocusedTextBoxsCaretBlinksEveryHalfSecond) {
     SceneObject& o = Rect("Name", {0, 0}, {400, 100});
