@@ -128,6 +128,37 @@ TEST(Shapes, AQuadsTextureCornersMatchItsCornersAndEveryCornerFacesBack) {
         EXPECT_EQ(quad.uvs[i], Vec2(quad.positions[i].x / 2 + 0.5f, quad.positions[i].y / 4 + 0.5f)) << i;
         EXPECT_EQ(quad.normals[i], Vec3(0, 0, -1)) << i;
     }
+    EXPECT_EQ(quad.TriangleCount(), 2);
+    // A plane lies flat, facing up, its texture's v along +Z.
+    const Mesh plane = Shapes::Plane({2, 4});
+    ASSERT_EQ(plane.positions.size(), 4u);
+    ASSERT_EQ(plane.uvs.size(), 4u);
+    for (std::size_t i = 0; i < plane.positions.size(); ++i) {
+        EXPECT_EQ(plane.positions[i].y, 0) << i;
+        EXPECT_EQ(plane.uvs[i], Vec2(plane.positions[i].x / 2 + 0.5f, plane.positions[i].z / 4 + 0.5f)) << i;
+        EXPECT_EQ(plane.normals[i], Vec3(0, 1, 0)) << i;
+    }
+    EXPECT_EQ(plane.GetBounds().Size(), Vec3(2, 0, 4));
+    EXPECT_EQ(plane.TriangleCount(), 2);
+}
+
+// Each of a box's six faces shows the whole texture once: its four corners take the texture's four.
+TEST(Shapes, EachFaceOfABoxShowsTheWholeTexture) {
+    const Mesh box = Shapes::Box({1, 2, 3});
+    ASSERT_EQ(box.positions.size(), 24u);
+    EXPECT_EQ(box.TriangleCount(), 12);
+    for (const Vec3 normal :
+         {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+        std::vector<std::pair<float, float>> corners;
+        for (std::size_t i = 0; i < box.positions.size(); ++i)
+            if (box.normals[i] == normal) {
+                corners.emplace_back(box.uvs[i].x, box.uvs[i].y);
+                EXPECT_NEAR(glm::dot(box.positions[i], normal), glm::dot(Vec3(0.5f, 1, 1.5f), glm::abs(normal)), 1e-6f);
+            }
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}))
+            << normal.x << " " << normal.y << " " << normal.z;
+    }
 }
 
 TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
