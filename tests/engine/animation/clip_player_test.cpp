@@ -258,17 +258,21 @@ TEST_F(ClipPlayerTest, PlaysByItselfWhenEnabledAndAdvancesOnlyWhileEnabled) {
     EXPECT_FLOAT_EQ(other.GetTransform().LocalPosition().y, 0.5f);
 }
 
+// A track with no object, or whose object lacks the component it names, is left out with a warning
+// that says which, and writes nothing, not even to another track's value.
 TEST_F(ClipPlayerTest, MissingTracksAreLeftOutWithAWarning) {
     player.AddClip(WriteClip("Anim/Stray", R"(
 tracks:
-  - {path: Nowhere, property: position.y, keys: [[0, 1], [1, 2]]}
   - {path: Lid, property: Gauge.level, mode: Linear, keys: [[0, 0], [1, 4]]}
+  - {path: Nowhere, property: position.y, keys: [[0, 1], [1, 2]]}
+  - {path: Lid, property: Camera.fieldOfView, mode: Linear, keys: [[0, 50], [1, 50]]}
 )"),
                    "Stray");
     player.Play("Stray");
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(lid.level, 2);
-    EXPECT_TRUE(Testing::LogContains("no object at 'Nowhere'"));
+    for (const char* warned : {"no object at 'Nowhere'", "'Lid' has no Camera with 'fieldOfView'"})
+        EXPECT_TRUE(Testing::LogContains(warned)) << warned;
 }
 
 TEST_F(ClipPlayerTest, AClipWithAMistakeIsOneErrorWithItsLine) {
