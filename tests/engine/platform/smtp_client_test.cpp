@@ -21,6 +21,12 @@ TEST(MailHeaders, NonAsciiSubjectsAreEncodedWords) {
     EXPECT_EQ(EncodeHeaderWord("a\tb"), "=?UTF-8?B?YQli?=");
     EXPECT_EQ(EncodeHeaderWord("a\x7F"), "=?UTF-8?B?YX8=?=");
     EXPECT_EQ(EncodeHeaderWord(""), "");
+    // Only the text given is read, not what follows it in memory.
+    const std::string longer =
+        "Zo\xC3\xAB"
+        "XY";
+    EXPECT_EQ(EncodeHeaderWord(std::string_view(longer).substr(0, 4)), "=?UTF-8?B?Wm/Dqw==?=");
+    EXPECT_EQ(EncodeHeaderWord(std::string_view(longer).substr(0, 5)), "=?UTF-8?B?Wm/Dq1g=?=");
 }
 
 // A mail whose host, addresses or files could not be sent as they are is refused before any
