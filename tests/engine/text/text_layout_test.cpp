@@ -68,6 +68,16 @@ TEST(TextLayout, AFamilyListIsTriedInOrderAndAMissingFamilyIsNamed) {
     FontFace* standIn = FontLibrary::Shared().Face("Nope Sans", false);
     EXPECT_NE(standIn, nullptr);
     EXPECT_TRUE(Testing::LogContains("font family is not installed"));
+    // The bold and the regular weight of a family are faces of their own, asked for again or not.
+    for (int asked = 0; asked < 2; ++asked) {
+        FontFace* regular = FontLibrary::Shared().Face("Quicksand", false);
+        FontFace* bold = FontLibrary::Shared().Face("Quicksand", true);
+        ASSERT_TRUE(regular && bold);
+        EXPECT_NE(regular, bold) << asked;
+        EXPECT_NE(bold->File().find("Bold"), std::string::npos) << bold->File();
+        EXPECT_EQ(regular->File().find("Bold"), std::string::npos) << regular->File();
+        EXPECT_EQ(regular->Family(), "Quicksand");
+    }
 }
 
 // A glyph's picture stands where the glyph does: a capital from the baseline up to about its
