@@ -155,6 +155,25 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     }
 }
 
+// A graphic's padding widens where it takes taps, by its own amount on each side: left, bottom,
+// right and top.
+TEST_F(CanvasFixture, AGraphicsPaddingWidensWhereItTakesTapsOnEachSide) {
+    SceneObject& pad = Rect("Pad", {0, 0}, {100, 100});
+    auto& clicks = Clickable(pad);
+    pad.GetComponent<Graphic>()->raycastPadding = {10, 20, 30, 40};
+    Frames(1);
+    const struct {
+        Vec2 at;
+        bool taken;
+    } taps[] = {{{-58, 0}, true}, {{-62, 0}, false}, {{0, -68}, true}, {{0, -72}, false},
+                {{78, 0}, true},  {{82, 0}, false},  {{0, 88}, true},  {{0, 92}, false}};
+    for (const auto& t : taps) {
+        const int before = clicks.clicks;
+        Tap(t.at);
+        EXPECT_EQ(clicks.clicks - before, t.taken ? 1 : 0) << t.at.x << "," << t.at.y;
+    }
+}
+
 // A stencil mask keeps taps to its shape as a rect mask does, shown or not.
 TEST_F(CanvasFixture, AStencilMaskKeepsTapsInsideItsShape) {
     SceneObject& back = Rect("Back", {0, 0}, {600, 600});
