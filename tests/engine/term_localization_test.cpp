@@ -59,6 +59,15 @@ TEST_F(TermTexts, TheChosenLanguageIsStoredAndComesBack) {
 TEST_F(TermTexts, AnUnknownCultureFallsBackToTheDevicesOwn) {
     Terms::Init("xx", storage);
     EXPECT_EQ(Terms::CurrentCultureInfo().name, Culture::Device().name);
+    // A language's region or script is not its culture: the language part decides.
+    for (const auto& [name, separator] : {std::pair{"en-GB", "."}, std::pair{"pt_BR", ","}, std::pair{"ms", "."},
+                                          std::pair{"kk", ","}, std::pair{"de-AT", ","}}) {
+        const std::optional<Culture> culture = Culture::Find(name);
+        ASSERT_TRUE(culture) << name;
+        EXPECT_EQ(culture->name, name);
+        EXPECT_EQ(culture->decimalSeparator, separator) << name;
+    }
+    EXPECT_FALSE(Culture::Find("gb-EN"));
 }
 
 TEST_F(TermTexts, AMissingTermIsItselfWithOneWarning) {
@@ -110,15 +119,18 @@ TEST_F(TermTexts, TimesPercentagesAndShortNumbers) {
         const char* text;
     };
     for (const Percent& p : {Percent{0.256f, "25.6%"}, Percent{1, "100%"}, Percent{0, "0%"}, Percent{0.5f, "50%"},
-                             Percent{0.12345f, "12.3%"}})
+                             Percent{0.12345f, "12.3%"}, Percent{-0.256f, "-25.6%"}, Percent{0.0996f, "10%"}})
         EXPECT_EQ(Terms::GetPercentString(p.value), p.text) << p.value;
+    Terms::SetLanguageCode("ru");
+    EXPECT_EQ(Terms::GetPercentString(0.256f), "25,6%") << "the language's own decimal separator";
+    Terms::SetLanguageCode("en");
 
     struct Short {
         int value;
         const char* text;
     };
-    for (const Short& s :
-         {Short{999, "999"}, Short{1000, "1K"}, Short{1999, "1K"}, Short{2'500'000, "2M"}, Short{-5000, "-5000"}})
+    for (const Short& s : {Short{999, "999"}, Short{1000, "1K"}, Short{1999, "1K"}, Short{999'999, "999K"},
+                           Short{1'000'000, "1M"}, Short{2'500'000, "2M"}, Short{-5000, "-5000"}})
         EXPECT_EQ(Terms::GetNumericText(s.value), s.text) << s.value;
 }
 
