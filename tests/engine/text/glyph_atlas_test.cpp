@@ -134,13 +134,17 @@ TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
         if (counter.reshaped > 0 && atlas.Find({&source, 0, 700, 0})) {
             const AtlasGlyph* kept = atlas.Find({&source, 0, 700, 0});
             EXPECT_NEAR(kept->uvMax.x - kept->uvMin.x, 700.0f / float(atlas.Width()), 1e-6f);
+            EXPECT_NEAR(kept->uvMax.y - kept->uvMin.y, 700.0f / float(atlas.Height()), 1e-6f);
         }
         ++id;
     }
     EXPECT_GE(counter.reshaped, 2);  // grown, then emptied
     EXPECT_EQ(atlas.Find({&source, 0, 700, 0}), nullptr);
     EXPECT_NE(atlas.Find({&source, id - 1, 700, 0}), nullptr);
+    // The texture grew with it, both ways.
     EXPECT_EQ(atlas.GetTexture()->Width(), atlas.Width());
+    EXPECT_EQ(atlas.GetTexture()->Height(), atlas.Height());
+    EXPECT_EQ(atlas.Pixels().size(), std::size_t(atlas.Width()) * std::size_t(atlas.Height()) * 4);
     // Too big for any atlas.
     const std::vector<std::uint8_t> huge(std::size_t(3000) * 10 * 4, 1);
     EXPECT_EQ(atlas.Add({&source, 99999, 1, 0}, 3000, 10, 0, 0, huge), nullptr);
