@@ -164,6 +164,36 @@ TEST_F(Labels, AnInlinePictureKeepsItsShapeAndAnEmptyOneDrawsNothing) {
     }
 }
 
+// A label's glyphs lie inside its rect, wherever the rect stands from its pivot, against the side
+// its alignment names.
+TEST_F(Labels, GlyphsLieInsideTheRectAgainstTheAlignedSide) {
+    for (const TextAnchor alignment : {TextAnchor::UpperLeft, TextAnchor::LowerRight}) {
+        Text& label = Label("Soup", {400, 100});
+        label.fontSize = 40;
+        label.alignment = alignment;
+        label.SetSettingsDirty();
+        const RectTransform::Rect rect = label.Rect().GetRect();
+        Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const CanvasVertex& v : label.Mesh().vertices) {
+            low = glm::min(low, Vec2(v.position));
+            high = glm::max(high, Vec2(v.position));
+        }
+        ASSERT_LT(low.x, high.x) << int(alignment);
+        EXPECT_GE(low.x, rect.min.x) << int(alignment);
+        EXPECT_GE(low.y, rect.min.y) << int(alignment);
+        EXPECT_LE(high.x, rect.Max().x) << int(alignment);
+        EXPECT_LE(high.y, rect.Max().y) << int(alignment);
+        if (alignment == TextAnchor::UpperLeft) {
+            EXPECT_LT(low.x - rect.min.x, 10);
+            EXPECT_LT(rect.Max().y - high.y, 20);
+        } else {
+            EXPECT_LT(rect.Max().x - high.x, 10);
+            EXPECT_LT(low.y - rect.min.y, 20);
+        }
+        label.Object().DestroyNow();
+    }
+}
+
 TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     Text& label = Label("Fresh tomato soup of the day", {300, 60});
     label.autoSize = true;

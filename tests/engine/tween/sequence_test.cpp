@@ -167,6 +167,34 @@ TEST_F(SequenceTest, ATweenWhoseObjectDiesDropsOutAndTheRestPlayOn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
 
+// A tween of a sequence writes no more once it has ended or was killed, while the rest plays on:
+// a value set after its end stays.
+TEST_F(SequenceTest, ATweenOfASequenceThatEndedOrWasKilledWritesNoMore) {
+    Sequence& s = Tweens::MakeSequence(t);
+    Tween& fade = Alpha(0, 2);
+    s.Append(fade);
+    s.Join(ScaleTo(3, 2));
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(alpha, 0.75f);
+    fade.Kill();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(alpha, 0.75f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 2);
+    Seconds(1.5f);
+    EXPECT_FLOAT_EQ(alpha, 0.75f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
+
+    Sequence& longer = Tweens::MakeSequence(t);
+    longer.Append(Alpha(0, 1));
+    longer.Append(ScaleTo(1, 2));
+    Seconds(1.5f);
+    EXPECT_FLOAT_EQ(alpha, 0);
+    alpha = 5;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(alpha, 5) << "the fade is over";
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 2);
+}
+
 TEST_F(SequenceTest, ATweenCanJoinOnlyOneSequenceBeforeItStarts) {
     Tween& scale = ScaleTo(2, 1);
     Sequence& first = Tweens::MakeSequence(t);
