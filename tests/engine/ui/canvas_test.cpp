@@ -277,10 +277,12 @@ TEST_F(CanvasFixture, APictureKeepingItsAspectSitsInItsRectByItsPivot) {
 // A sliced picture keeps its borders at their size, in pixels over the density, and stretches
 // its middle, in what it draws, the size it asks of a layout and where it takes taps.
 TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
-    // A 100 x 80 picture opaque only in its left border's ten columns.
+    // A 100 x 80 picture opaque only in its left border's ten columns and in columns 40 to 49 of
+    // its middle.
     Image pixels(100, 80, Color32{255, 255, 255, 0});
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 10; ++x) pixels.Set(x, y, Color32{255, 255, 255, 255});
+        for (int x = 0; x < 50; ++x)
+            if (x < 10 || x >= 40) pixels.Set(x, y, Color32{255, 255, 255, 255});
     auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(pixels), false), 50);
     sprite->border = {10, 20, 30, 40};
     SceneObject& o = Rect("Panel", {0, 0}, {400, 400});
@@ -315,6 +317,9 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
     const float left = panel.Rect().GetRect().min.x;
     EXPECT_TRUE(panel.IsRaycastLocationValid({left + 15, 0})) << "the left border, pixel for pixel";
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 25, 0})) << "the middle, stretched";
+    // Columns 40 to 49 of the middle's 60 stretch over 320 units from 20 on: 180 to 233.
+    EXPECT_TRUE(panel.IsRaycastLocationValid({left + 207, 0})) << "the middle's own opaque columns";
+    EXPECT_FALSE(panel.IsRaycastLocationValid({left + 170, 0}));
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 395, 0})) << "the right border";
 
     panel.type = UI::Image::Type::Simple;
@@ -322,6 +327,20 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
     EXPECT_FLOAT_EQ(panel.PreferredHeight(), 160);
     EXPECT_TRUE(panel.IsRaycastLocationValid({left + 35, 0})) << "stretched whole: ten pixels are 40 units";
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 45, 0}));
+}
+
+// A canvas whose last graphic goes draws nothing from the next frame, and again what comes back.
+TEST_F(CanvasFixture, ACanvasWhoseLastGraphicGoesDrawsNothing) {
+    SceneObject& only = Rect("Only", {0, 0}, {100, 100});
+    only.AddComponent<Graphic>();
+    Frames(1);
+    EXPECT_EQ(canvas.Batches().size(), 1u);
+    only.SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(canvas.Batches().empty());
+    only.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(canvas.Batches().size(), 1u);
 }
 
 TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {
