@@ -357,7 +357,9 @@ TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
     {
         Testing::ExpectLogError missing("cannot find clip in animation");
         player.Play("Clips/Missing");
-        EXPECT_EQ(missing.Count(), 1);
+        // A player with no clips of its own finds none either.
+        scene.CreateObject("Bare").AddComponent<AnimationPlayer>().Play("Clips/Rise");
+        EXPECT_EQ(missing.Count(), 2);
     }
     player.Play("");
     player.SetNormalizedTime(0.5f);
@@ -458,6 +460,63 @@ TEST_F(AnimatorRig, APathTweenMovesTurnsAndScalesTogetherAndRewindsToItsInitialP
     fresh.Play();
     Run(1.1f);
     ExpectNear(comet.GetTransform().Position(), {2, 0, 2}, "run by the next play");
+}
+
+// A template gives every setting of a path tween: the run takes the template's duration and ends
+// on its path, turn and growth, each with its own easing.
+TEST_F(AnimatorRig, APathTweenTakesEverySettingFromItsTemplate) {
+    files.Write("T/Tween.yaml", R"(PathTweenAnimator:
+  settings:
+    Duration: 2
+    initialLocalPosition: [1, 0, 0]
+    initialLocalRotationEuler: [0, 10, 0]
+    initialScale: [1, 1, 1]
+    EnablePositionAnimation: true
+    WaypointsTransforms: [From, To]
+    WaypointsVectors: [[3, 0, 0], [3, 0, 2]]
+    InterpolatePathWithSpline: true
+    InterpolatedPathResolution: 7
+    PosEasingSettings: {EasingFunction: InQuad}
+    EnableRotationAnimation: true
+    EndRotation: [0, 90, 0]
+    RotEasingSettings: {UseEasingCurve: true, EasingCurve: {mode: Linear, keys: [[0, 0], [0.5, 0], [1, 1]]}}
+    EnableScaleAnimation: true
+    EndScale: [2, 2, 2]
+    ScaleEasingSettings: {EasingFunction: OutQuad}
+From: {}
+To: {}
+)");
+    SceneObject& made = *scene.Instantiate("T/Tween");
+    auto& animator = *made.GetComponent<PathTweenAnimator>();
+    const PathTweenAnimationSettings& s = animator.Settings();
+    EXPECT_EQ(s.Duration, 2);
+    EXPECT_EQ(s.initialLocalPosition, Vec3(1, 0, 0));
+    EXPECT_EQ(s.initialLocalRotationEuler, Vec3(0, 10, 0));
+    EXPECT_EQ(s.initialScale, Vec3(1, 1, 1));
+    EXPECT_TRUE(s.EnablePositionAnimation);
+    ASSERT_EQ(s.WaypointsTransforms.size(), 2u);
+    EXPECT_EQ(s.WaypointsTransforms[1].Get(), &made.Find("To")->GetTransform());
+    EXPECT_EQ(s.WaypointsVectors, (std::vector<Vec3>{{3, 0, 0}, {3, 0, 2}}));
+    EXPECT_TRUE(s.InterpolatePathWithSpline);
+    EXPECT_EQ(s.InterpolatedPathResolution, 7);
+    EXPECT_EQ(s.PosEasingSettings.EasingFunction, Ease::InQuad);
+    EXPECT_TRUE(s.EnableRotationAnimation);
+    EXPECT_EQ(s.EndRotation, Vec3(0, 90, 0));
+    EXPECT_TRUE(s.RotEasingSettings.UseEasingCurve);
+    EXPECT_EQ(s.RotEasingSettings.EasingCurve.Evaluate(0.75f), 0.5f);
+    EXPECT_TRUE(s.EnableScaleAnimation);
+    EXPECT_EQ(s.EndScale, Vec3(2, 2, 2));
+    EXPECT_EQ(s.ScaleEasingSettings.EasingFunction, Ease::OutQuad);
+    EXPECT_FALSE(s.ScaleEasingSettings.UseEasingCurve);
+
+    animator.Rewind();
+    animator.UpdateTween();
+    animator.Play();
+    Run(1);
+    EXPECT_NEAR(EulerAngles(made.GetTransform().LocalRotation()).y, 10, 0.5f) << "half-way: its curve has not turned it";
+    Run(1.1f);
+    EXPECT_NEAR(EulerAngles(made.GetTransform().LocalRotation()).y, 90, 0.5f) << "two seconds: the end";
+    ExpectNear(made.GetTransform().LocalScale(), {2, 2, 2}, "grown");
 }
 
 // Two waypoint objects are read where they stand when the tween is built; the initial pose is

@@ -15,6 +15,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "kitchen/devices/blender_device.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/generator_device.h"
@@ -81,7 +82,18 @@ struct Bars : IProductProgressHud {
         if (marks.erase(&from)) marks.insert(&to);
     }
     void RemoveCheckMark(ProductViewAbstract& view) override { marks.erase(&view); }
-    void AddDeviceProgress(std::int32_t, const Transform&, Timers::TimerType, bool, std::function<bool()>) override {}
+    // The devices' timer bars, by device uid.
+    struct DeviceBar {
+        const Transform* anchor;
+        Timers::TimerType timer;
+        bool checkMark;
+        std::function<bool()> visible;
+    };
+    std::map<std::int32_t, DeviceBar> deviceBars;
+    void AddDeviceProgress(std::int32_t uid, const Transform& anchor, Timers::TimerType timer, bool checkMark,
+                           std::function<bool()> visible) override {
+        deviceBars[uid] = {&anchor, timer, checkMark, std::move(visible)};
+    }
 };
 
 constexpr const char* Smokes[] = {"Cooking", "Ready", "Burned", "ProductReady", "ProductBurn"};
@@ -256,6 +268,34 @@ layers:
         ASSERT_TRUE(done());
     }
 };
+
+// A device whose view shows a timer gets its bar over the view, with the device's timer and a
+// check mark where the view asks for one; the dispenser's bar shows while its view does, and a seat
+// that no payment locks yet gives its bar no test of its own. A device with no timer bar gets none.
+TEST_F(DeviceLooks, EachTimedDeviceGetsItsBarOverItsView) {
+    files.Write("T/CustomerSeat_0.yaml", Device("CustomerSeatView"));
+    const auto& box = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    const auto& topping = kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {3, 0});
+    const auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {4, 8});
+    EXPECT_FALSE(hud.deviceBars.contains(box.Uid()));
+    ASSERT_TRUE(hud.deviceBars.contains(topping.Uid()));
+    ASSERT_TRUE(hud.deviceBars.contains(seat.Uid()));
+    const Bars::DeviceBar& toppingBar = hud.deviceBars[topping.Uid()];
+    auto& toppingView = ViewOf<DispenserView>(topping);
+    EXPECT_EQ(toppingBar.anchor, &toppingView.GetTransform());
+    EXPECT_EQ(toppingBar.timer, topping.GetTimerType());
+    EXPECT_TRUE(toppingBar.checkMark);
+    ASSERT_TRUE(toppingBar.visible);
+    EXPECT_TRUE(toppingBar.visible());
+    toppingView.Object().SetActive(false);
+    EXPECT_FALSE(toppingBar.visible()) << "hidden with its view";
+    toppingView.Object().SetActive(true);
+    const Bars::DeviceBar& seatBar = hud.deviceBars[seat.Uid()];
+    EXPECT_EQ(seatBar.anchor, &ViewOf<CustomerSeatView>(seat).GetTransform());
+    EXPECT_EQ(seatBar.timer, seat.GetTimerType());
+    EXPECT_FALSE(seatBar.checkMark);
+    EXPECT_FALSE(seatBar.visible);
+}
 
 // Smoke while cooking; the ready burst and steam once cooked, with the red glow of the coming
 // burn; the burnt burst and dark smoke once burnt; nothing on an empty cooker.
