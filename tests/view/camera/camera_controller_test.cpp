@@ -250,7 +250,9 @@ TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
     int finished = 0;
     controller->SetState(CameraState::Game, 1, [&] { ++finished; });
     EXPECT_EQ(controller->MainCamera()->farClip, 80) << "the far plane applies at once";
-    Run(0.5f);
+    Run(0.2f);
+    EXPECT_NEAR(Position().y, 10 * 2 * 0.2f * 0.2f, 0.01f) << "eased in, by the transit's own function";
+    Run(0.3f);
     EXPECT_TRUE(controller->IsLerping());
     EXPECT_NEAR(Position().y, 5, 0.01f) << "half of the eased way at half time";
     EXPECT_EQ(finished, 0);

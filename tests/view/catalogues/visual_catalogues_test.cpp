@@ -236,6 +236,9 @@ TEST_F(VisualAssets, RarityAndShopPicturesAreReadByName) {
 skinRarityVisuals:
   - {RarityTypeId: Epic, ProgressBarCardSprite: S/Bar, ProgressBarFillSprite: S/Fill, RewardCardSprite: S/Card,
      RarityColor: '#FF00FF'}
+skinTextureViews: [{id: SkinIDBoyPretty, sprite: S/Card, characterSprite: S/Fill}]
+boxTextureViews: [{id: ChestTypeTutorial, texture: S/Bar}]
+skinTierViews: [{id: 2, texture: S/Gem}]
 )");
     files.Write("T/Shop.yaml", "asset: ShopSpritesConfig\nspriteData:\n  - {LotId: gems_small, Icon: S/Gem}\n");
     const auto skins = resources.Load<SkinConfigDB>("T/Skins");
@@ -247,6 +250,12 @@ skinRarityVisuals:
     EXPECT_EQ(epic->RewardCardSprite, resources.Load<Sprite>("S/Card"));
     EXPECT_NE(epic->RewardCardSprite, nullptr);
     EXPECT_EQ(epic->RarityColor, (Color{1, 0, 1, 1}));
+    EXPECT_EQ(skins->GetSkinSprite(SvConfigCommon::SkinIDBoyPretty), resources.Load<Sprite>("S/Card"));
+    EXPECT_EQ(skins->GetCharacterSprite(SvConfigCommon::SkinIDBoyPretty), resources.Load<Sprite>("S/Fill"));
+    EXPECT_EQ(skins->GetBoxTexture(SvConfigCommon::ChestTypeTutorial), resources.Load<Texture>("S/Bar"));
+    EXPECT_NE(skins->GetBoxTexture(SvConfigCommon::ChestTypeTutorial), nullptr);
+    EXPECT_EQ(skins->GetTierTexture(2), resources.Load<Texture>("S/Gem"));
+    EXPECT_NE(skins->GetTierTexture(2), nullptr);
     const auto shop = resources.Load<ShopSpritesConfig>("T/Shop");
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->GetSprite("gems_small"), resources.Load<Sprite>("S/Gem"));
