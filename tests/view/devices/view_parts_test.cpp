@@ -778,9 +778,20 @@ parameters: {Win: Trigger, Lose: Trigger, Reward: Trigger, TurnLeft: Trigger, Tu
 layers:
   - states: {Idle: {}}
 )");
-    files.Write("T/Posing.yaml", "CharacterPreview: {}\nModel: {Animator: {controller: Anim/Wardrobe}}\n");
+    files.Write("T/Posing.yaml",
+                "CharacterPreview: {seasonReward: true, comingSoon: true, characterSkinID: SkinIDGirlSmart, "
+                "bodyCenterPoint: Model, aboveHeadPoint: Model/Hat, winAnimationVariant: 2}\n"
+                "Model: {Animator: {controller: Anim/Wardrobe}, Hat: {}}\n");
     auto& preview = Make<CharacterPreview>("T/Posing");
     Animator& model = *preview.Object().Find("Model")->GetComponent<Animator>();
+    // The template says what the figure is and where its points are.
+    EXPECT_TRUE(preview.IsSeasonReward());
+    EXPECT_TRUE(preview.IsShadow());
+    EXPECT_EQ(preview.CharacterSkinID(), SvConfigCommon::SkinIDGirlSmart);
+    EXPECT_EQ(preview.BodyCenterPoint(), &model.GetTransform());
+    EXPECT_EQ(preview.AboveHeadPoint(), &preview.Object().Find("Model/Hat")->GetTransform());
+    preview.PlayWinAnimation();
+    EXPECT_EQ(model.GetInteger("WinVariant"), 2) << "its own win";
     model.SetInteger("WinVariant", 3);
     model.SetInteger("LoseVariant", 3);
     preview.PlaySelectAnimation(true);
@@ -943,6 +954,23 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.PlaceCharacterAtCell(0, byTheWall);
     EXPECT_EQ(first->GetTransform().Position(), byTheWall.position);
     EXPECT_TRUE(first->IsNearLeftWall());
+}
+
+// A figure put together in code before its model finds the model's state machine once it is given
+// its cook, and follows the cook's states from then on.
+TEST_F(ViewPartsTest, AFigureBuiltBeforeItsModelFindsTheModelsStateMachine) {
+    Testing::ChefLevel chefs;
+    SceneObject& figure = scene.CreateObject("Figure");
+    auto& view = figure.AddComponent<CharacterView>();
+    ASSERT_EQ(view.Fsm(), nullptr);
+    SceneObject& model = scene.CreateObject("Model", &figure);
+    model.AddComponent<Animator>();
+    const auto& fsm = model.AddComponent<CharacterFSM>();
+    SceneObject& kitchen = scene.CreateObject("Kitchen");
+    view.Init(chefs.Chef(0), *chefs.level->GetGrid().GetCell(1, 1), kitchen.GetTransform(), {});
+    EXPECT_EQ(view.Fsm(), &fsm);
+    Frames(1);
+    EXPECT_EQ(fsm.CurrentState(), CharacterFSMState::Idle);
 }
 
 // The level's cut reaches the cook's figure with the knife of the table's grade in the material
