@@ -181,5 +181,16 @@ TEST_F(MoverTest, FacesTheDeviceOnTheLastStep) {
     EXPECT_LT(DegreesFrom(plain.ViewRotator.TargetRotation(), {1, 0, 0}), 0.5f);
 }
 
+// A walk that is shorter than the look-ahead from its start (a figure sent back to the cell it had
+// nearly reached) faces along its step at once, toward no device.
+TEST_F(MoverTest, AWalkShorterThanTheLookAheadFacesAlongItsStep) {
+    follower.Follow(std::vector<Coordinate>{{0, 0}, {1, 0}}, grid.GetCell(1, 0), T0);
+    const Vec3 end = grid.GetCell(1, 0)->position;
+    figure.curve.SetPoints({end - Vec3(0.5f, 0, 0), end});
+    mover.Start();
+    At(T0 + 50, 0.05f);
+    EXPECT_LT(DegreesFrom(mover.ViewRotator.TargetRotation(), {1, 0, 0}), 0.5f);
+}
+
 }  // namespace
 }  // namespace Zestory
