@@ -41,11 +41,22 @@ struct OverlayCalls : NullActorsPresenter {
     void TutorialCustomerMadeOrder(const Customer& c) override { Record("tutorial", c); }
 };
 
+// Pools that hold only the templates that the test wrote, as the level's pools hold only the
+// figures that its content has.
+struct WrittenPools : Testing::TemplatePools {
+    explicit WrittenPools(Scene& scene) : TemplatePools(scene), scene(&scene) {}
+    bool Has(std::string_view name) const override {
+        return scene->GetResources().LoadTemplate("T/" + std::string(name)) != nullptr;
+    }
+    Scene* scene;
+};
+
 // Two real cooks and a seat at (0, 8) of the actors' test level, shown by the level's presenters
 // over templates of the test's own: "T/Cook" for a cook, "T/Guest" for a customer.
 struct ActorsPresenterTest : Testing::ViewFixture {
     ActorsPresenterTest() {
         files.Write("T/Device.yaml", Testing::DeviceTemplate("BoxView"));
+        files.Write("T/Product.yaml", "ProductViewAbstract: {}\n");
         files.Write("T/CustomerSeat_0.yaml", Testing::DeviceTemplate("CustomerSeatView"));
         files.Write("T/Cook.yaml", R"(
 CharacterView: {animator: Model, holderAnchors: Model}
@@ -93,7 +104,7 @@ Model:
 
     const Vec3 cameraAt{3, 9, -12};
     Testing::ChefLevel chefs;
-    Testing::TemplatePools pools{scene};
+    WrittenPools pools{scene};
     SceneObject& root = scene.CreateObject("Kitchen");
     Customers::QueueView* queue = nullptr;
     NullKitchenPresenter kitchenOverlay;
@@ -130,6 +141,50 @@ TEST_F(ActorsPresenterTest, ACooksFigureStandsOnItsCellFacingTheRoomAndReportsIt
     actors.CharacterIsPlayerChanged(0, false);
     EXPECT_FALSE(actors.GetCharacterView(0)->IsPlayer());
     EXPECT_EQ(kitchenViews.playerCharacterId, 1u) << "a cook that stops playing names no one";
+}
+
+// A cook whose skin has no figure of its own (none chosen yet) wears the fallback figure, without
+// an error; the chef wears the chef's figure, and the level finds each figure by its cook.
+TEST_F(ActorsPresenterTest, ACookWithoutAFigureOfItsOwnWearsTheFallbackAndIsFoundByItsId) {
+    files.Write(std::string("T/") + CharacterView::FallbackCharacterTemplateName + ".yaml",
+                "CharacterView: {animator: Dummy, holderAnchors: Dummy}\nDummy: {Animator: {}, HolderAnchors: {}}\n");
+    const Cell& cell = *chefs.level->GetGrid().GetCell(1, 1);
+    actors.CreateCharacterView(chefs.Chef(0), "SkinWithoutFigure", cell);
+    const CharacterView* dummy = actors.GetCharacterView(0);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_NE(dummy->Object().Find("Dummy"), nullptr) << "the fallback's figure";
+    EXPECT_EQ(actors.CookView(0), &dummy->GetTransform());
+    EXPECT_EQ(actors.CookView(1), nullptr);
+    EXPECT_EQ(actors.ChiefView(), nullptr);
+    files.Write("T/Chef.yaml", "CharacterView: {animator: Chef, holderAnchors: Chef}\nChef: {Animator: {}, HolderAnchors: {}}\n");
+    actors.CreateChiefView(chefs.Chef(1), cell);
+    ASSERT_NE(actors.CookView(1), nullptr);
+    EXPECT_NE(actors.CookView(1)->Object().Find("Chef"), nullptr) << "the chef's own figure";
+}
+
+// A device used by a cook turns what it holds toward the cook, in eighths of a turn; a device
+// holding nothing, or a cook without a figure, turns nothing.
+TEST_F(ActorsPresenterTest, ADeviceTurnsWhatItHoldsTowardTheCookWhoUsedIt) {
+    auto& table = chefs.Place(SvConfigCommon::EmptyTable, {3, 3}, "DeviceRoleID: Table");
+    Devices::DeviceInfo info;
+    info.Config = table.Config();
+    kitchenViews.CreateDeviceView(table, info);
+    const Transform& holder = *kitchenViews.GetDeviceView(table.Uid())->ProductHolder();
+    Cook(0);
+    const auto yaw = [&holder] { return EulerAngles(holder.LocalRotation()).y; };
+    actors.TurnDeviceHolderToCharacter(table.Uid(), 0);
+    EXPECT_NEAR(yaw(), 0, 1e-3f) << "nothing held";
+    BaseProduct* patty = chefs.Make(SvConfigCommon::Meat);
+    ASSERT_NE(patty, nullptr);
+    ASSERT_TRUE(kitchenViews.CreateProductView(*patty));
+    table.SetProduct(patty);
+    actors.TurnDeviceHolderToCharacter(table.Uid(), 1);
+    EXPECT_NEAR(yaw(), 0, 1e-3f) << "the cook has no figure";
+    actors.TurnDeviceHolderToCharacter(table.Uid(), 0);
+    const Vec3 away = holder.Position() - actors.GetCharacterView(0)->GetTransform().Position();
+    const float expected = 45.f * std::nearbyint(glm::degrees(std::atan2(away.x, away.z)) / 45.f);
+    EXPECT_NE(expected, 0);
+    EXPECT_NEAR(yaw(), expected, 0.01f) << "away from the cook";
 }
 
 // A refused use shows the player's cook refusing, turned toward the camera; a seat refuses with no
@@ -249,6 +304,17 @@ TEST_F(ActorsPresenterTest, ACustomersFigureComesFromTheSpawnPointAndARestoredOn
     EXPECT_EQ(actors.GetCustomerView(guest.Uid()), nullptr);
     EXPECT_FALSE(view->Object().ActiveSelf()) << "given back";
     EXPECT_FALSE(actors.DestroyCustomerView(guest)) << "gone already";
+
+    // The level's end gives back every figure, the cooks' and the customers'.
+    actors.CreateCustomerView(guest, "Guest");
+    CustomerView* again = actors.GetCustomerView(guest.Uid());
+    ASSERT_NE(again, nullptr);
+    const CharacterView& cook = Cook(0);
+    actors.ReleaseAll();
+    EXPECT_EQ(actors.GetCustomerView(guest.Uid()), nullptr);
+    EXPECT_FALSE(again->Object().ActiveSelf());
+    EXPECT_FALSE(cook.Object().ActiveSelf());
+    EXPECT_EQ(actors.GetCharacterView(0), nullptr);
 }
 
 // A loyal customer waiting at its seat gets one donut, on the seat's booster holder, until it
