@@ -24,7 +24,6 @@ void CustomerView::Created() {
 }
 
 void CustomerView::Init(const Customer& c, Customers::IQueueView& q) {
-    customer = &c;
     queue = &q;
     if (!fsm) Created();
     if (fsm) {
@@ -158,7 +157,6 @@ void CustomerView::OnReturnToPull() {
     zombieTime = 0;
     movingOutAnimator.Clear();
     customerState = SvMessages::CustomerStateUnknown;
-    customer = nullptr;
     if (pathFollower) pathFollower->Release();
     pathFollower.reset();
     View::OnReturnToPull();

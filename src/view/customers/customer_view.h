@@ -66,7 +66,6 @@ private:
     IPoolableObject* loyalVisual = nullptr;
     Callback<IPoolableObject&> releaseLoyal;
 
-    const Customer* customer = nullptr;
     Customers::IQueueView* queue = nullptr;
     std::unique_ptr<Customers::CustomerPathFollower> pathFollower;
     Customers::CustomerMovingOutAnimator movingOutAnimator;

@@ -500,6 +500,58 @@ TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
     EXPECT_NEAR(view.GetTransform().Position().x, 5.f, 1e-3f) << "seated, the walk's timer moves it no more";
 }
 
+// A figure told to sit before it has a queue, or to walk in while its customer has no seat, stays
+// where it stands; walking in, it waits for its customer's timer, and once it has arrived the
+// timer moves it no more. A figure with no hand keeps its loyal donut on the seat.
+TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
+    Testing::DeviceKitchen kitchen;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    const Vec3 stands{0, 0, 4};
+    view.GetTransform().SetPosition(stands);
+    customer.SetSeat(&seat);
+    view.PlaceAtSeat(customer);
+    EXPECT_EQ(view.GetTransform().Position(), stands) << "no queue yet";
+
+    StraightQueue queue;
+    customer.SetSeat(nullptr);
+    customer.State = SvMessages::CustomerStateEntrySeatMoving;
+    view.Init(customer, queue);
+    view.GetTransform().SetPosition(stands);
+    view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
+    view.PlaceAtSeat(customer);
+    Timers::Timer walk;
+    walk.type = Timers::TimerType::CustomerEntrySeatMoving;
+    walk.endTime = 1000;
+    walk.entityID = customer.Uid();
+    customer.Timer = walk;
+    view.UpdateView(customer, 500);
+    EXPECT_EQ(view.GetTransform().Position(), stands) << "no seat: no walk";
+
+    customer.SetSeat(&seat);
+    customer.Timer.reset();
+    view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
+    view.UpdateView(customer, 500);
+    EXPECT_EQ(view.GetTransform().Position(), stands) << "no timer yet";
+    customer.Timer = walk;
+    view.UpdateView(customer, 500);
+    EXPECT_NEAR(glm::length(view.GetTransform().Position() - Vec3(5, 0, 2)), 0, 1e-3f) << "half-way";
+    view.FinishWalk();
+    EXPECT_EQ(view.GetTransform().Position(), Vec3(10, 0, 0)) << "arrived";
+    view.UpdateView(customer, 750);
+    EXPECT_EQ(view.GetTransform().Position(), Vec3(10, 0, 0)) << "the timer moves an arrived figure no more";
+
+    auto& donut = scene.CreateObject("Donut").AddComponent<PooledObject>();
+    SceneObject& holder = scene.CreateObject("Holder");
+    view.SetLoyalVisual(&donut, &holder.GetTransform(), Callback<IPoolableObject&>(holder.GetTransform(), [](auto&) {}));
+    AnimatorStateInfo clip;
+    clip.length = 1;
+    ASSERT_NE(view.Fsm(), nullptr);
+    CustomerLoyalBehaviour{}.OnStateEnter(*animator, clip, 0);
+    Seconds(0.2);
+    EXPECT_EQ(donut.Object().Parent(), &holder) << "no hand to take it";
+}
+
 // A walking figure turns, at its customer's turning speed, to face where its path goes.
 TEST_F(CustomerFsmTest, AWalkingFigureTurnsToWhereItsPathGoes) {
     StraightQueue queue;
