@@ -527,6 +527,13 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
     customer.Timer = walk;
     view.UpdateView(customer, 500);
     EXPECT_EQ(view.GetTransform().Position(), stands) << "no seat: no walk";
+    auto& gone = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {4, 0});
+    gone.Release();
+    customer.SetSeat(&gone);
+    view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
+    view.PlaceAtSeat(customer);
+    view.UpdateView(customer, 500);
+    EXPECT_EQ(view.GetTransform().Position(), stands) << "a seat released with its cell: no walk";
 
     customer.SetSeat(&seat);
     customer.Timer.reset();
