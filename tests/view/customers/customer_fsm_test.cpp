@@ -531,9 +531,9 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
     gone.Release();
     customer.SetSeat(&gone);
     view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
-    view.PlaceAtSeat(customer);
     view.UpdateView(customer, 500);
-    EXPECT_EQ(view.GetTransform().Position(), stands) << "a seat released with its cell: no walk";
+    view.PlaceAtSeat(customer);
+    EXPECT_EQ(view.GetTransform().Position(), stands) << "a seat released with its cell: no walk, no sitting";
 
     customer.SetSeat(&seat);
     customer.Timer.reset();
