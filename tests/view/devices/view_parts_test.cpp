@@ -408,6 +408,11 @@ TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
     EXPECT_NEAR(preview->Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f);
     EXPECT_LT(preview->Object().Find("Root")->GetTransform().LocalScale().x, 0.f);
     EXPECT_FALSE(preview->CanHandleClicks);
+    // A drink machine's preview shows its cup full.
+    auto* drinks = dynamic_cast<SimpleDrinkDispenserView*>(MakeDevicePreview(scene, "T/SimpleDrinks", shelf, {}, nullptr, log));
+    ASSERT_NE(drinks, nullptr);
+    EXPECT_TRUE(drinks->Object().Find("Cup")->ActiveSelf());
+    EXPECT_EQ(drinks->FillingState(), 1);
     // A tap or a swipe on it reaches no kitchen input; a tap goes to the screen that shows it.
     Cell cell(Coord{2, 1});
     preview->Init(info, &cell);
@@ -468,14 +473,15 @@ TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
     big.Object().Find("Root/View/Mesh")->SetActive(true);
     EXPECT_EQ(big.GetHolderAnchor(cases[0].held)->Object().Name(), "Holder") << "its own model shown";
 
-    // It knows the product and the ware it holds until they are taken off (-1).
+    // It knows the product and the ware it holds until they are taken off (-1), whatever view
+    // comes with the -1.
     View* pan = cases[0].held;
     grill.OnSetProduct(1, 5, &plate);
     grill.OnSetWare(1, 6, pan);
     EXPECT_EQ(grill.HeldProductView(), &plate);
     EXPECT_EQ(grill.HeldWareView(), pan);
-    grill.OnSetProduct(1, -1, nullptr);
-    grill.OnSetWare(1, -1, nullptr);
+    grill.OnSetProduct(1, -1, &plate);
+    grill.OnSetWare(1, -1, pan);
     EXPECT_EQ(grill.HeldProductView(), nullptr);
     EXPECT_EQ(grill.HeldWareView(), nullptr);
 }
