@@ -158,6 +158,7 @@ Even: {MaterialColorsAnimator: {}}
     Animator &ring = part("Ring"), &table = part("Table"), &stage = part("Stage"), &lights = part("Lights");
     // Which of the ring, its table and the zebra shine.
     const auto shining = [&] { return std::vector<bool>{ring.IsEnabled(), table.IsEnabled(), lights.IsEnabled()}; };
+    lights.SetEnabled(false);  // whatever the zebra was, the show turns it on before the start
     show.PostInitialize(*level);
     EXPECT_EQ(shining(), (std::vector<bool>{false, false, true})) << "before the start";
     show.LevelStart();
