@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "kitchen/kitchen_fixture.h"
+#include "kitchen/products/base_product.h"
 #include "kitchen/wares/ware_controller.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/generator_view.h"
@@ -91,6 +92,24 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     }
     patty.OnReturnToPull();
     EXPECT_EQ(hud.widgets.count(&patty), 0u);
+}
+
+// A drink's view shows its product as it is made: nothing of a hidden one (one waiting in a box),
+// and the liquid as high and as wide as the drink's progress.
+TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
+    auto& drink = Make<DrinkView>("T/Drink",
+                                  "DrinkView: {productModelView: Model, progressObject: Model/Liquid, fromY: 0, toY: 2, "
+                                  "fromScale: 0.5, toScale: 1}\nModel:\n  Liquid: {}\n");
+    const Transform& liquid = drink.Object().Find("Model/Liquid")->GetTransform();
+    for (const bool visible : {false, true}) {
+        BaseProduct cola;
+        cola.SetVisible(visible);
+        cola.SetProgress(0.5f);
+        drink.Init(cola);
+        EXPECT_EQ(drink.Object().Find("Model")->ActiveSelf(), visible);
+        EXPECT_NEAR(liquid.LocalPosition().y, 1, 1e-4f) << visible;
+        EXPECT_NEAR(liquid.LocalScale().x, 0.75f, 1e-4f) << visible;
+    }
 }
 
 TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
