@@ -89,6 +89,25 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
 }
 
+// A light that comes on marks for relighting the objects within its reach, and no other.
+TEST_F(SmallParts, ALightThatComesOnMarksOnlyTheObjectsItReaches) {
+    LightManager& manager = *LightManager::Instance();
+    const auto object = [&](const char* name, Vec3 at) -> LitObject& {
+        SceneObject& o = scene.CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        auto& lit = o.AddComponent<LitObject>();
+        lit.range = 1;
+        manager.AddObject(lit);
+        lit.isDirty = false;
+        return lit;
+    };
+    LitObject& cake = object("Cake", {0, 0, 0});
+    LitObject& cone = object("Cone", {0, 0, 50});
+    manager.AddLight(Light({1, 0, 0}, 1));
+    EXPECT_TRUE(cake.isDirty);
+    EXPECT_FALSE(cone.isDirty) << "out of its reach";
+}
+
 // A lit object hands its lights to every renderer under it: through a property block, or into each
 // renderer's own material when that material is animated.
 TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
