@@ -557,10 +557,11 @@ TEST(TextureShot, TwoBackgroundsGiveBackColourAndCoverage) {
     };
     for (const Case& c : cases) {
         const Color32 got = TextureRenderer::Unblend(c.onBlack, c.onWhite);
-        EXPECT_NEAR(got.r, c.expected.r, 2);
-        EXPECT_NEAR(got.g, c.expected.g, 2);
-        EXPECT_NEAR(got.b, c.expected.b, 2);
-        EXPECT_NEAR(got.a, c.expected.a, 2);
+        const int near = c.expected.a == 0 ? 0 : 2;  // an empty pixel is exactly empty
+        EXPECT_NEAR(got.r, c.expected.r, near);
+        EXPECT_NEAR(got.g, c.expected.g, near);
+        EXPECT_NEAR(got.b, c.expected.b, near);
+        EXPECT_NEAR(got.a, c.expected.a, near);
     }
 }
 
