@@ -146,20 +146,26 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
 TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
     files.Write("M/Coin.yaml", "asset: Material\nshader: Zs/MatCap/Transparent\n");
     const std::string coin = "{MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}";
-    auto& money =
-        Make<MoneyWareView>("T/Money",
-                            "MoneyWareView: {productHolder: ., moneyStates: [{stateType: OrderTips, stateObject: Tips, "
-                            "coins: [Tips/Coin]}, "
-                            "{stateType: OrderBonus, stateObject: Bonus, coins: [Bonus/Coin]}]}\nTips:\n  Coin: " +
-                                coin + "\nBonus:\n  Coin: " + coin + "\n");
-    auto* tips = money.Object().Find("Tips/Coin")->GetComponent<MeshRenderer>();
-    auto* bonus = money.Object().Find("Bonus/Coin")->GetComponent<MeshRenderer>();
+    // Each state of the money has its own coins, named in the template.
+    const char* const states[] = {"Order", "OrderTips", "OrderBonus", "OrderBonusTips"};
+    std::string yaml = "MoneyWareView:\n  productHolder: .\n  moneyStates:\n";
+    for (const char* state : states)
+        yaml += std::string("    - {stateType: ") + state + ", stateObject: " + state + ", coins: [" + state + "/Coin]}\n";
+    for (const char* state : states) yaml += std::string(state) + ":\n  Coin: " + coin + "\n";
+    auto& money = Make<MoneyWareView>("T/Money", yaml);
+    const auto coinOf = [&money](const char* state) {
+        return money.Object().Find(std::string(state) + "/Coin")->GetComponent<MeshRenderer>();
+    };
+    auto* tips = coinOf("OrderTips");
+    auto* bonus = coinOf("OrderBonus");
     EXPECT_FALSE(tips->IsEnabled()) << "no coins before the ware tells its state";
+    for (int shown = 1; shown <= 4; ++shown) {
+        money.OnStateChanged(shown);
+        for (int s = 1; s <= 4; ++s) EXPECT_EQ(coinOf(states[s - 1])->IsEnabled(), s == shown) << shown << " " << s;
+        ASSERT_NE(money.GetMoneyCoins(), nullptr);
+        EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
+    }
     money.OnStateChanged(int(MoneyWare::MoneyStateType::OrderTips));
-    EXPECT_TRUE(tips->IsEnabled());
-    EXPECT_FALSE(bonus->IsEnabled());
-    ASSERT_NE(money.GetMoneyCoins(), nullptr);
-    EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
     // Money that the player may not take yet shows see-through; back in the pool it is plain again.
     Testing::ProductKitchen kitchen;
     BaseWare* ware = kitchen.wares.CreateWare(SvConfigCommon::Money, nullptr, 50, {});
