@@ -192,6 +192,27 @@ TEST_F(TemplateLists, TemplatesLoadInElevenMillisecondSlicesOfFrames) {
     }
     SteppedClock standing;
     EXPECT_EQ(load(standing), 0);
+
+    // A template that does not load is named and left out; the progress counts the templates
+    // loaded against the figures to make, so it stays below 1 (its end is told apart).
+    std::filesystem::remove(files.Content() / (elements.front().path + ".yaml"));
+    Loop loop{standing, 5};
+    Resources resources{files.Content(), loop};
+    std::vector<PoolItem> items;
+    Testing::ExpectLogError missing("cannot load the template");
+    const auto progress = GameplayTemplates(balance, catalogue).GetPoolItems(
+        resources, loop, data, [&](std::vector<PoolItem> made) { items = std::move(made); });
+    EXPECT_EQ(missing.Count(), 1);
+    ASSERT_TRUE(progress->IsDone());
+    ASSERT_EQ(items.size(), elements.size() - 1);
+    int figures = 1;
+    for (const auto& element : elements) figures += element.count;
+    EXPECT_EQ(progress->Loaded(), int(elements.size()) - 1);
+    EXPECT_EQ(progress->Total(), figures);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].source, resources.LoadTemplate(elements[i + 1].path)) << elements[i + 1].path;
+        EXPECT_EQ(items[i].InitialCount, elements[i + 1].count) << elements[i + 1].path;
+    }
 }
 
 // Menus and result screens show a skin's figure, or the dummy chef for a skin that has none.
