@@ -187,6 +187,35 @@ TEST_F(ActorsPresenterTest, ADeviceTurnsWhatItHoldsTowardTheCookWhoUsedIt) {
     EXPECT_NEAR(yaw(), expected, 0.01f) << "away from the cook";
 }
 
+// A cook's figure walks its cook's path frame by frame, stands at the walk's end once the walk
+// arrives, and afterwards stays where the level puts it.
+TEST_F(ActorsPresenterTest, ACooksFigureWalksItsPathAndThenStaysWhereItIsPut) {
+    chefs.Start("");
+    Grid& grid = chefs.level->GetGrid();
+    actors.CreateCharacterView(chefs.Chef(0), "Cook", *grid.GetCell(1, 4));
+    CharacterView& cook = *actors.GetCharacterView(0);
+    PathFollower2& walker = chefs.Chef(0).PathFollower();
+    walker.SetPathEvent.Add(root.GetTransform(), [this](const std::vector<Cell*>& cells) { actors.CharacterSetPath(0, cells); });
+    const Paths::Coordinate path[] = {{1, 4}, {1, 5}, {1, 6}};
+    walker.Follow(path, grid.GetCell(1, 6), chefs.level->Time());
+    const auto frame = [&] {
+        chefs.Frame(50);
+        Frames(1, Millis(50));
+    };
+    const Vec3 from = grid.GetCell(1, 4)->position, to = grid.GetCell(1, 6)->position;
+    while (walker.IsMoving() && walker.TotalAlpha() < 0.5f) frame();
+    const float along = glm::dot(cook.GetTransform().Position() - from, glm::normalize(to - from));
+    EXPECT_GT(along, 0.3f * glm::length(to - from)) << "under way with its cook";
+    EXPECT_LT(along, 0.8f * glm::length(to - from));
+    for (int i = 0; i < 100 && walker.IsMoving(); ++i) frame();
+    ASSERT_FALSE(walker.IsMoving());
+    frame();
+    EXPECT_LT(glm::length(cook.GetTransform().Position() - to), 1e-3f) << "at the walk's end";
+    actors.PlaceCharacterAtCell(0, *grid.GetCell(3, 3));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(cook.GetTransform().Position(), grid.GetCell(3, 3)->position) << "put there, it stays";
+}
+
 // A refused use shows the player's cook refusing, turned toward the camera; a seat refuses with no
 // gesture where there is nothing to refuse: no customer and no ware, or a customer coming or going.
 TEST_F(ActorsPresenterTest, OnlyThePlayersCookRefusesAndNotAtASeatWithNothingToRefuse) {
