@@ -743,14 +743,20 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::Without);
     cook.OnSetWare(4, &pan);
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPan);
+    cook.OnSetProduct(6, &plate);
     cook.OnSetProduct(-1, nullptr);
-    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPan) << "the pan stays in the hands";
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate) << "the pan still held, the hands stay as they were";
     cook.OnReturnToPull();
-    // A restarted level hands out the same uids; the first pick-up must count.
+    // A restarted level hands out the same uids, from 1 on; the first pick-up must count.
     cook.Fsm()->Initialize([] { return false; });
-    cook.OnSetProduct(5, &plate);
+    cook.OnSetProduct(1, &plate);
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate);
     EXPECT_FALSE(cook.WithWare());
+    cook.OnSetWare(1, &pan);
+    EXPECT_TRUE(cook.WithWare());
+    cook.OnSetWare(-1, nullptr);
+    // A figure without knives takes none when its cut begins.
+    cook.TakeKnife();
 
     // Each product is held the way its holder asks: a cone like a cup, an ice cream in a bowl
     // like a pan.
@@ -969,12 +975,16 @@ TEST_F(ViewPartsTest, AFigureBuiltBeforeItsModelFindsTheModelsStateMachine) {
     SceneObject& figure = scene.CreateObject("Figure");
     auto& view = figure.AddComponent<CharacterView>();
     ASSERT_EQ(view.Fsm(), nullptr);
+    view.OnReturnToPull();  // without a model it goes back to its pool all the same
     SceneObject& model = scene.CreateObject("Model", &figure);
     model.AddComponent<Animator>();
     const auto& fsm = model.AddComponent<CharacterFSM>();
     SceneObject& kitchen = scene.CreateObject("Kitchen");
-    view.Init(chefs.Chef(0), *chefs.level->GetGrid().GetCell(1, 1), kitchen.GetTransform(), {});
+    const Cell& start = *chefs.level->GetGrid().GetCell(0, 1);
+    view.Init(chefs.Chef(0), start, kitchen.GetTransform(), {});
     EXPECT_EQ(view.Fsm(), &fsm);
+    EXPECT_EQ(view.CurrentCell(), &start);
+    EXPECT_TRUE(view.IsNearLeftWall()) << "its start cell decides its bubble's side at once";
     Frames(1);
     EXPECT_EQ(fsm.CurrentState(), CharacterFSMState::Idle);
 }
