@@ -127,6 +127,9 @@ TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
     }
     // Each quad is split along its diagonal into two triangles that share it and nothing else.
     const auto mesh = meshes.GetChild(0).GetComponent<MeshRenderer>()->GetMesh();
+    // Its bounds, which the camera culls by, hold the whole grid, two units a side.
+    EXPECT_NEAR(glm::length(mesh->GetBounds().min - Vec3(-1, -1, 0)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(mesh->GetBounds().max - Vec3(1, 1, 0)), 0, 1e-5f);
     for (std::uint32_t quad : {0u, 1u, 9'999u}) {
         const std::uint32_t n = 4 * quad;
         const std::vector<std::uint32_t> drawn(mesh->indices.begin() + 6 * quad, mesh->indices.begin() + 6 * quad + 6);
