@@ -513,7 +513,8 @@ To: {}
     animator.UpdateTween();
     animator.Play();
     Run(1);
-    EXPECT_NEAR(EulerAngles(made.GetTransform().LocalRotation()).y, 10, 0.5f) << "half-way: its curve has not turned it";
+    EXPECT_NEAR(EulerAngles(made.GetTransform().LocalRotation()).y, 10, 0.5f)
+        << "half-way: its curve has not turned it";
     Run(1.1f);
     EXPECT_NEAR(EulerAngles(made.GetTransform().LocalRotation()).y, 90, 0.5f) << "two seconds: the end";
     ExpectNear(made.GetTransform().LocalScale(), {2, 2, 2}, "grown");

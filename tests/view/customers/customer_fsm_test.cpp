@@ -550,7 +550,8 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
 
     auto& donut = scene.CreateObject("Donut").AddComponent<PooledObject>();
     SceneObject& holder = scene.CreateObject("Holder");
-    view.SetLoyalVisual(&donut, &holder.GetTransform(), Callback<IPoolableObject&>(holder.GetTransform(), [](auto&) {}));
+    view.SetLoyalVisual(&donut, &holder.GetTransform(),
+                        Callback<IPoolableObject&>(holder.GetTransform(), [](auto&) {}));
     AnimatorStateInfo clip;
     clip.length = 1;
     ASSERT_NE(view.Fsm(), nullptr);

@@ -409,7 +409,8 @@ TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
     EXPECT_LT(preview->Object().Find("Root")->GetTransform().LocalScale().x, 0.f);
     EXPECT_FALSE(preview->CanHandleClicks);
     // A drink machine's preview shows its cup full.
-    auto* drinks = dynamic_cast<SimpleDrinkDispenserView*>(MakeDevicePreview(scene, "T/SimpleDrinks", shelf, {}, nullptr, log));
+    auto* drinks =
+        dynamic_cast<SimpleDrinkDispenserView*>(MakeDevicePreview(scene, "T/SimpleDrinks", shelf, {}, nullptr, log));
     ASSERT_NE(drinks, nullptr);
     EXPECT_TRUE(drinks->Object().Find("Cup")->ActiveSelf());
     EXPECT_EQ(drinks->FillingState(), 1);
@@ -745,7 +746,8 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPan);
     cook.OnSetProduct(6, &plate);
     cook.OnSetProduct(-1, nullptr);
-    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate) << "the pan still held, the hands stay as they were";
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate)
+        << "the pan still held, the hands stay as they were";
     cook.OnReturnToPull();
     // A restarted level hands out the same uids, from 1 on; the first pick-up must count.
     cook.Fsm()->Initialize([] { return false; });

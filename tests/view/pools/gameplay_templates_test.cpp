@@ -200,8 +200,10 @@ TEST_F(TemplateLists, TemplatesLoadInElevenMillisecondSlicesOfFrames) {
     Resources resources{files.Content(), loop};
     std::vector<PoolItem> items;
     Testing::ExpectLogError missing("cannot load the template");
-    const auto progress = GameplayTemplates(balance, catalogue).GetPoolItems(
-        resources, loop, data, [&](std::vector<PoolItem> made) { items = std::move(made); });
+    const auto progress =
+        GameplayTemplates(balance, catalogue).GetPoolItems(resources, loop, data, [&](std::vector<PoolItem> made) {
+            items = std::move(made);
+        });
     EXPECT_EQ(missing.Count(), 1);
     ASSERT_TRUE(progress->IsDone());
     ASSERT_EQ(items.size(), elements.size() - 1);

@@ -118,9 +118,8 @@ Model:
 // cook is the player's, and reports each step of its walk to the presenter's tracker.
 TEST_F(ActorsPresenterTest, ACooksFigureStandsOnItsCellFacingTheRoomAndReportsItsSteps) {
     std::vector<std::pair<std::uint32_t, float>> steps;
-    actors.SetMovementTracker(Callback<std::uint32_t, float>(root.GetTransform(), [&](std::uint32_t id, float d) {
-        steps.emplace_back(id, d);
-    }));
+    actors.SetMovementTracker(Callback<std::uint32_t, float>(
+        root.GetTransform(), [&](std::uint32_t id, float d) { steps.emplace_back(id, d); }));
     chefs.Chef(1).SetIsPlayer(false);
     for (const std::uint32_t id : {0u, 1u}) {
         const CharacterView& view = Cook(id);
@@ -156,7 +155,8 @@ TEST_F(ActorsPresenterTest, ACookWithoutAFigureOfItsOwnWearsTheFallbackAndIsFoun
     EXPECT_EQ(actors.CookView(0), &dummy->GetTransform());
     EXPECT_EQ(actors.CookView(1), nullptr);
     EXPECT_EQ(actors.ChiefView(), nullptr);
-    files.Write("T/Chef.yaml", "CharacterView: {animator: Chef, holderAnchors: Chef}\nChef: {Animator: {}, HolderAnchors: {}}\n");
+    files.Write("T/Chef.yaml",
+                "CharacterView: {animator: Chef, holderAnchors: Chef}\nChef: {Animator: {}, HolderAnchors: {}}\n");
     actors.CreateChiefView(chefs.Chef(1), cell);
     ASSERT_NE(actors.CookView(1), nullptr);
     EXPECT_NE(actors.CookView(1)->Object().Find("Chef"), nullptr) << "the chef's own figure";
@@ -195,7 +195,8 @@ TEST_F(ActorsPresenterTest, ACooksFigureWalksItsPathAndThenStaysWhereItIsPut) {
     actors.CreateCharacterView(chefs.Chef(0), "Cook", *grid.GetCell(1, 4));
     CharacterView& cook = *actors.GetCharacterView(0);
     PathFollower2& walker = chefs.Chef(0).PathFollower();
-    walker.SetPathEvent.Add(root.GetTransform(), [this](const std::vector<Cell*>& cells) { actors.CharacterSetPath(0, cells); });
+    walker.SetPathEvent.Add(root.GetTransform(),
+                            [this](const std::vector<Cell*>& cells) { actors.CharacterSetPath(0, cells); });
     const Paths::Coordinate path[] = {{1, 4}, {1, 5}, {1, 6}};
     walker.Follow(path, grid.GetCell(1, 6), chefs.level->Time());
     const auto frame = [&] {
@@ -325,8 +326,7 @@ TEST_F(ActorsPresenterTest, ACustomersFigureComesFromTheSpawnPointAndARestoredOn
         actors.RestoreCustomerView(guest);
         EXPECT_EQ(view->GetTransform().Position(), c.sits ? seated : Vec3(9, 0, 9))
             << SvMessages::CustomerState_Name(c.state);
-        EXPECT_EQ(view->Fsm()->CurrentState(),
-                  CustomerFSM::GetCustomerState(c.state, WaitStatus::Green))
+        EXPECT_EQ(view->Fsm()->CurrentState(), CustomerFSM::GetCustomerState(c.state, WaitStatus::Green))
             << SvMessages::CustomerState_Name(c.state);
     }
     EXPECT_TRUE(actors.DestroyCustomerView(guest));
@@ -376,7 +376,8 @@ TEST_F(ActorsPresenterTest, ALoyalWaitingCustomerGetsOneDonutOnItsSeat) {
     for (const auto& c : cases) {
         Customer& guest = Guest(id++);
         guest.IsLoyal = c.kind != NotLoyal;
-        guest.State = c.kind == Leaving ? SvMessages::CustomerStateSeatExitMoving : SvMessages::CustomerStateOrderWaiting;
+        guest.State =
+            c.kind == Leaving ? SvMessages::CustomerStateSeatExitMoving : SvMessages::CustomerStateOrderWaiting;
         if (c.kind == NoSeat) guest.SetSeat(nullptr);
         actors.CreateCustomerView(guest, "Guest");
         CustomerView& view = *actors.GetCustomerView(guest.Uid());
@@ -402,9 +403,9 @@ TEST_F(ActorsPresenterTest, OrdersAndSmilesGoOnToTheOverlay) {
     actors.AddCustomerSmile(guest);
     actors.RemoveCustomerSmile(guest);
     const std::string uid = " " + std::to_string(guest.Uid());
-    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"order" + uid, "waiting" + uid, "recipes" + uid,
-                                                       "tutorial" + uid, "no order" + uid, "smile" + uid,
-                                                       "no smile" + uid}));
+    EXPECT_EQ(overlay.calls,
+              (std::vector<std::string>{"order" + uid, "waiting" + uid, "recipes" + uid, "tutorial" + uid,
+                                        "no order" + uid, "smile" + uid, "no smile" + uid}));
 }
 
 }  // namespace

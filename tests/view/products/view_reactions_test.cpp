@@ -97,9 +97,10 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
 // A drink's view shows its product as it is made: nothing of a hidden one (one waiting in a box),
 // and the liquid as high and as wide as the drink's progress.
 TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
-    auto& drink = Make<DrinkView>("T/Drink",
-                                  "DrinkView: {productModelView: Model, progressObject: Model/Liquid, fromY: 0, toY: 2, "
-                                  "fromScale: 0.5, toScale: 1}\nModel:\n  Liquid: {}\n");
+    auto& drink =
+        Make<DrinkView>("T/Drink",
+                        "DrinkView: {productModelView: Model, progressObject: Model/Liquid, fromY: 0, toY: 2, "
+                        "fromScale: 0.5, toScale: 1}\nModel:\n  Liquid: {}\n");
     const Transform& liquid = drink.Object().Find("Model/Liquid")->GetTransform();
     for (const bool visible : {false, true}) {
         BaseProduct cola;
@@ -150,7 +151,8 @@ TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
     const char* const states[] = {"Order", "OrderTips", "OrderBonus", "OrderBonusTips"};
     std::string yaml = "MoneyWareView:\n  productHolder: .\n  moneyStates:\n";
     for (const char* state : states)
-        yaml += std::string("    - {stateType: ") + state + ", stateObject: " + state + ", coins: [" + state + "/Coin]}\n";
+        yaml +=
+            std::string("    - {stateType: ") + state + ", stateObject: " + state + ", coins: [" + state + "/Coin]}\n";
     for (const char* state : states) yaml += std::string(state) + ":\n  Coin: " + coin + "\n";
     auto& money = Make<MoneyWareView>("T/Money", yaml);
     const auto coinOf = [&money](const char* state) {
