@@ -75,6 +75,14 @@ layers:
         flow->state = state;
     }
     void Seconds(double s) { Frames(int(std::lround(s * 20)), Millis(50)); }
+    // The walk to the seat of `walker`, from 0 to 1 s.
+    static Timers::Timer EntryWalk(const Customer& walker) {
+        Timers::Timer walk;
+        walk.type = Timers::TimerType::CustomerEntrySeatMoving;
+        walk.endTime = 1000;
+        walk.entityID = walker.Uid();
+        return walk;
+    }
     // The states the machine shows over `s` seconds, each once as it comes.
     std::vector<S> Visits(double s) {
         std::vector<S> seen;
@@ -486,11 +494,7 @@ TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
     auto& view = scene.CreateObject("Figure").AddComponent<CustomerView>();
     view.Init(customer, queue);
     view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
-    Timers::Timer walk;
-    walk.type = Timers::TimerType::CustomerEntrySeatMoving;
-    walk.endTime = 1000;
-    walk.entityID = customer.Uid();
-    customer.Timer = walk;
+    customer.Timer = EntryWalk(customer);
     view.UpdateView(customer, 250);
     EXPECT_NEAR(view.GetTransform().Position().x, 2.5f, 1e-3f) << "a quarter of the way in";
     view.UpdateView(customer, 500);
@@ -520,11 +524,7 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
     view.GetTransform().SetPosition(stands);
     view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
     view.PlaceAtSeat(customer);
-    Timers::Timer walk;
-    walk.type = Timers::TimerType::CustomerEntrySeatMoving;
-    walk.endTime = 1000;
-    walk.entityID = customer.Uid();
-    customer.Timer = walk;
+    customer.Timer = EntryWalk(customer);
     view.UpdateView(customer, 500);
     EXPECT_EQ(view.GetTransform().Position(), stands) << "no seat: no walk";
     auto& gone = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {4, 0});
@@ -540,7 +540,7 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
     view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
     view.UpdateView(customer, 500);
     EXPECT_EQ(view.GetTransform().Position(), stands) << "no timer yet";
-    customer.Timer = walk;
+    customer.Timer = EntryWalk(customer);
     view.UpdateView(customer, 500);
     EXPECT_NEAR(glm::length(view.GetTransform().Position() - Vec3(5, 0, 2)), 0, 1e-3f) << "half-way";
     view.FinishWalk();
@@ -575,11 +575,7 @@ TEST_F(CustomerFsmTest, AWalkingFigureTurnsToWhereItsPathGoes) {
         walker.Init(config, std::int32_t(10 + seatX), 1, order, timers, std::make_unique<SetFlow>());
         walker.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {seatX, 0}));
         walker.State = SvMessages::CustomerStateEntrySeatMoving;
-        Timers::Timer walk;
-        walk.type = Timers::TimerType::CustomerEntrySeatMoving;
-        walk.endTime = 1000;
-        walk.entityID = walker.Uid();
-        walker.Timer = walk;
+        walker.Timer = EntryWalk(walker);
         auto& view = scene.CreateObject("Walker").AddComponent<CustomerView>();
         view.Init(walker, queue);
         view.StartEntryWalk(walker, Timers::TimerType::CustomerEntrySeatMoving);
