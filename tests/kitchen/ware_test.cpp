@@ -77,6 +77,12 @@ TEST(Ware, HidesItsProductAndCarriesItToItsDevice) {
               (std::vector<std::string>{"product " + w + " " + std::to_string(meat.Uid()),
                                         "device " + w + " " + std::to_string(cooker.Uid()), "product " + w + " -1"}));
     EXPECT_EQ(pan.ToString(), "[" + w + "]Pan_DrippingPan");
+    // A kind that the schema does not name is told by its number.
+    FryingWare unknown(kitchen.timers, nullptr);
+    SvConfigGame::WareConfig config;
+    config.set_id(WareTypeID(77));
+    unknown.Init(config);
+    EXPECT_EQ(unknown.ToString(), "[-1]Pan_77");
 }
 
 TEST(FryingWare, FollowsTheTimersOfItsProductAndBurnsItAtTheEnd) {

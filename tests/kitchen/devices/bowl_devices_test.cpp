@@ -64,6 +64,13 @@ TEST(BowlBoxDevice, CanBeTakenFromWhileItHoldsABowl) {
     EXPECT_TRUE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
     kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
     EXPECT_TRUE(kitchen.box.CanInterrupt(kitchen.cook.Id())) << "the last bowl";
+    // A bowl brought back joins the last one.
+    BaseProduct* last = kitchen.box.Product();
+    kitchen.cook.SetProduct(kitchen.box.CreateProduct(1));
+    ASSERT_TRUE(kitchen.box.TrySwap(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
+    EXPECT_EQ(kitchen.box.Product(), last);
+    kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 0u);
     EXPECT_FALSE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
@@ -120,6 +127,7 @@ TEST(BowlBoxDevice, MixingAScoopAtTheBoxTakesABowl) {
     EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(scoop), nullptr) << "the scoop went into the bowl";
 }
 
+// Bowls returned in one frame make one batch; bowls returned after it landed make the next.
 TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {
     BowlKitchen kitchen;
     kitchen.seat.ReturnDirtyBowls(2);
@@ -130,6 +138,17 @@ TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {
     kitchen.Run(3000);
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
     EXPECT_FALSE(kitchen.HasTimer(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
+    EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr);
+    // Onto the stack that lies there, batch after batch.
+    for (std::uint32_t total : {4u, 5u}) {
+        kitchen.seat.ReturnDirtyBowls(1);
+        kitchen.Frame(16);
+        EXPECT_EQ(kitchen.TimerOf(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation).endTime,
+                  kitchen.Now() + 3000);
+        kitchen.Run(3000);
+        EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), total);
+        EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr);
+    }
 }
 
 // A batch returned while another counts lands at its own finish time, and one whose time has
@@ -266,10 +285,16 @@ TEST(DirtyBowlWasherDevice, WashesOneBowlAtATimeAndWaitsForRoomInTheBox) {
     kitchen.Run(2500);
     EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 1u);
     EXPECT_FALSE(kitchen.HasTimer(kitchen.washer.Uid(), TimerType::ProductDirtyBowlWashing));
+    EXPECT_FALSE(kitchen.washer.Timer()) << "its look shows no washing";
+    // More dirty bowls wait while the clean one does.
+    kitchen.cook.SetProduct(kitchen.Stack(1));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer));
+    EXPECT_FALSE(kitchen.HasTimer(kitchen.washer.Uid(), TimerType::ProductDirtyBowlWashing));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 0u);
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+    EXPECT_TRUE(kitchen.HasTimer(kitchen.washer.Uid(), TimerType::ProductDirtyBowlWashing)) << "the next wash";
 }
 
 // The washer's look: washing while it holds a dirty bowl, and a pile once it holds two bowls or more.

@@ -148,6 +148,20 @@ TEST(CustomerSeatDevice, SeatingTheSameCustomerAgainKeepsWhatTheOrderStillLacks)
     EXPECT_EQ(seated, (std::vector<Customer*>{l.First(), nullptr}));
 }
 
+// A dish brought in a ware is served from it, and the cook gives up the ware too.
+TEST(CustomerSeatDevice, ServesADishBroughtInAWare) {
+    SeatLevel l;
+    l.Start(OneBurger);
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(7000);
+    cook.SetWare(l.level->GetWareController()->CreateWare(DrippingPan, INetEntity::NoUid));
+    cook.Ware()->SetProduct(l.Dish());
+    ASSERT_TRUE(l.Use(cook, seat));
+    EXPECT_EQ(cook.Ware(), nullptr);
+    EXPECT_TRUE(l.First()->IsAllRecipesDone());
+}
+
 TEST(CustomerSeatDevice, RefusesADishTheOrderLacksAndAnEmptyWare) {
     SeatLevel l;
     l.Start(OneBurger);
@@ -198,13 +212,18 @@ TEST(CustomerSeatDevice, ALockableSeatKeepsTheMoneyForItsServer) {
         TestCook& other = l.Cook(2);
         l.RunTo(7000);
         server.SetProduct(l.Dish());
+        // The seat's view is redrawn when the money comes and when its lock ends.
+        const auto waiting = seat.GetState().Clone();
         ASSERT_TRUE(l.Use(server, seat)) << lockTime;
         EXPECT_EQ(seat.IsMoneyLocked(), lockTime > 0) << lockTime;
+        EXPECT_FALSE(waiting->Equals(seat.GetState())) << lockTime;
         if (lockTime > 0) {
             EXPECT_EQ(seat.LockedByCharacterId, 1u);
             EXPECT_FALSE(l.Use(other, seat));
+            const auto locked = seat.GetState().Clone();
             l.RunTo(7000 + lockTime);
             EXPECT_FALSE(seat.IsMoneyLocked());
+            EXPECT_FALSE(locked->Equals(seat.GetState()));
         }
         EXPECT_TRUE(l.Use(other, seat)) << lockTime;
         EXPECT_EQ(seat.Ware(), nullptr) << lockTime;

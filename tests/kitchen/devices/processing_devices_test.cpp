@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/blender_device.h"
 #include "kitchen/devices/dispenser_devices.h"
@@ -34,7 +36,10 @@ TEST(SlicingTableDevice, CutsTapByTap) {
     EXPECT_FLOAT_EQ(cheese->ProgressScale(), 4.0f);
     const std::uint32_t cost = cheese->costAdditions;
     for (float expected : {0.25f, 0.5f, 0.75f}) {
-        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+        // Each tap is shown, also where the cut state stays.
+        const auto before = kitchen.table.GetState().Clone();
+        ASSERT_TRUE(kitchen.table.TryProcess(kitchen.cook));
+        EXPECT_FALSE(before->Equals(kitchen.table.GetState())) << expected;
         EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
         EXPECT_FLOAT_EQ(cheese->Progress(), expected);
         EXPECT_FALSE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
@@ -43,6 +48,12 @@ TEST(SlicingTableDevice, CutsTapByTap) {
     ASSERT_TRUE(kitchen.table.TryProcess(kitchen.cook));
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
     EXPECT_TRUE(kitchen.table.CanInterrupt(kitchen.cook.Id())) << "cut through";
+    // A cook with a pan in hand takes nothing from it.
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.table.Product(), cheese);
+    kitchen.cook.DestroyWare();
     EXPECT_FLOAT_EQ(cheese->Progress(), 1.0f);
     EXPECT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
     EXPECT_EQ(cheese->costAdditions, cost + 1);
@@ -112,7 +123,8 @@ TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASl
 // A product that no process of the table takes (a server's state) shows as lying there, cut or
 // not as its taps say, with no cutting progress.
 TEST(SlicingTableDevice, AProductNoProcessTakesShowsReadyOrCutByItsTaps) {
-    for (const auto& [taps, state] : {std::pair{0, Slicing::SlicingReady}, {2, Slicing::SlicingProcessed}}) {
+    for (const auto& [taps, state] :
+         {std::pair{0, Slicing::SlicingReady}, {1, Slicing::SlicingProcessed}, {2, Slicing::SlicingProcessed}}) {
         Slicer kitchen;
         BaseProduct* bread = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
         bread->tapsCount = taps;
@@ -384,7 +396,11 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
     BaseProduct* scoop = kitchen.blender.Product();
     ASSERT_NE(scoop, nullptr);
+    // Waiting for milk has no length: a step of the device, due at once, and no cooking timer.
+    EXPECT_FALSE(kitchen.HasTimer(scoop->Uid(), TimerType::ProductProgressNormal));
+    EXPECT_EQ(kitchen.TimerOf(kitchen.blender.Uid(), TimerType::DeviceProductProgressAdding).endTime, kitchen.Now());
     kitchen.Frame(16);
+    EXPECT_FALSE(kitchen.HasTimer(kitchen.blender.Uid(), TimerType::DeviceProductProgressAdding));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.milk));
     EXPECT_TRUE(kitchen.blender.IsWaitingProduct(*kitchen.cook.Product()));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
@@ -392,6 +408,13 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     EXPECT_EQ(kitchen.blender.Product(), scoop);
     EXPECT_EQ(kitchen.TimerOf(scoop->Uid(), TimerType::ProductProgressNormal).endTime, kitchen.Now() + 4000);
     EXPECT_FALSE(kitchen.blender.CanInterrupt(kitchen.cook.Id()));
+    // Started again, the shaking moves its one timer.
+    kitchen.Run(500);
+    kitchen.blender.TryRunProcess(kitchen.Now());
+    EXPECT_EQ(kitchen.TimerOf(scoop->Uid(), TimerType::ProductProgressNormal).endTime, kitchen.Now() + 4000);
+    EXPECT_EQ(std::count_if(kitchen.timers.Timers().begin(), kitchen.timers.Timers().end(),
+                            [&](const Timers::Timer& t) { return t.entityID == scoop->Uid(); }),
+              1);
     kitchen.Run(2000);
     EXPECT_NEAR(scoop->Progress(), 0.5f, 0.01f);
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.blender));
@@ -399,8 +422,35 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     kitchen.Run(2000);
     EXPECT_EQ(scoop->GetRecipe(), VanillaIceCreamMilkCocktail);
     EXPECT_EQ(scoop->costAdditions, cost + 2);
+    EXPECT_EQ(kitchen.blender.ActiveProcess(), kitchen.blender.GetProcess(*scoop, WareNone)) << "the shaking is over";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
     EXPECT_EQ(kitchen.cook.Product(), scoop);
+}
+
+// A blender that adds the milk itself: the step due at once blends it in, and the shaking becomes
+// the process that the scoop with milk now fits, to start with the next use.
+TEST(BlenderDevice, AfterAStepItsProcessIsTheOneTheProductNowFits) {
+    DeviceKitchen kitchen;
+    auto& blender = kitchen.Place<BlenderDevice>(
+        MilkIceCreamBlender, {3, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            config = *Parse<SvConfigGame::DeviceConfig>(R"(DeviceTypeID: MilkIceCreamBlender DeviceRoleID: Blender
+                ProcessesAggregator { DeviceProcessID: TimerProcess
+                  Processes { Timer: 4000 InputProducts { ProductID: VanillaIceCream } InputProducts { ProductID: Milk }
+                              AddedProduct { ProductID: Milk ProcessStages: [Fresh, Shaken] } } }
+                ProcessesAggregator { DeviceProcessID: AddingProcess
+                  Processes { InputProducts { ProductID: VanillaIceCream } AddedProduct { ProductID: Milk } } })");
+        });
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    ASSERT_TRUE(kitchen.Use(cook, blender));
+    BaseProduct* scoop = blender.Product();
+    ASSERT_NE(scoop, nullptr);
+    EXPECT_EQ(blender.ActiveProcess(), &blender.Processes(AddingProcess)->front());
+    kitchen.Frame(16);
+    EXPECT_TRUE(DeviceKitchen::HasStage(scoop, Milk, Fresh)) << "the milk is in";
+    EXPECT_EQ(blender.ActiveProcess(), &blender.Processes(TimerProcess)->front());
+    EXPECT_FALSE(kitchen.HasTimer(scoop->Uid(), TimerType::ProductProgressNormal)) << "not by itself";
 }
 
 // Only a product that is some process's whole input goes in: a cone with its scoop holds the
