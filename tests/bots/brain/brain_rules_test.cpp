@@ -256,11 +256,13 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                                         ? "CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
                                           "MixProductTaskWeight: 7 TakeProductForMixTaskWeight: 7 }"
                                         : "";
-        BotLevel level(Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
-                                        "Recipes { Count: 0 RecipeTypeID: Burger } "
-                                        "Recipes { Count: 1 RecipeTypeID: Burger } "
-                                        "Recipes { Count: 3 RecipeTypeID: RecipeNone } "
-                                        "Products { Count: 2 Components { ProductTypeID: Bread Stages: Fresh } } }"));
+        BotLevel level(
+            Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
+                             "Recipes { Count: 0 RecipeTypeID: Burger } "
+                             "Recipes { Count: 1 RecipeTypeID: Burger } "
+                             "Recipes { Count: 3 RecipeTypeID: RecipeNone } "
+                             "Products { Count: 2 Components { ProductTypeID: Bread Stages: Fresh } } }",
+                   "MixOutsideAreaExcludedList { Count: 2 Components { ProductTypeID: Bread Stages: Fresh } }"));
         level.Start();
         auto* rule = RuleOf<CreateRecipesTasksRule>(level.Partner());
         ASSERT_NE(rule, nullptr);
@@ -273,8 +275,13 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
             for (const auto& task : *list) {
                 mixTasks += task->ToString().find("Mix") != std::string::npos;
                 if (auto* data = std::any_cast<std::shared_ptr<Tasks::SampleDataContainer>>(&task->InputData()))
-                    if ((*data)->Container && (*data)->Container->Type == SampleType::Level)
+                    if ((*data)->Container && (*data)->Container->Type == SampleType::Level) {
                         plans.insert((*data)->Container.get());
+                        // The bun that may not be mixed outside the bot's area, read into the graphs.
+                        ASSERT_FALSE((*data)->ExcludedMixBuffers.empty());
+                        ASSERT_EQ((*data)->ExcludedMixBuffers[0].size(), 1u);
+                        EXPECT_EQ((*data)->ExcludedMixBuffers[0][0].Count, 2);
+                    }
             }
         EXPECT_EQ(mixTasks > 0, withWeights);
         // Disposed, the rule hears none of its plans any more.

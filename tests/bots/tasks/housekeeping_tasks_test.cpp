@@ -167,6 +167,15 @@ TEST(BotThrowTasks, WithoutATrashBoxOfItsOwnABurntProductGoesToASharedTable) {
         if (k.DeviceAt(at).Product() == &burnt) shared = &k.DeviceAt(at);
     ASSERT_NE(shared, nullptr) << "not on a shared table";
     EXPECT_FALSE(k.bot->model->DeviceRuntimeDatas().Find(shared->Uid())->IsFullyAvailable());
+
+    // With no trash box on either side there is nowhere to throw it.
+    Kitchen none;
+    AreasDeviceAggregator& own = none.bot->model->Area(none.bot->mask);
+    own.TrashBox = nullptr;
+    for (const auto& [key, area] : own.IntersectingAreas) area->TrashBox = nullptr;
+    none.bot->AreaChangedEvent.Raise(none.bot->mask);
+    none.Hold(Meat).SetOverProgress(1);
+    EXPECT_FALSE(none.Make<ThrowInTrashBoxBurntProductTask>(10, data)->CanExecute());
 }
 
 TEST(BotThrowToTrashTask, GrowsAfterEnoughIdleTasksInARowAndResetsOnWorkOrNewHands) {
