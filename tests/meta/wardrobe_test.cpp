@@ -9,6 +9,7 @@
 #include "profile/local_profile.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/wardrobe/wardrobe_window.h"
+#include "view/characters/character_preview.h"
 
 namespace Zestory {
 namespace {
@@ -196,6 +197,13 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     }
     std::vector<const IChefFigure*> chefs;
     for (const auto& view : window->Views()) chefs.push_back(view->Preview());
+    // The chef on a page is tinted with its podium: its parts' own colours, dimmed on a dark page.
+    const auto chefColor = [&](std::size_t page) {
+        CharacterPreview* chef = window->Views()[page]->Object().GetComponentInChildren<CharacterPreview>(true);
+        return chef ? chef->Renderers().at(0)->GetMaterial().GetColor("_Color") : Color{0, 0, 0, 0};
+    };
+    std::vector<Color> ownColors;
+    for (std::size_t page = 0; page < 4; ++page) ownColors.push_back(chefColor(page));
     // It opens on the worn skin.
     EXPECT_EQ(window->SkinIndex(), 1);
     const CharacterWardrobeView& worn = *window->CurrentView();
@@ -224,7 +232,14 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     window->Right();
     for (std::size_t page : {0u, 1u}) EXPECT_EQ(podium(page), dark) << page;
     Frames(60);
-    for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(podium(page), page == 3 ? lit : dark) << page;
+    for (std::size_t page = 0; page < 4; ++page) {
+        EXPECT_EQ(podium(page), page == 3 ? lit : dark) << page;
+        const float tint = page == 3 ? lit.r : dark.r;
+        EXPECT_GT(ownColors[page].r + ownColors[page].g + ownColors[page].b, 0.1f) << page;
+        EXPECT_NEAR(chefColor(page).r, ownColors[page].r * tint, 1e-3f) << page;
+        EXPECT_NEAR(chefColor(page).g, ownColors[page].g * tint, 1e-3f) << page;
+        EXPECT_NEAR(chefColor(page).b, ownColors[page].b * tint, 1e-3f) << page;
+    }
     // The pages passed keep the chef they were made with.
     for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(window->Views()[page]->Preview(), chefs[page]) << page;
     EXPECT_EQ(window->SkinIndex(), 3);
@@ -279,21 +294,29 @@ TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
         }
         const float width = window->Object().GetRectTransform()->Size().x;
         ASSERT_GT(width, 0);
-        for (std::size_t i = 0; i < window->Views().size(); ++i)
-            EXPECT_EQ(window->Views()[i]->Object().GetRectTransform()->AnchoredPosition(), Vec2(width * float(i), 0))
-                << i;
+        for (std::size_t i = 0; i < window->Views().size(); ++i) {
+            const RectTransform& page = *window->Views()[i]->Object().GetRectTransform();
+            EXPECT_EQ(page.AnchoredPosition(), Vec2(width * float(i), 0)) << i;
+            EXPECT_FLOAT_EQ(page.Size().x, width) << i;
+        }
         const float from = -width * float(window->SkinIndex());
         EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from);
+        const CharacterWardrobeView& leaving = *window->CurrentView();
         window->Right();
         Frames(2);
         const float x = window->Strip().AnchoredPosition().x;
         EXPECT_LT(x, from);
         EXPECT_GT(x, from - width) << "still on its way";
+        // Both pages show what they hold while the strip moves; once it stops only the new one does.
+        EXPECT_TRUE(leaving.IsContentShown());
+        EXPECT_TRUE(window->CurrentView()->IsContentShown());
         // The light over the podium fades out under the slide and back in once it ends.
         EXPECT_LT(ray.GetColor().a, 0.45f);
         Frames(60);
         EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from - width);
         EXPECT_FLOAT_EQ(ray.GetColor().a, 0.5f);
+        EXPECT_FALSE(leaving.IsContentShown());
+        EXPECT_TRUE(window->CurrentView()->IsContentShown());
     }
     // A size change under a slide ends it on its page, the light back up.
     window->Left();
@@ -304,6 +327,21 @@ TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
     EXPECT_FALSE(window->IsSliding());
     EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -2 * window->Object().GetRectTransform()->Size().x);
     EXPECT_FLOAT_EQ(ray.GetColor().a, 0.5f);
+}
+
+// A screen of another shape from the start: the pages are made as wide as it.
+TEST_F(WardrobeScreen, PagesMadeOnAWiderScreenAreAsWideAsIt) {
+    graphics.SetScreenSize(768, 1024);
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    const float width = window->Object().GetRectTransform()->Size().x;
+    ASSERT_GT(width, 1100) << "wider than a page is drawn";
+    ASSERT_EQ(window->Views().size(), 4u);
+    for (std::size_t i = 0; i < window->Views().size(); ++i) {
+        const RectTransform& page = *window->Views()[i]->Object().GetRectTransform();
+        EXPECT_EQ(page.AnchoredPosition(), Vec2(width * float(i), 0)) << i;
+        EXPECT_FLOAT_EQ(page.Size().x, width) << i;
+    }
+    EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -width * float(window->SkinIndex()));
 }
 
 TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
