@@ -135,10 +135,33 @@ TEST(SortOrders, FindsTheFirstOrderOfAListAndKitchenAndItsElementsByName) {
     EXPECT_EQ(order->GetContainer("lamp")->Order, 2);
     EXPECT_EQ(order->GetContainer("chair"), nullptr);
     EXPECT_EQ(config.GetOrder(UiSortOrderType::ShopInterior, SvConfigCommon::HotdogKitchen), nullptr);
-    const SortElementContainer& lamp = *order->GetContainer("lamp");
-    EXPECT_EQ(lamp.CompareTo(&lamp), 0);
-    EXPECT_EQ(lamp.CompareTo(nullptr), 1);
-    EXPECT_LT(order->GetContainer("sofa")->CompareTo(&lamp), 0);
+    // Compared by order: equal to itself and to another of the same order, after none.
+    const SortElementContainer* lamp = order->GetContainer("lamp");
+    const SortElementContainer* sofa = order->GetContainer("sofa");
+    const SortElementContainer otherLamp{"lamp", 2};
+    struct Case {
+        const SortElementContainer* a;
+        const SortElementContainer* b;
+        int expected;
+    };
+    for (const Case& c : {Case{sofa, lamp, -1}, Case{lamp, sofa, 1}, Case{lamp, &otherLamp, 0}, Case{lamp, lamp, 0},
+                          Case{lamp, nullptr, 1}})
+        EXPECT_EQ(c.a->CompareTo(c.b), c.expected) << c.a->ElementName << " to " << (c.b ? c.b->Order : -1);
+}
+
+// The balance's lists are prepared again when it changes: an element gone from them is no longer found.
+TEST(SortOrders, PreparedAgainTheyFindTheElementsAsTheyNowStand) {
+    UiSortOrderConfig config;
+    SortOrder interior;
+    interior.SortedElements = {{"chair", 1}};
+    config.Orders = {interior};
+    config.PrepareElements();
+    ASSERT_NE(config.Orders[0].GetContainer("chair"), nullptr);
+    config.Orders[0].SortedElements = {{"table", 3}};
+    config.PrepareElements();
+    EXPECT_EQ(config.Orders[0].GetContainer("chair"), nullptr);
+    ASSERT_NE(config.Orders[0].GetContainer("table"), nullptr);
+    EXPECT_EQ(config.Orders[0].GetContainer("table")->Order, 3);
 }
 
 // The file names each order's list and kitchen by name.
