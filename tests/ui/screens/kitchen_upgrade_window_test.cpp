@@ -465,26 +465,32 @@ TEST(KitchenGradeInfo, EachKindOfUpgradeShowsWhatItChangesNowAndNext) {
     using Type = KitchenFullInfoItem::UpgradeType;
     struct Case {
         const char* what;
-        std::uint32_t timer, nextTimer, addition, nextAddition, baseAddition, baseCost;
+        std::uint32_t timer, nextTimer, over, nextOver, addition, nextAddition, baseAddition, baseCost;
         bool atMax;
         Type type;
         std::uint32_t value, next;
     };
+    // Timers show in whole seconds, rounded down.
     const Case cases[] = {
-        {"timers", 5000, 4000, 0, 0, 0, 0, false, Type::Speed, 5, 4},
-        {"a timer below a second's multiple", 1500, 1000, 0, 0, 0, 0, false, Type::Speed, 1, 1},
-        {"cost on the base", 0, 0, 3, 5, 0, 10, false, Type::Cost, 13, 15},
-        {"cost above the base addition", 0, 0, 3, 5, 3, 10, false, Type::Cost, 0, 2},
-        {"at the top the next grade is not read", 5000, 4000, 0, 0, 0, 0, true, Type::Speed, 5, 5},
+        {"timers", 5000, 3999, 0, 0, 0, 0, 0, 0, false, Type::Speed, 5, 3},
+        {"timers a second's fraction short", 2999, 1000, 0, 0, 0, 0, 0, 0, false, Type::Speed, 2, 1},
+        {"burn timers", 0, 0, 5000, 3999, 0, 0, 0, 0, false, Type::Speed, 5, 3},
+        {"burn timers a second's fraction short", 0, 0, 2999, 1000, 0, 0, 0, 0, false, Type::Speed, 2, 1},
+        {"the cooking timer before the burn timer", 4000, 3000, 9000, 8000, 0, 0, 0, 0, false, Type::Speed, 4, 3},
+        {"cost on the base", 0, 0, 0, 0, 3, 5, 0, 10, false, Type::Cost, 13, 15},
+        {"cost above the base addition", 0, 0, 0, 0, 3, 5, 3, 10, false, Type::Cost, 0, 2},
+        {"at the top the next grade is not read", 5000, 4000, 0, 0, 0, 0, 0, 0, true, Type::Speed, 5, 5},
     };
     for (const Case& c : cases) {
         KitchenUpgradeDeviceData device;
         device.DeviceTypeId = SvConfigCommon::CookerNoWare;
         device.Grade.emplace().set_gradelevel(1);
         device.Grade->mutable_params()->set_timer(c.timer);
+        device.Grade->mutable_params()->set_timerover(c.over);
         device.Grade->mutable_params()->set_productcostaddition(c.addition);
         device.NextGrade.emplace().set_gradelevel(2);
         device.NextGrade->mutable_params()->set_timer(c.nextTimer);
+        device.NextGrade->mutable_params()->set_timerover(c.nextOver);
         device.NextGrade->mutable_params()->set_productcostaddition(c.nextAddition);
         device.MaxGrade.emplace().set_gradelevel(c.atMax ? 1 : 3);
         device.BaseProductCostAddition = c.baseAddition;
