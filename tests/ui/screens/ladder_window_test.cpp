@@ -409,14 +409,16 @@ TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
         bool reward;
         LadderRewardStatus status;
         bool cups, bar, box, boxView;
+        const char* boxState;  // what the box plays: at rest, or calling for a tap
     };
     const std::vector<Case> cases{
-        {Type::Gold, true, LadderRewardStatus::NotAvailable, true, false, true, true},
-        {Type::Progress, true, LadderRewardStatus::NotAvailable, false, true, true, true},
-        {Type::Gold, true, LadderRewardStatus::Available, true, false, true, true},
-        {Type::Progress, true, LadderRewardStatus::Earned, false, true, true, false},
-        {Type::Gold, false, LadderRewardStatus::Available, true, false, false, false},
-        {Type::Progress, false, LadderRewardStatus::NotAvailable, false, true, false, false},
+        {Type::Gold, true, LadderRewardStatus::NotAvailable, true, false, true, true, "Lootbox_Idle_UI"},
+        {Type::Progress, true, LadderRewardStatus::Available, false, true, true, true, "Lootbox_Idle_Click_UI"},
+        {Type::Progress, true, LadderRewardStatus::NotAvailable, false, true, true, true, "Lootbox_Idle_UI"},
+        {Type::Gold, true, LadderRewardStatus::Available, true, false, true, true, "Lootbox_Idle_Click_UI"},
+        {Type::Progress, true, LadderRewardStatus::Earned, false, true, true, false, ""},
+        {Type::Gold, false, LadderRewardStatus::Available, true, false, false, false, ""},
+        {Type::Progress, false, LadderRewardStatus::NotAvailable, false, true, false, false, ""},
     };
     Open(Board(12, 0));
     LadderElement& row = window->PlayerRating();
@@ -431,6 +433,8 @@ TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
         EXPECT_EQ(row.Object().Find("Body/Progress")->ActiveSelf(), c.bar) << what;
         EXPECT_EQ(row.LootBox().Object().ActiveSelf(), c.box) << what;
         EXPECT_EQ(row.LootBox().View() != nullptr, c.boxView) << what;
+        const RewardBoxView* view = row.LootBox().View();
+        EXPECT_EQ(view ? view->PlayedState() : std::string(), c.boxState) << what;
     }
 }
 
