@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
@@ -134,6 +135,39 @@ TEST_F(Bars, ATaskReadsDoneOnceFull) {
 }
 
 // A task's bar animated to full reads "Done" once the run ends, and then calls back once.
+// A bar and a task's bar wear their full picture at full only, and their other one below it.
+TEST_F(Bars, ABarWearsItsCompletePictureOnlyWhenFull) {
+    files.Write("ui/Full.emoji", "\U0001F7E9");
+    files.Write("ui/Part.emoji", "\U0001F7E8");
+    const auto full = resources.Load<Sprite>("ui/Full"), part = resources.Load<Sprite>("ui/Part");
+    ASSERT_TRUE(full && part);
+    SceneObject* plain = Make("Plain",
+                              "RectTransform: {sizeDelta: [500, 40]}\n"
+                              "ScaleProgress: {progressImage: Fill}\n"
+                              "ProgressBar: {completeSprite: ui/Full, nonCompleteSprite: ui/Part}\n"
+                              "Fill: {RectTransform: {}, Image: {type: Filled}}\n");
+    SceneObject* task = Task("{completeFillSprite: ui/Full, notCompleteFillSprite: ui/Part}");
+    const UI::Image& plainFill = plain->GetComponent<ScaleProgress>()->ProgressImage();
+    const UI::Image& taskFill = task->GetComponent<ScaleProgress>()->ProgressImage();
+    for (const auto& [value, max, sprite] : {std::tuple{1, 2, part}, {2, 2, full}, {0, 2, part}}) {
+        const float share = float(value) / float(max);
+        plain->GetComponent<ProgressBar>()->SetValue(share);
+        EXPECT_EQ(plainFill.GetSprite(), sprite) << share;
+        EXPECT_FLOAT_EQ(plainFill.FillAmount(), share);
+        task->GetComponent<TaskProgress>()->SetValue(value, max);
+        EXPECT_EQ(taskFill.GetSprite(), sprite) << share;
+        EXPECT_FLOAT_EQ(taskFill.FillAmount(), share);
+    }
+}
+
+// A filling bar fills its image to the value.
+TEST_F(Bars, AFillingBarFillsItsImage) {
+    SceneObject* bar = Make("Filling", "RectTransform: {}\nImage: {type: Filled}\nFillingProgress: {image: .}\n");
+    bar->GetComponent<FillingProgress>()->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<UI::Image>()->FillAmount(), 0.3f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<FillingProgress>()->Value(), 0.3f);
+}
+
 TEST_F(Bars, ATaskAnimatedToFullReadsDoneAtTheEnd) {
     SceneObject* object = Task("{animationDuration: 0.5}");
     auto& task = *object->GetComponent<TaskProgress>();
