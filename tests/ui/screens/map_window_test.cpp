@@ -170,12 +170,23 @@ TEST_F(Map, TheSelectedStageRowOrPhaseDecidesWhereTheScrollStarts) {
     events.push_back(Event(5, SvConfigCommon::EventVisualTypeDefault, 0));
     OpenMap(events, 30);  // activity 30: the third kitchen, second row
     EXPECT_EQ(map->StageRowSelectedIndex(), 1);
-    // total 5 = phase title + stage title + 2 rows + 1 phase item
+    // total 5 = phase title + stage title + 2 rows + 1 phase item; the phase item stands first.
     EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), ScreenUtils::GetScrollVerticalPosition(4, 5));
-
-    map->UpdateData(events, 999, 0);
-    Frames(2);
-    EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), 1.0f);
+    const struct {
+        std::uint32_t selected;
+        int row;
+        float position;
+    } starts[] = {{10, 0, ScreenUtils::GetScrollVerticalPosition(3, 5)},
+                  {20, 0, ScreenUtils::GetScrollVerticalPosition(3, 5)},
+                  {40, 1, ScreenUtils::GetScrollVerticalPosition(4, 5)},
+                  {50, -1, ScreenUtils::GetScrollVerticalPosition(1, 5)},
+                  {999, -1, 1.0f}};
+    for (const auto& start : starts) {
+        map->UpdateData(events, start.selected, 0);
+        Frames(2);
+        EXPECT_EQ(map->StageRowSelectedIndex(), start.row) << start.selected;
+        EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), start.position) << start.selected;
+    }
 
     // Wherever the list starts, the selected card shows whole, at every screen shape.
     for (const auto& [w, h] : Testing::ShotSizes) {
