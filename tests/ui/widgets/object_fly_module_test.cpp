@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/game.h"
 #include "engine/engine_fixture.h"
@@ -206,6 +208,50 @@ TEST_F(SmallMotions, ASlideKeepsItsPictureUntilThreeQuartersAndThenFadesIt) {
     EXPECT_FLOAT_EQ(image->GetColor().a, 1);
     Run(0.6f);
     EXPECT_EQ(done, 2);
+}
+
+// A jumping object goes up to its end anchor and back down, over and over while shown; hidden,
+// it stands at its start.
+TEST_F(SmallMotions, AJumpGoesUpAndBackDownOverAndOverAndAHiddenOneStandsAtItsStart) {
+    files.Write("Jump.yaml",
+                "Start: {RectTransform: {anchoredPosition: [0, 0]}}\n"
+                "End: {RectTransform: {anchoredPosition: [0, 60]}}\n"
+                "Ball: {RectTransform: {}, JumpObjectAnimator: {startAnchor: Start, endAnchor: End,\n"
+                "       upModule: {effectTime: 1}, downModule: {effectTime: 1}}}\n");
+    SceneObject* jump = scene.Instantiate("Jump");
+    SceneObject& ball = *jump->Find("Ball");
+    const float bottom = jump->Find("Start")->GetTransform().Position().y;
+    const float top = jump->Find("End")->GetTransform().Position().y;
+    ASSERT_GT(top, bottom + 10);
+    const auto height = [&] { return ball.GetTransform().Position().y; };
+    std::vector<float> heights;
+    for (int tenth = 1; tenth <= 40; ++tenth) {
+        Run(0.1f);
+        heights.push_back(height());
+    }
+    // Up for a second, down for the next, and again.
+    for (int up : {1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24, 25, 26, 27, 28})
+        EXPECT_GT(heights[std::size_t(up)], heights[std::size_t(up) - 1]) << "up at " << up;
+    for (int down : {11, 12, 13, 14, 15, 16, 17, 18, 31, 32, 33, 34})
+        EXPECT_LT(heights[std::size_t(down)], heights[std::size_t(down) - 1]) << "down at " << down;
+    EXPECT_LE(*std::max_element(heights.begin(), heights.end()), top + 1e-3f);
+    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), bottom - 1e-3f);
+    EXPECT_GT(heights[9], top - 7) << "near the top after a second";
+    EXPECT_LT(heights[19], bottom + 7) << "near the bottom after two";
+    // Hidden on its way up, it comes back to its start and stays there until shown again.
+    float before = height();
+    for (int frame = 0; frame < 30 && !(height() > before && height() > bottom + 5); ++frame) {
+        before = height();
+        Run(0.1f);
+    }
+    ASSERT_GT(height(), bottom + 5) << "on its way up";
+    ball.SetActive(false);
+    EXPECT_FLOAT_EQ(height(), bottom);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(height(), bottom) << "no jump goes on while hidden";
+    ball.SetActive(true);
+    Run(0.5f);
+    EXPECT_GT(height(), bottom + 5) << "shown again, it jumps again";
 }
 
 TEST_F(SmallMotions, AHintHidesItselfAfterItsTimeEachTimeItIsShown) {
