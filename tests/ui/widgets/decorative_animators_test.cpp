@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/engine_fixture.h"
 #include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
@@ -355,6 +359,57 @@ TEST_F(Decorations, ALookAtFollowerClosesItsShareOfTheDistanceEachFrame) {
     const Vec3 forward = root->Find("Looker")->GetTransform().Forward();
     EXPECT_NEAR(forward.x, expected.x, 2e-3f);
     EXPECT_NEAR(forward.z, expected.z, 2e-3f);
+}
+
+// A flip book on a mesh shows each of its frames for its time, in order, and starts over.
+TEST_F(Decorations, AMeshFlipBookShowsEachFrameForItsTimeInTurn) {
+    files.Write("ui/A.emoji", "\U0001F7E5");
+    files.Write("ui/B.emoji", "\U0001F7E9");
+    files.Write("ui/C.emoji", "\U0001F7E6");
+    files.Write("M/Plain.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    SceneObject* book = Make(
+        "Transform: {}\nMeshRenderer: {shape: {kind: Sphere, size: [1, 1, 1]}, material: M/Plain}\n"
+        "TextureAnimator: {frames: [ui/A, ui/B, ui/C], frequency: 0.22}\n");
+    const auto a = resources.Load<Texture>("ui/A"), b = resources.Load<Texture>("ui/B"),
+               c = resources.Load<Texture>("ui/C");
+    ASSERT_TRUE(a && b && c);
+    const Material& material = book->GetComponent<MeshRenderer>()->GetMaterial();
+    const auto shown = [&] { return material.GetTexture("_MainTex"); };
+    const auto none = shown();
+    // Frames of 100 ms: the picture changes on the first frame past each 0.22 s, the time over
+    // carried to the next.
+    const std::vector<std::shared_ptr<const Texture>> expected{none, none, none, a, a, b, b, c, c, a, a};
+    for (std::size_t tenth = 0; tenth < expected.size(); ++tenth) {
+        EXPECT_EQ(shown(), expected[tenth]) << "after " << tenth << " tenths";
+        Run(0.1f);
+    }
+    // A frame's whole time shown is not yet past it.
+    SceneObject* slow = Make(
+        "Transform: {}\nMeshRenderer: {shape: {kind: Sphere, size: [1, 1, 1]}, material: M/Plain}\n"
+        "TextureAnimator: {frames: [ui/B], frequency: 0.5}\n");
+    Frames(2, Millis(250));
+    EXPECT_EQ(slow->GetComponent<MeshRenderer>()->GetMaterial().GetTexture("_MainTex"), none);
+    Frames(1, Millis(250));
+    EXPECT_EQ(slow->GetComponent<MeshRenderer>()->GetMaterial().GetTexture("_MainTex"), b);
+}
+
+// A name plate over a figure tilts about x to face the camera, whatever its sideways offset.
+TEST_F(Decorations, ANamePlateTiltsTowardTheCameraIgnoringItsSidewaysOffset) {
+    SceneObject* root = Make(
+        "Transform: {}\nEye: {Transform: {position: [50, 10, -10]}, Camera: {main: true}}\n"
+        "Plate: {Transform: {position: [0, 0, 0]}, LookAtCamera: {}}\n");
+    Frames(1);
+    const Vec3 forward = root->Find("Plate")->GetTransform().Forward();
+    const Vec3 expected = glm::normalize(Vec3(0, 10, -10));
+    EXPECT_NEAR(forward.x, expected.x, 1e-4f);
+    EXPECT_NEAR(forward.y, expected.y, 1e-4f);
+    EXPECT_NEAR(forward.z, expected.z, 1e-4f);
+    // Straight across from the camera, sideways only, it keeps the way it faces.
+    root->Find("Eye")->GetTransform().SetPosition({50, 0, 0});
+    Frames(1);
+    const Vec3 kept = root->Find("Plate")->GetTransform().Forward();
+    EXPECT_NEAR(kept.y, expected.y, 1e-4f);
+    EXPECT_NEAR(kept.z, expected.z, 1e-4f);
 }
 
 }  // namespace
