@@ -320,6 +320,40 @@ struct Avatars : Screens {
 TEST_F(Avatars, OneNotOwnedOnlySaysSo) { TapTheOnlyAvatar(false); }
 TEST_F(Avatars, TheOneWornClosesTheWindowWithoutARequest) { TapTheOnlyAvatar(true); }
 
+// A linked network's picture stands after the built-in avatars and wears the tick when it is the
+// one preferred; tapped when it is not, it is asked for with its address.
+struct NetworkPicture : Screens {
+    void OpenAndTapIt(bool preferred) {
+        Start(Progress(0) + " Avatars { Selected: 1 " + (preferred ? "Ignore: true " : "") +
+                  "Collection { ID: 1 Available: true } }",
+              "Settings { LinksToSocialNetworksData { FacebookURL: 'http://pic' } }");
+        auto* settings = ui->ShowWindow<SettingsWindow>();
+        Frames(30);
+        Tap(*settings->Object().Find("Content/Profile/Avatar")->GetComponent<Button>());
+        Frames(30);
+        auto* avatars = ui->GetWindow<ChooseAvatarWindow>();
+        ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
+        ASSERT_GE(avatars->Items().size(), 2u);
+        const ChooseAvatarItem& picture = *avatars->Items().back();
+        EXPECT_TRUE(picture.IsSocial);
+        EXPECT_EQ(picture.AvatarView, "http://pic");
+        EXPECT_TRUE(picture.Available);
+        EXPECT_FALSE(picture.IsGreyed());
+        EXPECT_EQ(picture.IsMarkedChosen(), preferred);
+        for (std::size_t i = 0; i + 1 < avatars->Items().size(); ++i) {
+            EXPECT_FALSE(avatars->Items()[i]->IsSocial) << i;
+            EXPECT_EQ(avatars->Items()[i]->IsMarkedChosen(), !preferred && avatars->Items()[i]->AvatarId == 1) << i;
+        }
+        Tap(picture);
+        Frames(30);
+        EXPECT_EQ(tavo.socialAvatars, preferred ? std::vector<std::string>{} : std::vector<std::string>{"http://pic"});
+        EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !preferred) << "worn already, it just closes";
+    }
+};
+
+TEST_F(NetworkPicture, PreferredItIsWornAndATapClosesTheList) { OpenAndTapIt(true); }
+TEST_F(NetworkPicture, NotPreferredATapAsksForItByItsAddress) { OpenAndTapIt(false); }
+
 TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnlyAndAChosenOnePulsesInTheSettings) {
     Put(SvConfigCommon::ConfigDataTypeAvatars,
         "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 2 View: 'avatar_chef' }");
