@@ -814,5 +814,22 @@ TEST_F(LobbySteps, AChefChosenBeforeGoesStraightToTheNameThatMustBeGiven) {
     EXPECT_EQ(recorder.reports.steps.size(), 1u);
 }
 
+// Keeping the account's own name is a name given: the lesson ends, reported, with no request.
+TEST_F(LobbySteps, KeepingTheAccountsOwnNameEndsTheLessonWithoutARequest) {
+    Testing::StepReportsRecorder recorder;
+    Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
+          "Settings { NameData { Name: 'Basil' } }");
+    SelectCharacterAndNameStep step;
+    Run(step, T::CharacterSelection);
+    auto* name = ui->GetWindow<EnterNameWindow>();
+    ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
+    name->Input().SetText(" Basil ");
+    name->EnterName();
+    Frames(30);
+    EXPECT_TRUE(profiles.changeName.empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
+}
+
 }  // namespace
 }  // namespace Zestory
