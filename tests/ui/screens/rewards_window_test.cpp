@@ -134,6 +134,37 @@ TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// Rewards of one kind share the pool's views: each shown one stays up, its own, while the one
+// before it goes out and back to the pool.
+TEST_F(Reveal, EachRewardOfOneKindComesUpOnAViewOfItsOwnWhileTheOneBeforeGoesOut) {
+    Show({Token("gold", 1), Token("gold", 2), Token("gold", 3), Token("gold", 4), Token("gold", 5)});
+    for (int shown = 1; shown <= 5; ++shown) {
+        SCOPED_TRACE(shown);
+        ASSERT_NE(Shown(), nullptr);
+        EXPECT_EQ(Shown()->CountText().GetText(), "+" + std::to_string(shown));
+        Frames(40);
+        ASSERT_NE(Shown(), nullptr) << "still up once the one before has gone";
+        EXPECT_TRUE(Shown()->Object().ActiveInHierarchy());
+        EXPECT_EQ(Shown()->CountText().GetText(), "+" + std::to_string(shown));
+        Tap();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"finish shown", "animation finished"}));
+    // A list shown after one of a single reward: the next reward comes up on a view of its own
+    // while the one before goes out on its view.
+    Show({Token("gold", 7)});
+    Frames(40);
+    Tap();
+    Show({Token("gold", 8), Token("gold", 9)});
+    Frames(40);
+    const AbstractRewardView* before = view->CurrentRewardView();
+    ASSERT_NE(before, nullptr);
+    Tap();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "+9");
+    EXPECT_NE(view->CurrentRewardView(), before);
+    EXPECT_TRUE(before->Object().ActiveInHierarchy()) << "still going out";
+}
+
 // A reward with no view of its own is passed over for the one after it.
 TEST_F(Reveal, ARewardWithoutAViewIsPassedOverForTheNext) {
     Show({Emoji(), Token("gold", 10)});
