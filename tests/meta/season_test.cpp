@@ -587,6 +587,24 @@ TEST_F(Season, TheLobbyWidgetShowsTheTierAndTheBarOfTheSeason) {
     EXPECT_FALSE(widget->Object().ActiveSelf());
 }
 
+// The badge shows a gift and the claim line while a reached tier's reward waits, else the star
+// and the season's name.
+TEST_F(Season, TheLobbyWidgetOffersTheClaimOnlyWhileAReachedRewardWaits) {
+    StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "a reward waits" : "nothing waits");
+        Set(Record(150, {{1, true, waiting, !waiting}, {2}, {3}}));
+        lobby->UpdateSeasonRewardsWidget();
+        Frames(300);
+        const SceneObject& widget = lobby->SeasonWidget()->Object();
+        EXPECT_EQ(widget.Find("Badge/Gift")->ActiveSelf(), waiting);
+        EXPECT_EQ(widget.Find("Claim")->ActiveSelf(), waiting);
+        EXPECT_EQ(widget.Find("Badge/Star")->ActiveSelf(), !waiting);
+        EXPECT_EQ(widget.Find("Title")->ActiveSelf(), !waiting);
+    }
+}
+
 TEST_F(Season, ACompletedSeasonShowsTheTierCount) {
     StartSeason(3, Record(300, {{1, true}, {2, true}, {3, true}}));
     auto* lobby = ui->GetWindow<LobbyWindow>();
