@@ -429,6 +429,7 @@ TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBac
     Set(Record(250, {{1, true, true, true}, second}));
     showAgain();
     EXPECT_TRUE(playing(1, false));
+    EXPECT_TRUE(cell(1, false).Object().Find("Collected")->ActiveSelf()) << "marked taken";
     // Hidden half-way through its clip, it comes back at the clip's end at once.
     Frames(5);
     showAgain();
