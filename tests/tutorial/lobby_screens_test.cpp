@@ -772,17 +772,24 @@ TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
     EXPECT_EQ(finished, 0);
 }
 
-// A player who chose a chef before (on another device, say) goes straight to the name, shown
-// with the account's own; the window cannot be closed without one, and the lesson ends, reported,
-// when the name is accepted.
-TEST_F(LobbySteps, AChefChosenBeforeGoesStraightToTheNameThatMustBeGiven) {
+// A player who chose a chef before (on another device, say), Basil by name, goes straight to the
+// name lesson.
+struct ChefChosenBefore : LobbySteps {
     Testing::StepReportsRecorder recorder;
-    Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
-          "Settings { NameData { Name: 'Basil' } }");
     SelectCharacterAndNameStep step;
-    Run(step, T::CharacterSelection);
-    auto* name = ui->GetWindow<EnterNameWindow>();
-    ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
+    EnterNameWindow* name = nullptr;
+    void SetUp() override {
+        Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
+              "Settings { NameData { Name: 'Basil' } }");
+        Run(step, T::CharacterSelection);
+        name = ui->GetWindow<EnterNameWindow>();
+        ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
+    }
+};
+
+// The name is shown with the account's own; the window cannot be closed without one, and the
+// lesson ends, reported, when the name is accepted.
+TEST_F(ChefChosenBefore, TheNameMustBeGivenAndTheLessonEndsOnceItIsAccepted) {
     EXPECT_EQ(name->Input().GetText(), "Basil");
     name->Close();
     Frames(30);
@@ -815,14 +822,7 @@ TEST_F(LobbySteps, AChefChosenBeforeGoesStraightToTheNameThatMustBeGiven) {
 }
 
 // Keeping the account's own name is a name given: the lesson ends, reported, with no request.
-TEST_F(LobbySteps, KeepingTheAccountsOwnNameEndsTheLessonWithoutARequest) {
-    Testing::StepReportsRecorder recorder;
-    Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
-          "Settings { NameData { Name: 'Basil' } }");
-    SelectCharacterAndNameStep step;
-    Run(step, T::CharacterSelection);
-    auto* name = ui->GetWindow<EnterNameWindow>();
-    ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
+TEST_F(ChefChosenBefore, KeepingTheAccountsOwnNameEndsTheLessonWithoutARequest) {
     name->Input().SetText(" Basil ");
     name->EnterName();
     Frames(30);
