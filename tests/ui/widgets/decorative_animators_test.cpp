@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "engine/render/material.h"
-#include "engine/render/texture.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
