@@ -56,6 +56,8 @@ TEST(BitMasks, EachVertexOwnsTheBitOfItsPositionAtItsOwnStage) {
     // Past the graph's vertices, or at no stage, there is no bit.
     EXPECT_EQ(masks.GetProductMask(4, SvConfigCommon::Fresh), 0u);
     EXPECT_EQ(masks.GetProductMask(-1, SvConfigCommon::Fresh), 0u);
+    EXPECT_EQ(masks.GetProductMask(1 << 24, SvConfigCommon::Fresh), 0u);
+    EXPECT_EQ(masks.GetProductMask(-(1 << 24), SvConfigCommon::Fresh), 0u);
     EXPECT_EQ(masks.GetProductMask(1, StageTypeID(StagesCount)), 0u);
 
     ExpectLogError missing("Don't find product mask by vertexIndex: 1_Fresh");

@@ -139,6 +139,14 @@ TEST(MoneyWare, ItsStateFollowsTheAmounts) {
         EXPECT_EQ(money.State(), std::int32_t(c.state)) << c.tips << " " << c.bonus;
         EXPECT_EQ(money.cheque + money.tips + money.bonus, 47 + c.tips + c.bonus);
     }
+    // A state set again tells no one, and is reported.
+    BaseWare& money = MakeWare(kitchen, SvConfigCommon::Money);
+    std::vector<std::int32_t> told;
+    money.StateChangedEvent.Add(kitchen.products, [&](std::int32_t state) { told.push_back(state); });
+    money.SetState(3);
+    money.SetState(3);
+    EXPECT_EQ(told, std::vector<std::int32_t>{3});
+    EXPECT_TRUE(Testing::LogContains("STATE_ALREADY_SETTED_3"));
 }
 
 TEST(MoneyWare, ComparesWithTheServersAmounts) {

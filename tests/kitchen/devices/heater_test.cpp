@@ -225,6 +225,13 @@ TEST(Heater, RefusesWhatNoProcessTakes) {
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
     EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));
     kitchen.cook.DestroyProduct();
+    // A pan that none of its processes cooks in, and any pan on a heater that cooks bare.
+    for (HeaterDevice* heater : {&cooker, &kitchen.Place<HeaterDevice>(CookerNoWare, {4, 3})}) {
+        kitchen.cook.SetWare(kitchen.wares.CreateWare(heater == &cooker ? GrillGrid : DrippingPan, INetEntity::NoUid));
+        EXPECT_FALSE(kitchen.Use(kitchen.cook, *heater)) << DeviceTypeID_Name(heater->Type());
+        EXPECT_EQ(heater->Ware(), nullptr);
+        kitchen.cook.DestroyWare();
+    }
     // Bread on an oven.
     auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
     ASSERT_TRUE(kitchen.Use(kitchen.cook, breadBox));
