@@ -979,5 +979,66 @@ TEST_F(FinishScreen, AnEmojiTappedAfterAMatchEndedWithoutItsLevelIsSent) {
     Game::routines = nullptr;
 }
 
+// Each line that adds gold sends coins from its own gold picture into the gold counter, three for
+// the bonus of 30 and six for the 120 from customers, each turning as it flies; all of a line's
+// coins go together, their turn undone, as the first lands, and the rewards keep their places
+// while coins fly among them.
+TEST_F(FinishScreen, EachLinesCoinsFlyFromItsPictureToTheGoldCounter) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const std::vector<FinishGameFlyingGoldItem*> coins =
+        Find("Rewards").GetComponentsInChildren<FinishGameFlyingGoldItem>(true);
+    ASSERT_EQ(coins.size(), 6u);
+    const std::vector<Ref<FinishGameGoldDetailItem>> lines = window->GoldDetailItems();
+    ASSERT_EQ(lines.size(), 2u);
+    const RectTransform& gold = *window->RewardItems().front()->Object().GetRectTransform();
+    std::optional<Vec2> goldPlace;
+    std::vector<int> flights;  // the most coins in the air at once, per flight
+    bool flying = false, goldMoved = false;
+    std::vector<bool> shown(coins.size(), false), turned(coins.size(), false);
+    for (int frame = 0; frame < 3000 && !ContinueEnabled(); ++frame) {
+        Frames(1, Millis(2));
+        const int inAir =
+            int(std::count_if(coins.begin(), coins.end(), [](auto* c) { return c->Object().ActiveSelf(); }));
+        if (inAir > 0 && !flying) flights.push_back(0);
+        flying = inAir > 0;
+        if (flying) flights.back() = std::max(flights.back(), inAir);
+        for (std::size_t k = 0; k < coins.size(); ++k) {
+            const Transform& coin = coins[k]->GetTransform();
+            const bool on = coins[k]->Object().ActiveSelf();
+            if (on && !shown[k]) {
+                SCOPED_TRACE("coin " + std::to_string(k) + " of flight " + std::to_string(flights.size()));
+                ASSERT_LE(flights.size(), lines.size());
+                const Vec3 picture = lines[flights.size() - 1]->GoldImage().Position(), at = coin.Position();
+                EXPECT_NEAR(at.y, picture.y, 2);
+                // Side by side: the even coins a little left of the picture, the odd ones right.
+                EXPECT_EQ(at.x > picture.x, k % 2 == 1) << at.x << " by " << picture.x;
+                EXPECT_NEAR(at.x, picture.x, 8);
+                if (!goldPlace) goldPlace = gold.AnchoredPosition();
+            }
+            if (on) turned[k] = turned[k] || coin.LocalEulerAngles() != Vec3(0, 0, 0);
+            if (!on && shown[k]) {
+                EXPECT_EQ(inAir, 0) << "coin " << k << ": a line's coins go together";
+                EXPECT_NEAR(glm::length(coin.LocalEulerAngles()), 0, 0.1f) << "coin " << k;
+                if (k == 0) {
+                    EXPECT_EQ(coin.LocalPosition(), Vec3(-370, 40, 0)) << "the first has landed";
+                }
+            }
+            shown[k] = on;
+        }
+        goldMoved = goldMoved || (goldPlace && gold.AnchoredPosition() != *goldPlace);
+    }
+    EXPECT_EQ(flights, (std::vector<int>{3, 6}));
+    EXPECT_EQ(std::count(turned.begin(), turned.end(), true), 6);
+    EXPECT_FALSE(goldMoved);
+    // Each coin ends its flight at the counter, beside the others.
+    for (std::size_t k = 0; k < coins.size(); ++k) {
+        EXPECT_FALSE(coins[k]->Object().ActiveSelf()) << k;
+        EXPECT_EQ(coins[k]->GetTransform().LocalPosition(), Vec3(k % 2 == 0 ? -370 : -350, 40, 0)) << k;
+    }
+    ui->CloseAllWindows();
+}
+
 }  // namespace
 }  // namespace Zestory
