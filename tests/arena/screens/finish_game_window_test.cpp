@@ -27,6 +27,7 @@
 #include "support/log_guard.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/tooltips.h"
 #include "view/pools/pool_manager.h"
 
@@ -35,7 +36,8 @@ namespace {
 
 struct FinishFlow : IFinishGameControllerActions {
     int exits = 0, restarts = 0, restartClosed = 0, finishes = 0, capClicks = 0;
-    LevelVisualData GetLevelVisualData() override { return {3, "activity_burger_lessons", ""}; }
+    LevelVisualData visualData{3, "activity_burger_lessons", ""};
+    LevelVisualData GetLevelVisualData() override { return visualData; }
     std::uint32_t GetExtraRewardPercentage() override { return 0; }
     std::pair<bool, bool> GetWinState() override { return {}; }
     void Init(ICapActions&) override {}
@@ -51,7 +53,8 @@ struct FinishFlow : IFinishGameControllerActions {
     void Exit() override { ++exits; }
     void RestartLevel() override { ++restarts; }
     void OnCapClick() override { ++capClicks; }
-    bool IsNeedToShowHintAfterLose() override { return true; }
+    bool hintAfterLose = true;
+    bool IsNeedToShowHintAfterLose() override { return hintAfterLose; }
 };
 
 struct Match {
@@ -175,6 +178,25 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     Frames(1);
     EXPECT_EQ(Find("PlayersView").GetComponentInChildren<FinishGameView>(true), nullptr)
         << "closing takes the chefs off the podium";
+}
+
+// The event's name heads the verdict with the level's number, from the first level on; an
+// activity whose levels come in any order shows its sub-name instead.
+TEST_F(FinishScreen, TheTitleNamesTheEventWithTheLevelsNumberOrItsSubName) {
+    struct Case {
+        std::int32_t number;
+        const char* detail;
+    };
+    for (const Case c : {Case{3, "LEVEL 3"}, Case{1, "LEVEL 1"}, Case{0, "Flip your first patties"}}) {
+        SCOPED_TRACE(c.number);
+        flow.visualData = {c.number, "activity_burger_lessons", "activity_burger_lessons_sub"};
+        ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+        const std::string title = Shown("EventName");
+        EXPECT_EQ(title.find("<uppercase>Burger Lessons</uppercase>"), 0u) << title;
+        EXPECT_EQ(title.substr(title.size() - std::string(c.detail).size()), c.detail) << title;
+        ui->CloseAllWindows();
+        Frames(1);
+    }
 }
 
 // A duel's verdict: each block shows the goal's icon, customers or money; the stage lamps swing
@@ -464,6 +486,7 @@ TEST_F(FinishScreen, TheEmojisAndTheBackdropShowWithEachVerdictAndGoWithTheRewar
     }
 }
 
+// A chef without a partner or rival stands alone in the middle of the podium.
 TEST_F(FinishScreen, WithoutAPartnerTheOwnChefStandsAloneThroughBothPhases) {
     for (const bool coop : {false, true}) {
         SCOPED_TRACE(coop ? "co-operative" : "duel");
@@ -471,8 +494,10 @@ TEST_F(FinishScreen, WithoutAPartnerTheOwnChefStandsAloneThroughBothPhases) {
         PlayOut();
         FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
         ASSERT_NE(view, nullptr);
-        EXPECT_NE(view->PlayerView(), nullptr);
+        ASSERT_NE(view->PlayerView(), nullptr);
         EXPECT_EQ(view->PartnerView(), nullptr);
+        EXPECT_FLOAT_EQ(view->PlayerView()->GetTransform().Position().x, view->CentreAnchor().Position().x)
+            << "in the middle of the podium from the verdict on";
         window->ContinueButtonClick();
         PlayOut();
         EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
@@ -543,6 +568,31 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
 }
 
+// The rewards' blocks show only in the rewards phase, the cap only under an active cap: each next
+// verdict, duel or co-operative, starts without the last showing's.
+TEST_F(FinishScreen, EachVerdictStartsWithoutTheLastShowingsRewards) {
+    struct Case {
+        bool coop;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> cap;
+    };
+    const char* blocks[] = {"Rewards", "GoldDetails", "Cap"};
+    for (const Case& c : {Case{false, std::pair{100u, 500u}}, Case{true, std::nullopt}, Case{true, std::pair{0u, 500u}},
+                          Case{false, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.coop ? "co-operative" : "duel") + (c.cap ? ", capped" : ""));
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = c.coop, .mine = 120, .cap = c.cap}));
+        for (const char* block : blocks) EXPECT_FALSE(Find(block).ActiveSelf()) << block;
+        PlayOut();
+        for (const char* block : blocks) EXPECT_FALSE(Find(block).ActiveSelf()) << block;
+        window->ContinueButtonClick();
+        PlayOut();
+        EXPECT_TRUE(Find("Rewards").ActiveSelf());
+        EXPECT_TRUE(Find("GoldDetails").ActiveSelf());
+        EXPECT_EQ(Find("Cap").ActiveSelf(), c.cap.has_value());
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+}
+
 // The gold counter jumps and sparkles for each line that adds gold to it; under a passed cap no
 // line adds any, and it stands still.
 TEST_F(FinishScreen, TheGoldJumpsAndSparklesOnlyForALineThatAddsGold) {
@@ -567,6 +617,56 @@ TEST_F(FinishScreen, TheGoldJumpsAndSparklesOnlyForALineThatAddsGold) {
         ui->CloseAllWindows();
         Frames(1);
     }
+}
+
+// When the flow asks for it, the mentor chef gives one of the three hints as soon as the rewards
+// are in; a window without his bubble says it in a plain line. Each showing starts without a hint,
+// and none comes when the flow does not ask.
+TEST_F(FinishScreen, TheHintAfterALossComesAtOnceAsTheRewardsEndAndGoesWithTheShowing) {
+    Game::routines = &loop;
+    const std::set<std::string> hints = {Game::Loc()->Get("finish_game_window_after_lose_hint_1"),
+                                         Game::Loc()->Get("finish_game_window_after_lose_hint_2"),
+                                         Game::Loc()->Get("finish_game_window_after_lose_hint_3")};
+    // Plays a lost match's showing to its end; the seconds between the hint and Continue, or -1.
+    const auto showing = [&](bool asked, const char* hint) {
+        flow.hintAfterLose = asked;
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.won = false}));
+        EXPECT_FALSE(Find("Hint/Line").ActiveSelf());
+        const SceneObject* chef = window->Object().Find("Hint/Chef");
+        EXPECT_FALSE(chef && chef->ActiveSelf());
+        PlayOut();
+        window->ContinueButtonClick();
+        float hintAt = -1, now = 0;
+        for (int frame = 0; frame < 600 && !ContinueEnabled(); ++frame, now += 0.02f) {
+            Frames(1, Millis(20));
+            if (hintAt < 0 && Find(hint).ActiveSelf()) hintAt = now;
+        }
+        return hintAt < 0 ? -1 : now - hintAt;
+    };
+    for (const bool asked : {true, false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        const float before = showing(asked, "Hint/Chef");
+        SceneObject& chef = Find("Hint/Chef");
+        EXPECT_EQ(chef.ActiveSelf(), asked);
+        // With the last reward, while Continue still comes in for half a second.
+        EXPECT_GE(before, asked ? 0.5f : -1);
+        if (asked) {
+            EXPECT_TRUE(hints.contains(chef.GetComponent<ChiefHeadInfoPanel>()->Message()));
+        }
+        EXPECT_FALSE(Find("Hint/Line").ActiveSelf());
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+    Find("Hint/Chef").Destroy();
+    Frames(1);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_GE(showing(true, "Hint/Line"), 0.5f);
+        EXPECT_TRUE(Find("Hint/Line").ActiveSelf());
+        EXPECT_TRUE(hints.contains(Shown("Hint/Line"))) << Shown("Hint/Line");
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+    Game::routines = nullptr;
 }
 
 // Without a pooled stage the chefs' stage is made for each showing and goes when the window
