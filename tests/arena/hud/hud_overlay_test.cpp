@@ -51,9 +51,10 @@ struct HudOverlay : Testing::KitFixture {
     LevelStats openingStats;
 
     // A coin wallet with a counter that counts over 0.2 s, made on the panel from `extra`.
-    GameWallet& CoinWallet(Testing::TempContent& extra) {
+    GameWallet& CoinWallet(Testing::TempContent& extra, const std::string& settings = "") {
         extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
-GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
+GameWallet: {moneyIcon: Coin, counterAnimator: Amount)" +
+                                       settings + R"(}
 Coin: {RectTransform: {sizeDelta: [40, 40]}}
 Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
 )");
@@ -1086,6 +1087,19 @@ TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
         EXPECT_EQ(rect.AnchoredPosition(), home);
     }
     hud->SetCoinPool(nullptr);
+}
+
+// A coin wallet set to show its goal counts towards it, from 0 again at each reset.
+TEST_F(HudOverlay, ACoinWalletSetToShowItsGoalCountsTowardsIt) {
+    Testing::TempContent extra;
+    GameWallet& wallet = CoinWallet(extra, ", showTotalCount: true, goalMoney: 300");
+    const Text& amount = *wallet.Object().Find("Amount")->GetComponent<Text>();
+    wallet.Reset();
+    EXPECT_EQ(amount.GetText(), "0/300");
+    wallet.SetCurrentValue(40);
+    EXPECT_EQ(amount.GetText(), "40/300");
+    wallet.Reset();
+    EXPECT_EQ(amount.GetText(), "0/300");
 }
 
 // A wallet set back to zero for a new level while the last level's coins are still in the air

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "arena/hud/arena_window.h"
+#include "arena/hud/emoji_panel.h"
 #include "arena/hud/hud_states.h"
 #include "arena/hud/progress_animators.h"
 #include "core/audio_manager.h"
@@ -47,12 +48,13 @@ struct HudScreens : Testing::KitFixture {
         return button;
     }
 
-    void StartWithBoosters(LevelStats& stats, ActiveBoostersController* boosters, bool withBoosters = true) {
+    void StartWithBoosters(LevelStats& stats, ActiveBoostersController* boosters, bool withBoosters = true,
+                           const ArenaElementsState& elements = {}) {
         stats.AddCharacter(0);
         SvConfigGame::LevelConfig config;
         config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
         config.set_timerms(90'000);
-        hud->Init(config, &stats, boosters, ArenaElementsState{});
+        hud->Init(config, &stats, boosters, elements);
         ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
         if (withBoosters) me.ActiveBoosters = boosters->GetActiveBoosters(0);
         hud->AddCharacter(me);
@@ -393,6 +395,30 @@ TEST_F(HudScreens, TheBoosterBarShowsOnlyForAPlayerWithBoosters) {
         ASSERT_EQ(hud->BoosterButtons().size(), 2u);
         EXPECT_EQ(hud->BoosterButtons()[0]->ActiveSelf(), has);
         EXPECT_FALSE(hud->BoosterButtons()[1]->ActiveSelf());
+        hud->Release();
+    }
+}
+
+// A level may turn the emoji panel off and give boosters without end; the next level's HUD has
+// them back as usual.
+TEST_F(HudScreens, TheLevelsElementsHideTheEmojiAndMakeBoostersEndless) {
+    Testing::BoosterLevel l;
+    l.Give({{1, 2}});
+    EmojiPanel* emoji = ui->GetPanel<EmojiPanel>();
+    ASSERT_NE(emoji, nullptr);
+    for (const bool lesson : {true, false}) {
+        SCOPED_TRACE(lesson ? "emoji off, boosters endless" : "as usual");
+        LevelStats stats;
+        StartWithBoosters(stats, l.boosters.get(), true,
+                          ArenaElementsState{.IsEmojiEnabled = !lesson, .IsBoosterInfinite = lesson});
+        ui->ShowWindow<ArenaWindow>();
+        emoji->Show(true);
+        EXPECT_EQ(emoji->IsActive(), !lesson);
+        const SceneObject& button = hud->BoosterButtons()[0]->Object();
+        EXPECT_EQ(button.Find("Infinity")->ActiveSelf(), lesson);
+        EXPECT_EQ(button.Find("Count/Number")->ActiveSelf(), !lesson);
+        ui->CloseAllWindows();
+        emoji->Show(false);
         hud->Release();
     }
 }

@@ -261,6 +261,18 @@ TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) 
     ASSERT_TRUE(input.ParseFromString(envelope.payload()));
     ASSERT_EQ(input.playerinput().inputitems_size(), 1);
     EXPECT_EQ(input.playerinput().inputitems(0).id(), 8u) << "after FinishedInputID 7";
+    // The start is spent: a start sent again after a reconnect runs too, and the inputs go on from its number.
+    EXPECT_FALSE(world.arena.HasPendingStart());
+    world.Receive(world.clock.WallMillis(), [&](auto& m) {
+        *m.mutable_gamestart() = world.StartOf(12);
+        m.mutable_gamestart()->set_starttimems(start);
+    });
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.arena.HasPendingStart(); }, 2000));
+    world.level().GetGameInput()->OnInput({3, 3}, Testing::OwnCharacter);
+    ASSERT_TRUE(envelope.ParseFromString(world.link.sent.back()));
+    ASSERT_TRUE(input.ParseFromString(envelope.payload()));
+    ASSERT_EQ(input.playerinput().inputitems_size(), 1);
+    EXPECT_EQ(input.playerinput().inputitems(0).id(), 13u) << "after FinishedInputID 12";
 }
 
 TEST(ArenaController, APendingStartIsDroppedWhenTheMatchEnds) {

@@ -103,6 +103,18 @@ TEST_F(StartLevelScreen, ClosingOrUpgradingLeavesTheStackSoThatTheNextPlayShowsI
     }
 }
 
+// A lesson can lock the ways out of the window: the close button, the dimmed backdrop and the
+// kitchen upgrade, all three, until it lets them go again.
+TEST_F(StartLevelScreen, ALockedExitHoldsEveryWayOut) {
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+    for (const bool open : {false, true, false}) {
+        window->LockExit(open);
+        for (const char* way : {"Content/Close", "Dim", "Content/Body/Upgrade"})
+            EXPECT_EQ(window->Object().Find(way)->GetComponent<Selectable>()->IsInteractable(), open) << way;
+    }
+    ui->CloseAllWindows();
+}
+
 // Each booster shows how many are owned, a plus when none is, and a lock while it is locked.
 TEST_F(StartLevelScreen, EachBoosterShowsItsCountAPlusOrALock) {
     struct Case {
