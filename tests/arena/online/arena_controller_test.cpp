@@ -276,8 +276,8 @@ TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) 
 }
 
 TEST(ArenaController, APendingStartIsDroppedWhenTheMatchEnds) {
-    enum Ending { Left, Finished, Error };
-    for (const Ending ending : {Left, Finished, Error}) {
+    enum Ending { Left, Finished, Error, FinishedUnknown };
+    for (const Ending ending : {Left, Finished, Error, FinishedUnknown}) {
         MatchWorld world;
         ASSERT_TRUE(world.LoadRoomAndReady());
         world.Receive(world.clock.WallMillis(), [&](auto& m) {
@@ -292,6 +292,14 @@ TEST(ArenaController, APendingStartIsDroppedWhenTheMatchEnds) {
                 m.mutable_gamefinish()->mutable_activityinfo()->set_levelid(20201);
                 for (const auto& player : world.level().GamePlayers()) *m.mutable_gamefinish()->add_players() = player;
             });
+        if (ending == FinishedUnknown) {
+            Testing::ExpectLogError unknown("GameFinish of an unknown level");
+            world.Receive(world.clock.WallMillis(), [&](auto& m) {
+                m.mutable_gamefinish()->mutable_activityinfo()->set_activityid(21);
+                m.mutable_gamefinish()->mutable_activityinfo()->set_levelid(999);
+            });
+            EXPECT_EQ(unknown.Count(), 1);
+        }
         if (ending == Error) {
             SvEvents::ArenaError error;
             error.set_code(SvEvents::ArenaError::WaitingClientsFailed);
@@ -341,6 +349,7 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
     world.FramesUntil([] { return false; }, 100);
     ASSERT_EQ(world.finish->received.size(), 1u) << "the second finish is ignored";
+    EXPECT_TRUE(world.level().IsLevelFinished()) << "the running level itself ends with the finish";
     const LevelResult& result = world.finish->received[0]->levelResult;
     EXPECT_EQ(result.LevelId, 20201u);
     EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
@@ -487,6 +496,29 @@ TEST(ArenaController, LeavingARunningMatchReportsTheLevelLeftAndTellsTheServer) 
     EXPECT_EQ(left["opponent_id"], "mate");
     EXPECT_EQ(left["is_somebody_left"], "player");
     EXPECT_NEAR(std::stod(left["time"]), since, 0.051) << "to a tenth of a second";
+}
+
+// A leave the server never answers still takes the player out, five seconds after it was sent;
+// a new match run meanwhile is not cut short by the old match's wait.
+TEST(ArenaController, AnUnansweredLeaveLeavesAfterFiveSecondsButNeverANewMatch) {
+    for (const bool newMatch : {false, true}) {
+        SCOPED_TRACE(newMatch ? "a new match run meanwhile" : "no answer");
+        MatchWorld world;
+        ASSERT_TRUE(world.LoadRoomAndStart());
+        const std::int64_t left = world.clock.WallMillis();
+        world.arena.LeaveGame();
+        if (newMatch) world.arena.RunArena("token-2", nullptr, nullptr, world.room().Now(), "match-2");
+        world.FramesUntil([&] { return world.clock.WallMillis() >= left + 4980; });
+        world.FramesUntil([&] { return world.clock.WallMillis() >= left + 4999; }, 100, 1);
+        EXPECT_EQ(Game::Mode(), GameMode::Master) << "still waiting for the answer";
+        world.Frame(1);
+        EXPECT_EQ(Game::Mode(), newMatch ? GameMode::Master : GameMode::None);
+    }
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_EQ(std::count_if(
+                  logs.begin(), logs.end(),
+                  [](const LogRecord& r) { return r.message.find("did not answer the leave") != std::string::npos; }),
+              1);
 }
 
 // Leaving a match that has not started yet tells the server but reports no level left: the

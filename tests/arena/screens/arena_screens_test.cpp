@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "arena/arena_controller.h"
+#include "arena/online/scripted_link.h"
 #include "arena/pause/arena_windows.h"
 #include "arena/start/start_windows.h"
 #include "engine/scene/scene_object.h"
@@ -45,6 +47,36 @@ struct ArenaScreens : Testing::KitFixture {
         return Game::Loc()->Get(key, args);
     }
 };
+
+// An error of the match server ends the match behind the fatal error window, which names the
+// server's cause; its exit leaves the match.
+TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
+    Game::routines = &loop;
+    Testing::ScriptedLink link;
+    ArenaController& arena = Game::Arena();
+    arena.arenaService = [&] { return &link; };
+    arena.ownUserId = [] { return std::string("me"); };
+    arena.RunArena("token", nullptr, nullptr, 0, "match");
+    SvEvents::ArenaError error;
+    error.set_code(SvEvents::ArenaError::JoinArenaFailed);
+    error.set_message("join failed");
+    link.ReceiveErrorMessageEvent.Raise(error);
+    Frames(2);
+    auto* window = ui->GetWindow<ErrorArenaWindow>();
+    [&] {
+        ASSERT_TRUE(window->IsActive());
+        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_doesnt_exist", {"arena_error", "4"}));
+        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+        EXPECT_EQ(Game::Mode(), GameMode::Master);
+        window->OnExit();
+        EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
+    }();
+    if (Game::Mode() == GameMode::Master) arena.ExitArena();
+    ui->CloseAllWindows();
+    Frames(1);
+    Game::Reset();
+    Game::routines = nullptr;
+}
 
 TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {
     struct Case {
