@@ -48,6 +48,7 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void AddCustomerOrder(const Customer& c) override { Record("order", c); }
     void SetCustomerOrderWaiting(const Customer& c) override { Record("waiting", c); }
     void TutorialCustomerMadeOrder(const Customer& c) override { Record("tutorial", c); }
+    void PlaceCustomerAtSeat(const Customer& c) override { Record("seated", c); }
     void RemoveCustomerOrder(const Customer& c) override { Record("no order", c); }
     void AddCustomerSmile(const Customer& c) override { Record("smile", c); }
     void RestoreCustomerView(const Customer& c) override { Record("restore", c); }

@@ -103,6 +103,12 @@ TEST(ByteBuf, IgnoresOutOfRangeAccess) {
 
     buf.MarkReaderIndex().ReaderIndex(1).ResetReaderIndex();
     EXPECT_EQ(buf.ReaderIndex(), 4);
+    // The writer goes back to its mark: what was written after it is written over.
+    ByteBuf marked(8);
+    marked.WriteByte(1).MarkWriterIndex().WriteByte(2).WriteByte(3).ResetWriterIndex().WriteByte(9);
+    EXPECT_EQ(marked.WriterIndex(), 2);
+    EXPECT_EQ(marked.ReadByte(), 1);
+    EXPECT_EQ(marked.ReadByte(), 9);
 
     // The reader may stand anywhere up to the writer, the end included, and not beyond it.
     ByteBuf partly(Bytes{1, 2, 3, 4});

@@ -218,7 +218,7 @@ TEST(CustomerVisit, EachStateShowsItsPresentationOnceAndALeaverSkipsTheWaitingLo
     const std::string uid = " " + std::to_string(c.Uid());
     l.RunTo(6000);
     EXPECT_EQ(l.Calls(), (std::vector<std::string>{"view Tourist" + uid, "walk in" + uid, "arrive" + uid, "order" + uid,
-                                                   "waiting" + uid, "tutorial" + uid}));
+                                                   "seated" + uid, "waiting" + uid, "tutorial" + uid, "seated" + uid}));
     ActorsLevel other;
     other.Start(OneBurger);
     Customer& leaver = *other.First();
