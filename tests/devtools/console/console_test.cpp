@@ -39,7 +39,10 @@ constexpr const char* ConsoleFields =
     "Close: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Close}}\n"
     "Back: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Left}}\n"
     "Next: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Right}}\n"
-    "Errors: {RectTransform: {}, Image: {}, Button: {onClick: 'ConsoleWindow.SelectLogType(\"Error\")'}}\n";
+    "Errors: {RectTransform: {}, Image: {}, Button: {onClick: 'ConsoleWindow.SelectLogType(\"Error\")'}}\n"
+    "Send: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.SendLogs}}\n"
+    "SendPrevious: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.SendPrevLogs}}\n"
+    "Restart: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.RestartWithSelectedServer}}\n";
 
 struct ConsoleTest : Testing::UiFixture {
     Graphics graphics{scene};
@@ -299,14 +302,17 @@ TEST_F(ConsoleTest, SendingLogsAttachesThisRunsEntriesOrThePreviousSessionsFile)
     auto device = ProfileManager::Instance()->GetDeviceProfile();
     const std::int32_t session = device->SessionNumber;
     device->SessionNumber = 5;
-    console->SendPrevLogs();
+    const auto press = [&](const char* button) {
+        console->Object().Find(button)->GetComponent<Button>()->onClick.Invoke();
+    };
+    press("SendPrevious");
     auto* window = ui->GetWindow<SendLogsWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(ui->IsOpenedWindow<SendLogsWindow>());
     EXPECT_EQ(window->attachments, std::vector{files.Content() / "Log3.txt"});
     ui->CloseTopWindow();
     Frames(1);
-    console->SendLogs();
+    press("Send");
     EXPECT_TRUE(ui->IsOpenedWindow<SendLogsWindow>());
     EXPECT_EQ(window->attachments, std::vector{files.Content() / "Log.txt"});
     device->SessionNumber = session;
