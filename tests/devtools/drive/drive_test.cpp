@@ -298,6 +298,10 @@ TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
         {"autoplay", "this build has no level to hand to a bot"},
     };
     for (const auto& [command, why] : unhooked) EXPECT_EQ(Try(command).why, why) << command;
+    // A command made in code that the driver does not know is refused as such, never run as another.
+    const Zestory::Drive::Outcome unknown = Game().Run({1, "fly", "fly", {}});
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(unknown.why, "there is no command fly");
 
     GameHooks::cellPixel = [](int x, int y) -> std::optional<Vec2> {
         if (x == 1 && y == 0) return Pixel({0, 200});  // the Play button
