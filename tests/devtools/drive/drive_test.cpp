@@ -224,8 +224,14 @@ TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     ASSERT_TRUE(Type("Sam"));
     EXPECT_EQ(Find("Name").GetComponent<InputField>()->GetText(), "Sam");
     Slider* volume = Find("Volume").GetComponent<Slider>();
+    std::vector<float> values;
+    volume->ValueChanged.Add(*volume, [&](float v) { values.push_back(v); });
     ASSERT_TRUE(Drag(Pixel({-380, -850}), Pixel({380, -850})));
     EXPECT_GT(volume->Value(), 0.9f);
+    // The finger goes the whole way in even steps, a frame each, and the handle follows each one.
+    ASSERT_GE(values.size(), 10u);
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_LT(values[i] - values[i - 1], 0.15f) << i;
+    volume->ValueChanged.RemoveAll(*volume);
     ASSERT_TRUE(Drag(Pixel({380, -850}), Pixel({-200, -850})));
     EXPECT_NEAR(volume->Value(), 0.25f, 0.05f);
     // Taps and drags are the mouse's: no second pointer is left hovering where one began.
