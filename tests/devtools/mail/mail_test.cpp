@@ -397,13 +397,19 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     IOUtils::WriteTextFile(
         folder.path, MailSettings::FileName,
         R"({"senderMailAddress": "tools@kitchen.test", "senderPassword": "pw", "smtpHost": "smtp.test",
-                               "smtpPort": 2525, "developerEmails": ["a@kitchen.test", 7], "marketingEmails": []})");
+            "caFile": "/etc/kitchen-ca.pem", "smtpPort": 2525, "developerEmails": ["a@kitchen.test", 7],
+            "marketingEmails": ["m@kitchen.test"]})");
     const std::filesystem::path file = folder.path / MailSettings::FileName;
     ::chmod(file.c_str(), 0600);
     const MailSettings settings = MailSettings::Load(folder.path);
     EXPECT_TRUE(settings.Configured());
+    EXPECT_EQ(settings.senderMailAddress, "tools@kitchen.test");
+    EXPECT_EQ(settings.senderPassword, "pw");
+    EXPECT_EQ(settings.smtpHost, "smtp.test");
+    EXPECT_EQ(settings.caFile, "/etc/kitchen-ca.pem");
     EXPECT_EQ(settings.smtpPort, 2525);
-    EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"});
+    EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"}) << "only the texts";
+    EXPECT_EQ(settings.marketingEmails, std::vector<std::string>{"m@kitchen.test"});
 
     // A port outside 1..65535, or not a whole number, leaves the usual one.
     for (const auto& [port, kept] :
