@@ -913,24 +913,25 @@ TEST_F(Pixels, SmallMeshesOfOneMaterialAndEqualValuesAreOneDrawCall) {
 }
 
 // Small meshes of one matcap material whose blocks carry different matcaps are drawn apart, each
-// with its own picture.
+// with its own picture; those of one picture are drawn together, wherever they stand.
 TEST_F(Pixels, SmallMeshesWithTheirOwnMatCapsKeepThem) {
     const Camera& camera = AddCamera({0, 0, -8});
     auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
     auto red = std::make_shared<Texture>(Image(2, 2, {255, 0, 0, 255}), false);
     auto blue = std::make_shared<Texture>(Image(2, 2, {0, 0, 255, 255}), false);
-    const float xs[] = {-1.5f, 0, 1.5f};
+    const float xs[] = {-2.25f, -0.75f, 0.75f, 2.25f};
     std::vector<MeshRenderer*> parts;
     for (float x : xs) parts.push_back(&AddShape("part", Box(0.8f), material, {x, 0, 0}));
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PropertyBlock block;
-        block.SetTexture("_MatCap", i == 1 ? blue : red);
+        block.SetTexture("_MatCap", i % 2 == 1 ? blue : red);
         parts[i]->SetPropertyBlock(block);
     }
     const Image image = Draw();
-    EXPECT_PIXEL(image, PixelOf(camera, {xs[0], 0, 0}).first, 32, Red);
-    EXPECT_PIXEL(image, PixelOf(camera, {xs[1], 0, 0}).first, 32, Blue) << "its own matcap, not its neighbours'";
-    EXPECT_PIXEL(image, PixelOf(camera, {xs[2], 0, 0}).first, 32, Red);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_PIXEL(image, PixelOf(camera, {xs[i], 0, 0}).first, 32, i % 2 == 1 ? Blue : Red)
+            << "its own matcap, not its neighbours': " << i;
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 2) << "one for each picture, whatever their distances";
 }
 
 TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
