@@ -168,6 +168,12 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
     Frames(2);
     EXPECT_NEAR(bar.Size(), 0.5f * 400 / 1200, 1e-4f);
     EXPECT_NEAR(bar.Value(), 1, 1e-4f);
+    // Pulled past the top, the handle shrinks by what shows beyond the content.
+    DragDown(100);
+    EXPECT_NEAR(bar.Size(), 0.5f * (400 + Y()) / 1200, 1e-3f);
+    Release();
+    Frames(90);
+    EXPECT_NEAR(bar.Size(), 0.5f * 400 / 1200, 1e-3f);
     bar.SetValue(0);
     Frames(1);
     EXPECT_NEAR(Y(), 800, 1e-2f);
