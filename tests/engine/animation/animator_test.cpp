@@ -237,6 +237,31 @@ layers:
     EXPECT_EQ(a.LayerCount(), 0) << "no graph, no layers";
 }
 
+// A state whose clip keys one channel of a value moves that channel alone, across or up, and the
+// others keep what they had, also in states that write no defaults.
+TEST_F(AnimatorTest, AClipKeyingOneChannelMovesThatChannelAlone) {
+    WriteClip("Anim/Slide", "tracks: [{path: Lid, property: position.x, mode: Linear, keys: [[0, 0], [1, 10]]}]\n");
+    WriteClip("Anim/Lift", "tracks: [{path: Lid, property: position.y, mode: Linear, keys: [[0, 0], [1, 10]]}]\n");
+    Animator& a = Make(R"(
+parameters: {Go: Trigger}
+layers:
+  - states:
+      Slide: {clip: Anim/Slide, writeDefaults: false, transitions: [{to: Lift, when: [Go]}]}
+      Lift: {clip: Anim/Lift, writeDefaults: false}
+)");
+    Transform& t = rig.Find("Lid")->GetTransform();
+    t.SetLocalPosition({0, 5, 7});
+    Seconds(0.5f);
+    EXPECT_EQ(t.LocalPosition(), Vec3(5, 5, 7));
+    a.SetTrigger("Go");
+    Tick(1);
+    ASSERT_EQ(Current(a), "Lift");
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 5) << "kept from where the slide left it";
+    EXPECT_FLOAT_EQ(t.LocalPosition().z, 7);
+    EXPECT_GT(t.LocalPosition().y, 4);
+}
+
 TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {
     WriteClip("Anim/Ramp", "tracks: [{parameter: Heat, mode: Linear, keys: [[0, 0], [1, 1]]}]\n");
     Animator& a = Make(R"(
