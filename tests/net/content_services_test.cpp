@@ -26,12 +26,16 @@ protected:
             if (p.starts_with(prefix)) paths.push_back(p);
         return paths;
     }
+    // Answers every metadata call with `body`, and keeps the last one's payload.
     void AnswerMetadata(std::function<std::string()> body) {
         backend->socketRequest = [this, body](const ::events::Event& request) -> std::optional<::events::Event> {
-            if (request.path().ends_with("/GetMetadata")) return ScriptedBackend::Answer(request, 200, body());
-            return backend->DefaultSocket(request);
+            if (!request.path().ends_with("/GetMetadata")) return backend->DefaultSocket(request);
+            metadataAsked = request.payload();
+            return ScriptedBackend::Answer(request, 200, body());
         };
     }
+
+    std::string metadataAsked;
 };
 
 TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged) {
@@ -79,15 +83,22 @@ TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged)
     vexo->Config().GetConfig("12", "b", {7}, nullptr);
     ASSERT_TRUE(RunUntil([&] { return HttpGets("/config/GetConfig").size() == 2; }));
     EXPECT_EQ(HttpGets("/config/GetConfig").back(), "/config/GetConfig?version=12&items=7&abtag=b");
-    // Every request names the stored A/B group in its headers from then on, and none did before.
+    // Every request names the stored A/B group in its headers from then on, and none did before;
+    // each download names the configuration's version that the metadata gave.
     std::vector<std::string> tags;
+    std::vector<std::string> versions;
     for (const BackendLine& line : backend->Log()) {
         if (line.kind != Kind::Http || !line.path.starts_with("/config/GetConfig")) continue;
-        const auto tag =
-            std::ranges::find(line.headers, std::string("x-ab-tag"), [](const auto& header) { return header.first; });
-        tags.push_back(tag == line.headers.end() ? "(none)" : tag->second);
+        const auto header = [&](const char* name) -> std::string {
+            const auto found =
+                std::ranges::find(line.headers, std::string(name), [](const auto& header) { return header.first; });
+            return found == line.headers.end() ? "(none)" : found->second;
+        };
+        tags.push_back(header("x-ab-tag"));
+        versions.push_back(header("x-config-version"));
     }
     EXPECT_EQ(tags, (std::vector<std::string>{"(none)", "b"}));
+    EXPECT_EQ(versions, (std::vector<std::string>{"12", "12"}));
 }
 
 TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) {
@@ -176,6 +187,9 @@ TEST_F(ContentOnline, TheTranslationsFlowAsksForChangedHeldLocalesSorted) {
                                              [&](int, const auto* r) { locales = r ? r->locales_size() : 99; });
     ASSERT_TRUE(RunUntil([&] { return locales.has_value(); }));
     EXPECT_EQ(*locales, 1u);
+    ::internationalization::GetMetadataRequest asked;
+    ASSERT_TRUE(asked.ParseFromString(metadataAsked));
+    EXPECT_TRUE(asked.iscsv()) << "the metadata of the text tables";
     EXPECT_EQ(
         HttpGets("/internationalization/"),
         std::vector<std::string>{"/internationalization/GetTranslations2?version=3&is_csv=true&items=en&items=ru"});

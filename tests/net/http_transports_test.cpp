@@ -233,5 +233,16 @@ TEST_F(HttpTransports, TheFactoryMakesTheEngineTransportForItsRecordOverTheLibra
     EXPECT_EQ(HttpLines().back().path, "/geoip/GetGeoDataByIP");
 }
 
+// The library's own app data reads the clock of the services it is given: its UTC offset is that
+// clock's, not the machine's.
+TEST_F(HttpTransports, TheLibrarysOwnAppDataTakesItsUtcOffsetFromTheServicesClock) {
+    SteppedClock eastern(SteppedClock::DefaultStartWallMillis, 180);
+    Loop easternLoop(eastern, 7);
+    CoreInitializer::Init(NetworkServices{easternLoop, asio, curl, {}}, backend->Url());
+    const std::string offset = AppSinglePoint::Instance()->AppData->UTCOffset();
+    AppSinglePoint::Reset();
+    EXPECT_EQ(offset, "180");
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -357,8 +357,20 @@ TEST_F(AppDataTest, LanguageAndRegionFollowTheSystemLanguage) {
         EXPECT_EQ(RegionName(data->Region()), row.region) << row.language;
     }
     EXPECT_TRUE(Testing::LogContains("Not found region, use default EN"));
-    EXPECT_EQ(RegionByName("AX"), eRegionEnum(1));
-    EXPECT_EQ(RegionByName("ZW"), eRegionEnum(RegionCount - 1));
+}
+
+// Every region's two letters name it back, from the table's first to its last; "N" and numbers
+// outside the table are "N", and letters of no region name none.
+TEST(RegionNames, EveryRegionsLettersNameItBack) {
+    EXPECT_EQ(RegionName(eRegionEnum(0)), "AF");
+    EXPECT_EQ(RegionName(eRegionEnum(RegionCount - 1)), "ZW");
+    for (int i = 0; i < RegionCount; ++i) {
+        const std::string name(RegionName(eRegionEnum(i)));
+        EXPECT_EQ(RegionByName(name), eRegionEnum(i)) << name;
+    }
+    for (const int outside : {-1, RegionCount, -2}) EXPECT_EQ(RegionName(eRegionEnum(outside)), "N") << outside;
+    EXPECT_EQ(RegionByName("N"), eRegionEnum::N);
+    for (const char* none : {"XX", "", "ru"}) EXPECT_EQ(RegionByName(none), std::nullopt) << none;
 }
 
 TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
