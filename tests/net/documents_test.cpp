@@ -98,6 +98,7 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
 
     const auto next = DiffOf(3, 8, GameWith(2), {9});
     holder.ApplyPDataDiff(&next);
+    EXPECT_EQ(changes.reloads, 1) << "an applied diff asks for no reload";
     EXPECT_EQ(holder.Version(), 8u);
     EXPECT_EQ(holder.PDataGameBase()->tutorial().completedtutorials(0), 2u);
     EXPECT_TRUE(holder.PDataGameBase()->has_skins());         // not listed: untouched

@@ -114,11 +114,13 @@ protected:
 
 TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
     const std::string other = "00000000-0000-4000-8000-000000000099";
+    // Whom the answer on the two players' settings lists.
+    enum Listed { Both, MeOnly, ThemOnly };
     struct Case {
         std::string name;
         bool ownedByMe;
         int infoStatus;
-        bool bothEntries;
+        Listed listed;
         ForceLinkResult choice;
         LinkUnlinkResult result;
         std::vector<bool> forceLinks;
@@ -129,7 +131,7 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         {"already mine",
          true,
          200,
-         true,
+         Both,
          ForceLinkResult::Cancel,
          LinkUnlinkResult::AlreadyLinkedToThisAccount,
          {},
@@ -138,7 +140,7 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         {"nobody's",
          false,
          601,
-         true,
+         Both,
          ForceLinkResult::Cancel,
          LinkUnlinkResult::LinkedToThisAccount,
          {false},
@@ -147,7 +149,7 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         {"moved here",
          false,
          200,
-         true,
+         Both,
          ForceLinkResult::LinkToThisAccount,
          LinkUnlinkResult::LinkedToThisAccount,
          {true},
@@ -156,28 +158,29 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         {"link or load",
          false,
          200,
-         true,
+         Both,
          ForceLinkResult::LinkOrLoadAccount,
          LinkUnlinkResult::LinkedToThisAccount,
          {false},
          0,
          true},
-        {"cancelled", false, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::Canceled, {}, 1, true},
+        {"cancelled", false, 200, Both, ForceLinkResult::Cancel, LinkUnlinkResult::Canceled, {}, 1, true},
         {"load the other account",
          false,
          200,
-         true,
+         Both,
          ForceLinkResult::LoginToOtherAccount,
          LinkUnlinkResult::LinkedToOtherAccount,
          {},
          0,
          true},
-        // The collision window needs both players: an answer without the other one fails the flow.
-        {"other missing", false, 200, false, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
+        // The collision window needs both players: an answer without either one fails the flow.
+        {"other missing", false, 200, MeOnly, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
+        {"this player missing", false, 200, ThemOnly, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
         {"the owner cannot be asked",
          false,
          404,
-         true,
+         Both,
          ForceLinkResult::Cancel,
          LinkUnlinkResult::Failed,
          {},
@@ -187,10 +190,13 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
     TestWindow window;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner = c.ownedByMe ? self : other;
+        // Loading the other account signs this client in as someone else.
+        const std::string me = vexo->SessionService().UserID();
+        owner = c.ownedByMe ? me : other;
         infoStatus = c.infoStatus;
-        entries = {{self, "Me"}};
-        if (c.bothEntries) entries.push_back({other, "Them"});
+        entries.clear();
+        if (c.listed != ThemOnly) entries.push_back({me, "Me"});
+        if (c.listed != MeOnly) entries.push_back({other, "Them"});
         window.choice = c.choice;
         window.shown.clear();
         forceLinks.clear();
@@ -200,7 +206,7 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         std::list<Testing::ExpectLogError> expected;
         if (c.infoStatus != 200) expected.emplace_back("failed to make request");
         if (c.infoStatus == 404) expected.emplace_back("failed to get social info");
-        if (!c.bothEntries) expected.emplace_back("failed to get user settings");
+        if (c.listed != Both) expected.emplace_back("failed to get user settings");
         const std::optional<LinkUnlinkResult> result = LinkNow(&window);
         for (const auto& error : expected) EXPECT_GE(error.Count(), 1);
         expected.clear();
