@@ -209,6 +209,23 @@ TEST_F(HttpTransports, ARepeatAfterResetSendsTheKeptHeadersAndANewTokenReplacesT
     }
 }
 
+// The HTTP client's request leaves its connection closed after the answer, so that each goes on a
+// connection of its own; the engine's keeps it for the next.
+TEST_F(HttpTransports, OnlyTheHttpClientsRequestsEachTakeAConnectionOfTheirOwn) {
+    backend->keepAlive = true;
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const int before = backend->Connections();
+        for (int i = 0; i < 2; ++i) {
+            auto request = kind.make(*this, Post());
+            request->Post();
+            ASSERT_TRUE(RunToDone(*request));
+            EXPECT_EQ(request->Code(), 200);
+        }
+        EXPECT_EQ(backend->Connections() - before, kind.name == std::string("HttpClientRequest") ? 2 : 1);
+    }
+}
+
 TEST_F(HttpTransports, AnUnsupportedMethodTypeIsRefusedWhenTheRequestIsMade) {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);

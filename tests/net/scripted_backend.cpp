@@ -38,6 +38,7 @@ struct ScriptedBackend::State {
     std::vector<BackendLine> log;
     std::vector<std::weak_ptr<SocketSession>> sockets;
     std::vector<std::shared_ptr<void>> hanging;
+    int accepted = 0;
     bool closed = false;
 
     void Record(BackendLine line) {
@@ -198,13 +199,14 @@ private:
         response.result(unsigned(answer->status));
         for (const auto& [name, value] : answer->headers) response.set(name, value);
         response.body() = answer->body;
-        response.keep_alive(false);
+        response.keep_alive(owner && owner->keepAlive && request.keep_alive());
         response.prepare_payload();
         Write();
     }
 
     void Write() {
-        http::async_write(stream, response, [self = shared_from_this()](beast::error_code, std::size_t) {
+        http::async_write(stream, response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (!error && self->response.keep_alive()) return self->Read();
             beast::error_code ignored;
             self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         });
@@ -223,6 +225,7 @@ namespace {
 void Accept(const std::shared_ptr<ScriptedBackend::State>& state) {
     state->acceptor.async_accept([state](beast::error_code error, tcp::socket socket) {
         if (error || state->closed) return;
+        ++state->accepted;
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);  // pushes must not wait for an acknowledgement
         std::make_shared<HttpSession>(std::move(socket), state)->Read();
@@ -334,6 +337,12 @@ void ScriptedBackend::State::CutSockets() {
 
 void ScriptedBackend::CutSockets() {
     state->OnNetworkSide([this] { state->CutSockets(); });
+}
+
+int ScriptedBackend::Connections() const {
+    int accepted = 0;
+    state->OnNetworkSide([&] { accepted = state->accepted; });
+    return accepted;
 }
 
 int ScriptedBackend::OpenSockets() const {

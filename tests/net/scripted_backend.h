@@ -62,6 +62,9 @@ public:
     int refusalsLeft = -1;
     // Cut every socket right after writing the next answer.
     bool cutAfterNextAnswer = false;
+    // HTTP answers keep their connection for the next request when the caller asks; by default
+    // every answer closes it.
+    bool keepAlive = false;
 
     // The healthy answers, for handlers that only change a few.
     std::optional<HttpAnswer> DefaultHttp(const BackendLine& line);
@@ -75,6 +78,8 @@ public:
     void PushText(std::string text);
     void CutSockets();
     int OpenSockets() const;
+    // Connections accepted so far, HTTP and sockets alike.
+    int Connections() const;
 
     std::vector<BackendLine> Log() const;
     // The paths of the log's lines of one kind, in order.

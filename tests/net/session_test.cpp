@@ -6,6 +6,7 @@
 #include "net/auth_service.h"
 #include "net/requests_worker.h"
 #include "net/services/profile_service.h"
+#include "net/session_service.h"
 #include "net/transport/vexo_websocket.h"
 
 namespace Zestory {
@@ -75,6 +76,32 @@ protected:
     }
     FakeSocial social;
 };
+
+// A disposed session listens to the sign-in service no more: a sign-in, registration or link
+// answered afterwards leaves the identity it held as it was.
+TEST_F(SessionFlow, ADisposedSessionTakesNoLaterSignInAnswer) {
+    ASSERT_TRUE(StartReady());
+    ISession& session = vexo->SessionService();
+    const std::string token = session.SessionToken();
+    const std::string user = session.UserID();
+    ASSERT_EQ(session.SocialType(), "");
+    dynamic_cast<SessionService&>(session).Dispose();
+    ::auth::AuthResponse signedIn;
+    signedIn.set_sessiontoken("session-token-9-secret");
+    signedIn.set_devicetoken("device-token-secret-0009");
+    signedIn.set_userid("00000000-0000-4000-8000-000000000009");
+    ::auth::RegisterResponse registered;
+    registered.set_sessiontoken("session-token-8-secret");
+    registered.set_devicetoken("device-token-secret-0008");
+    registered.set_userid("00000000-0000-4000-8000-000000000008");
+    const ::auth::LinkSocialResponse linked;
+    vexo->Auth().OnAuthenticateResult.Raise(200, "google", "g-9", &signedIn);
+    vexo->Auth().OnRegisterResult.Raise(200, "google", "g-8", &registered);
+    vexo->Auth().OnLinkSocialResult.Raise(200, "google", "g-7", &linked);
+    EXPECT_EQ(session.SessionToken(), token);
+    EXPECT_EQ(session.UserID(), user);
+    EXPECT_EQ(session.SocialType(), "");
+}
 
 TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
     ASSERT_TRUE(StartReady());  // registered without a social account
