@@ -16,6 +16,7 @@
 #include "actors/customers/customer_controller.h"
 #include "base/loop.h"
 #include "configs/event_configs.h"
+#include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
@@ -54,6 +55,16 @@ struct Reports final : IRoomLevelEvents {
     std::vector<SvMessages::InputFIN> fins;
     std::vector<SvMessages::TeleportEvent> teleports;
     int snapshots = 0;
+};
+
+struct SentMessages final : IRoomSender {
+    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override {
+        sent.emplace_back(link, message);
+    }
+    void SendError(std::uint64_t, const events::ArenaError&) override {}
+    void Pay(const MatchPayment& payment) override { payments.push_back(payment); }
+    std::vector<std::pair<std::uint64_t, SvMessages::GameMessage>> sent;
+    std::vector<MatchPayment> payments;
 };
 
 class RoomLevelTest : public ::testing::Test {
@@ -111,6 +122,45 @@ protected:
     }
     void Earn(std::uint32_t character, std::uint32_t coins) {
         kitchen->Level().stats->AddWalletValue(character, CharacterWalletField::Cheque, coins);
+    }
+
+    // A duel "duel" in a match room: ann on link 11 and bob on link 12, both logged in and ready,
+    // played to a tenth of a second after its start.
+    std::unique_ptr<MatchRoom> StartDuel(IRoomSender& sender) {
+        MatchSide ann, bob;
+        ann.userId = "ann";
+        bob.userId = "bob";
+        ann.skinId = bob.skinId = 1;
+        const auto room = DescribeMatchRoom(balance.Configs(), DuelActivity, DuelLevel, ann, &bob);
+        EXPECT_TRUE(room);
+        if (!room) return nullptr;
+        const std::vector<std::uint8_t> secret{7, 7};
+        std::vector<MatchRoom::Seat> seats(2);
+        seats[0].characterId = MatchRoom::FirstCharacterId;
+        seats[0].userId = "ann";
+        seats[1].characterId = MatchRoom::SecondCharacterId;
+        seats[1].userId = "bob";
+        for (auto& seat : seats) seat.secret = secret;
+        auto match = std::make_unique<MatchRoom>("duel", *room, seats, rules, 7, clock.WallMillis(), sender);
+        SvMessages::GameMessage ready;
+        ready.set_type(SvMessages::GameMessageTypeGameReady);
+        for (const auto& [link, user] : {std::pair{11u, "ann"}, {12u, "bob"}}) {
+            EXPECT_TRUE(match->Login(link, user, secret, "127.0.0.1", clock.WallMillis()));
+            match->Receive(link, ready, clock.WallMillis());
+        }
+        EXPECT_TRUE(match->IsStarted());
+        if (match->StartTime()) PlayMatch(*match, *match->StartTime() - clock.WallMillis() + 100);
+        return match;
+    }
+
+    void PlayMatch(MatchRoom& match, std::int64_t ms) {
+        for (std::int64_t passed = 0; passed < ms; passed += 10) {
+            clock.AdvanceMillis(10);
+            loop.BeginFrame();
+            loop.RunPosted();
+            match.Tick(clock.WallMillis());
+            loop.EndFrame();
+        }
     }
 
     SteppedClock clock;
@@ -211,53 +261,15 @@ TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTim
     EXPECT_GT(waiting, 0) << "a waiting one among them";
 }
 
-struct SentMessages final : IRoomSender {
-    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override {
-        sent.emplace_back(link, message);
-    }
-    void SendError(std::uint64_t, const events::ArenaError&) override {}
-    void Pay(const MatchPayment&) override {}
-    std::vector<std::pair<std::uint64_t, SvMessages::GameMessage>> sent;
-};
-
 // A match room tells both players of each teleport as a message of its own type, which is all that
 // a client reads to tell it from the other messages.
 TEST_F(RoomLevelTest, AMatchRoomSendsEachTeleportToBothPlayersAsATeleportMessage) {
-    MatchSide ann, bob;
-    ann.userId = "ann";
-    bob.userId = "bob";
-    ann.skinId = bob.skinId = 1;
-    const auto room = DescribeMatchRoom(balance.Configs(), DuelActivity, DuelLevel, ann, &bob);
-    ASSERT_TRUE(room);
-    const std::vector<std::uint8_t> secret{7, 7};
-    std::vector<MatchRoom::Seat> seats(2);
-    seats[0].characterId = MatchRoom::FirstCharacterId;
-    seats[0].userId = "ann";
-    seats[1].characterId = MatchRoom::SecondCharacterId;
-    seats[1].userId = "bob";
-    for (auto& seat : seats) seat.secret = secret;
     SentMessages sender;
-    MatchRoom match("duel", *room, seats, rules, 7, clock.WallMillis(), sender);
-    SvMessages::GameMessage ready;
-    ready.set_type(SvMessages::GameMessageTypeGameReady);
-    for (const auto& [link, user] : {std::pair{11u, "ann"}, {12u, "bob"}}) {
-        ASSERT_TRUE(match.Login(link, user, secret, "127.0.0.1", clock.WallMillis()));
-        match.Receive(link, ready, clock.WallMillis());
-    }
-    ASSERT_TRUE(match.IsStarted());
-    const auto play = [&](std::int64_t ms) {
-        for (std::int64_t passed = 0; passed < ms; passed += 10) {
-            clock.AdvanceMillis(10);
-            loop.BeginFrame();
-            loop.RunPosted();
-            match.Tick(clock.WallMillis());
-            loop.EndFrame();
-        }
-    };
-    play(*match.StartTime() - clock.WallMillis() + 100);
+    const auto match = StartDuel(sender);
+    ASSERT_TRUE(match);
     sender.sent.clear();
-    match.Kitchen().Level().stats->AddWalletValue(1, CharacterWalletField::Cheque, 60);
-    play(20);
+    match->Kitchen().Level().stats->AddWalletValue(1, CharacterWalletField::Cheque, 60);
+    PlayMatch(*match, 20);
     std::map<std::uint64_t, std::vector<SvMessages::GameMessage>> teleports;
     for (const auto& [link, message] : sender.sent)
         if (message.has_teleportevent()) teleports[link].push_back(message);
@@ -268,6 +280,37 @@ TEST_F(RoomLevelTest, AMatchRoomSendsEachTeleportToBothPlayersAsATeleportMessage
         EXPECT_EQ(messages[0].teleportevent().type(), SvMessages::TeleportEvent::Prepare) << link;
         EXPECT_EQ(messages[0].timestamp(), clock.WallMillis() - 10) << "stamped with its frame";
     }
+}
+
+// At a duel's end each player is paid their own outcome: the one ahead of the other won and is
+// paid her coins, the other lost, as each one's finish shows, and each payment names the match,
+// its activity and level.
+TEST_F(RoomLevelTest, AFinishedDuelPaysEachPlayerTheirOwnOutcome) {
+    SentMessages sender;
+    const auto match = StartDuel(sender);
+    ASSERT_TRUE(match);
+    match->Kitchen().Level().stats->AddWalletValue(MatchRoom::FirstCharacterId, CharacterWalletField::Cheque, 200);
+    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
+    PlayMatch(*match, std::int64_t(levels.GetLevelConfig(DuelLevel)->timerms()) + 1000);
+    ASSERT_TRUE(match->IsFinished());
+    std::map<std::string, bool> won;
+    std::map<std::string, std::uint32_t> gold;
+    for (const MatchPayment& payment : sender.payments) {
+        won[payment.userId] = payment.won;
+        gold[payment.userId] = payment.gold;
+        EXPECT_EQ(payment.matchId, "duel") << payment.userId;
+        EXPECT_EQ(payment.activityId, DuelActivity) << payment.userId;
+        EXPECT_EQ(payment.levelId, DuelLevel) << payment.userId;
+    }
+    EXPECT_EQ(won, (std::map<std::string, bool>{{"ann", true}, {"bob", false}}));
+    EXPECT_GE(gold["ann"], 200u) << "her coins, and a victory's bonus";
+    EXPECT_EQ(gold["bob"], 0u);
+    std::map<std::uint32_t, bool> victories;
+    for (const auto& [link, message] : sender.sent)
+        if (message.has_gamefinish() && link == 11)
+            for (const auto& result : message.gamefinish().results()) victories[result.characterid()] = result.isvictory();
+    EXPECT_EQ(victories, (std::map<std::uint32_t, bool>{{MatchRoom::FirstCharacterId, true},
+                                                          {MatchRoom::SecondCharacterId, false}}));
 }
 
 // A cook's booster fires while play goes on; once play is over the kitchen stands still and
