@@ -723,6 +723,10 @@ TEST_F(MatchServerTest, AnAddressHoldsItsShareOfLinksWithoutASeatAndNoMore) {
     for (int i = 0; i < 3; ++i) other.Send(Junk(random, true));
     server->Poll();
     EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress + 3);
+    // What KCP refuses makes no link, so it takes no one's place either.
+    for (int i = 0; i < 5; ++i) one.Send(Junk(random, false));
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress + 3);
 }
 
 TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
@@ -891,6 +895,13 @@ TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSecond
 // A link whose peer breaks the protocol (here a second key exchange) is closed at once, and lingers
 // one second from its last datagram so that its last frames still go out, not a moment more.
 TEST_F(MatchServerTest, ABrokenLinkLingersASecondForItsLastFramesAndNoLonger) {
+    // One broken by its very first frame, a login before the keys, was never a link.
+    MatchClient early(clock, server->Port(), 92, "127.4.9.1");
+    early.Login(std::vector<std::uint8_t>{1, 2, 3});
+    early.Pump();  // its first update sends the frame
+    EXPECT_EQ(server->Poll(), 1u);
+    EXPECT_EQ(server->LinkCount(), 0u);
+
     MatchClient breaker(clock, server->Port(), 93, "127.4.9.2");
     breaker.AgreeKeys();
     for (int round = 0; round < 100 && !breaker.keyed(); ++round) {

@@ -324,6 +324,29 @@ TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
     }
 }
 
+// What a match charges of the boosters a cook brought is the uses spent, booster by booster: none
+// for one not fired, and nothing of another booster the cook does not hold.
+TEST_F(RoomLevelTest, OnlyTheUsesSpentOfEachBroughtBoosterAreCharged) {
+    constexpr std::uint32_t NotHeld = 1;
+    for (const std::uint32_t fired : {0u, 1u}) {
+        Build(DuelActivity, DuelLevel, 2);
+        Run(100);
+        for (std::uint32_t i = 0; i < fired; ++i) ASSERT_TRUE(kitchen->ActivateBooster(1, FastCooking));
+        SvMessages::BoostersOverview brought;
+        auto& fast = *brought.add_active();
+        fast.set_id(FastCooking);
+        fast.set_count(2);
+        auto& other = *brought.add_active();
+        other.set_id(NotHeld);
+        other.set_count(5);
+        std::map<std::uint32_t, std::uint32_t> spent;
+        for (const auto& booster : kitchen->SpentBoosters(1, brought)) spent[booster.id()] += booster.count();
+        const auto expected = fired ? std::map<std::uint32_t, std::uint32_t>{{FastCooking, fired}}
+                                    : std::map<std::uint32_t, std::uint32_t>{};
+        EXPECT_EQ(spent, expected) << fired << " fired";
+    }
+}
+
 // A customer the level has taken out stays in the snapshots as one walking away from no seat, so
 // that a client that missed its going still sees it go.
 TEST_F(RoomLevelTest, ACustomerTakenOutStaysInTheStateAsWalkingAway) {
