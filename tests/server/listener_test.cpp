@@ -186,6 +186,35 @@ TEST(Listener, HandsOnThePathAndTheQueryApart) {
     }
 }
 
+// An answer speaks the version of its call. An HTTP/1.0 call, which asks for no keep-alive, has
+// its connection closed after the answer; an HTTP/1.1 one stays open for the next call.
+TEST(Listener, AnswersInTheCallsVersionAndKeepsOnlyAnHttp11ConnectionOpen) {
+    RecordingHandler handler;
+    StartedListener started(handler);
+    for (const std::string version : {"HTTP/1.0", "HTTP/1.1"}) {
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(started.Endpoint());
+        const std::string call = "GET /x " + version + "\r\nHost: 127.0.0.1\r\n\r\n";
+        boost::asio::write(peer, boost::asio::buffer(call));
+        boost::asio::streambuf answer;
+        boost::system::error_code error;
+        boost::asio::read_until(peer, answer, "\r\n\r\n", error);
+        const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
+        EXPECT_TRUE(head.starts_with(version + " 404")) << head;
+        if (version == "HTTP/1.0") {
+            boost::asio::read(peer, answer, error);
+            EXPECT_EQ(error, boost::asio::error::eof) << version;
+        } else {
+            boost::asio::write(peer, boost::asio::buffer(call));
+            boost::asio::streambuf next;
+            boost::asio::read_until(peer, next, "\r\n\r\n", error);
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_EQ(std::string(static_cast<const char*>(next.data().data()), 12), "HTTP/1.1 404");
+        }
+    }
+}
+
 // An event-socket opening that the handler refuses, or fails to take, is answered with its status,
 // an empty body and the connection's end; a failure is logged.
 TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
@@ -266,6 +295,7 @@ TEST(Listener, ACallRefusedBeforeItsBodyEndsCleanly) {
     const std::string head = SendAndReadToEnd(peer, call, error);
     EXPECT_EQ(error, boost::asio::error::eof) << error.message();
     EXPECT_TRUE(head.starts_with("HTTP/1.1 400")) << head;
+    EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
     EXPECT_TRUE(handler.calls.empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "configs/kitchen_configs.h"
@@ -191,8 +192,16 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     ASSERT_TRUE(ordered);
     const auto& statuses = ann.Last(Case::kStateUpdate)->stateupdate().state().customers();
     ASSERT_GT(statuses.size(), 0);
-    for (const auto& status : statuses)
-        EXPECT_GT(status.configlevelcustomerid(), 0u) << "each customer names its entry of the level";
+    // Each customer names its entry of the level and the kind of customer that entry is.
+    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
+    std::map<std::uint32_t, std::uint32_t> kindOfEntry;
+    for (const auto& entry : levels.GetLevelConfig(PartyLevel)->customers())
+        kindOfEntry[entry.id()] = entry.customertypeid();
+    for (const auto& status : statuses) {
+        ASSERT_TRUE(kindOfEntry.contains(status.configlevelcustomerid())) << status.configlevelcustomerid();
+        EXPECT_EQ(status.customertypeid(), kindOfEntry[status.configlevelcustomerid()]);
+        EXPECT_GT(status.customertypeid(), 0u);
+    }
 
     const auto seat = CellOf(room, seatId);
     ASSERT_TRUE(seat);
@@ -251,7 +260,6 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     EXPECT_NE(gone->timer().type(), SvMessages::TimerTypeCustomerSeatExitMoving);
 
     // The money left on the seat counts at the finish, for the cook who served it.
-    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
     Play(std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms()));
     const auto finish = PlayUntil(ann, [](const SvMessages::GameMessage& m) { return m.has_gamefinish(); });
     ASSERT_TRUE(finish);
