@@ -73,9 +73,10 @@ BackEnd::~BackEnd() { Stop(); }
 
 void BackEnd::Start() {
     if (listener) return;
+    // Counted from this start on; the handler that counts goes in after.
+    notUtf8Requests = 0;
     static std::once_flag protobufLog;
     std::call_once(protobufLog, [] { google::protobuf::SetLogHandler(&ProtobufLog); });
-    notUtf8Requests = 0;
     try {
         balance = std::make_unique<Balance>(options.contentDir / "balance");
     } catch (const Configs::BalanceError& e) {
