@@ -90,6 +90,14 @@ TEST_F(VexoStartup, AnObtainedSessionIsToldOnceAndTheNetworkInfoShowsTheSocket) 
     EXPECT_TRUE(info.webSocket.isOpen);
     RunFor(Millis(200));
     EXPECT_EQ(vexo->GetNetworkInfo().webSocket.startTime, info.webSocket.startTime) << "open since then";
+    // Once a ping has come back, the latency is its round trip on the stepped clock.
+    RunFor(2 * VexoWebSocket::PingPeriod);
+    const std::int64_t latency = vexo->GetNetworkInfo().webSocket.latency;
+    EXPECT_GE(latency, 0);
+    EXPECT_LT(latency, 1000);
+    // Closed, the socket has none.
+    vexo->WebSocket().Close();
+    EXPECT_EQ(vexo->GetNetworkInfo().webSocket.latency, IWebSocket::NoLatency);
 }
 
 TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
