@@ -88,6 +88,26 @@ TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOf
     }
 }
 
+// Asked to connect while it waits out a back-off (a session renewed meanwhile, say), the client
+// keeps to the wait: the attempt goes when the back-off ends, not at once.
+TEST_F(HostileServer, AConnectDuringABackOffWaitsForItsEnd) {
+    ASSERT_TRUE(StartReady());
+    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+    backend->refuseHandshakes = 503;
+    const std::size_t before = Handshakes();
+    backend->CutSockets();
+    // The first loss is retried at once; that refusal is the second loss, which waits.
+    ASSERT_TRUE(RunUntil([&] { return Handshakes() > before && socket.State() == WebSocketState::Closed; }, 4));
+    backend->refuseHandshakes = 0;
+    const std::size_t refused = Handshakes();
+    socket.Connect(vexo->Session());
+    RunFor(2 * FrameStep);
+    EXPECT_EQ(Handshakes(), refused) << "no attempt before the back-off ends";
+    const int backOffFrames = int(VexoWebSocket::FirstBackOff / FrameStep) + 2;
+    EXPECT_TRUE(RunUntil([&] { return socket.State() == WebSocketState::Open; }, backOffFrames));
+    EXPECT_EQ(Handshakes(), refused + 1);
+}
+
 // Asked to connect while its socket is open, the client says so, gives the open socket up and
 // opens a new one.
 TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {
