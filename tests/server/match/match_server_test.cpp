@@ -400,6 +400,8 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
     }
     ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 1);
     EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->playersupdate().type(), SvMessages::PlayerTypeBot);
+    const auto& handed = ann.Last(Case::kPlayersUpdate)->playersupdate().characters();
+    EXPECT_EQ(std::vector<std::uint32_t>(handed.begin(), handed.end()), std::vector<std::uint32_t>{2});
 
     ASSERT_EQ(server->CheckState("bob").state(), matchmake::StateInMatch);
     MatchClient& back = Join("bob");
@@ -408,47 +410,67 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
     ASSERT_EQ(back.Count(Case::kGameStart), 1);
     const auto& start = back.Last(Case::kGameStart)->gamestart();
     EXPECT_EQ(start.starttimems(), startTime);
+    EXPECT_EQ(start.timepassedms(), back.Last(Case::kGameStart)->timestamp() - startTime);
+    EXPECT_GT(start.timepassedms(), 5000);
     EXPECT_EQ(start.botcharacters_size(), 0);
     EXPECT_EQ(GetCharacterStatus(start.state(), 2)->finishedinputid(), 2u);
     ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 2);
     EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->playersupdate().type(), SvMessages::PlayerTypeUser);
 }
 
+// A finished room answers a leave and closes; one that nobody leaves closes a minute after its
+// finish, to the millisecond.
 TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeave) {
-    Enter("ann");
-    const std::string matchId = server->CheckState("ann").inmatchdata().matchid();
-    ASSERT_FALSE(matchId.empty());
-    MatchClient& ann = Join("ann");
-    Ready(ann);
-    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
-    const std::int64_t end = ann.Last(Case::kGameStart)->gamestart().starttimems() +
-                             std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms());
-    while (clock.WallMillis() < end - 200) {
-        clock.AdvanceMillis(250);
-        Settle(1);  // keeps the link heard
-        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
-    }
-    EXPECT_EQ(ann.Count(Case::kGameFinish), 0);
-    Settle(40);
-    ASSERT_EQ(ann.Count(Case::kGameFinish), 1);
-    EXPECT_EQ(ann.Last(Case::kGameFinish)->type(), SvMessages::GameMessageTypeGameFinish);
-    const auto& finish = ann.Last(Case::kGameFinish)->gamefinish();
-    EXPECT_EQ(finish.activityinfo().levelid(), PartyLevel);
-    EXPECT_EQ(finish.players_size(), 2);
-    EXPECT_EQ(finish.players(0).goldcap().curvalue(), 120u);
-    EXPECT_EQ(finish.results_size(), 2);
-    EXPECT_EQ(finish.matchid(), matchId);
-    ASSERT_EQ(pushes.payments.size(), 1u);
-    EXPECT_EQ(pushes.payments[0].userId, "ann");
-    EXPECT_EQ(pushes.payments[0].matchId, matchId) << "the payment names its match";
-    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "left" : "nobody leaves");
+        Enter("ann");
+        const std::string matchId = server->CheckState("ann").inmatchdata().matchid();
+        ASSERT_FALSE(matchId.empty());
+        MatchClient& ann = Join("ann");
+        Ready(ann);
+        const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
+        const std::int64_t end = ann.Last(Case::kGameStart)->gamestart().starttimems() +
+                                 std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms());
+        EXPECT_EQ(ann.Last(Case::kGameStart)->gamestart().timepassedms(), 0);
+        while (clock.WallMillis() < end - 200) {
+            clock.AdvanceMillis(250);
+            Settle(1);  // keeps the link heard
+            ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        }
+        EXPECT_EQ(ann.Count(Case::kGameFinish), 0);
+        Settle(40);
+        ASSERT_EQ(ann.Count(Case::kGameFinish), 1);
+        EXPECT_EQ(ann.Last(Case::kGameFinish)->type(), SvMessages::GameMessageTypeGameFinish);
+        const auto& finish = ann.Last(Case::kGameFinish)->gamefinish();
+        EXPECT_EQ(finish.activityinfo().levelid(), PartyLevel);
+        EXPECT_EQ(finish.players_size(), 2);
+        EXPECT_EQ(finish.players(0).goldcap().curvalue(), 120u);
+        EXPECT_EQ(finish.results_size(), 2);
+        EXPECT_EQ(finish.matchid(), matchId);
+        ASSERT_FALSE(pushes.payments.empty());
+        EXPECT_EQ(pushes.payments.back().userId, "ann");
+        EXPECT_EQ(pushes.payments.back().matchId, matchId) << "the payment names its match";
+        EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
+        ASSERT_EQ(server->RoomCount(), 1u);
 
-    SvMessages::GameMessage leave;
-    leave.set_type(SvMessages::GameMessageTypeGameLeave);
-    ann.Send(leave);
-    Settle();
-    EXPECT_EQ(ann.Count(Case::kGameLeave), 1);
-    EXPECT_EQ(server->RoomCount(), 0u);
+        if (leaves) {
+            SvMessages::GameMessage leave;
+            leave.set_type(SvMessages::GameMessageTypeGameLeave);
+            ann.Send(leave);
+            Settle();
+            EXPECT_EQ(ann.Count(Case::kGameLeave), 1);
+            EXPECT_EQ(server->RoomCount(), 0u);
+        } else {
+            const std::int64_t closesAt = ann.Last(Case::kGameFinish)->timestamp() + 60'000;
+            clock.AdvanceMillis(closesAt - 1 - clock.WallMillis());
+            server->Poll();
+            EXPECT_EQ(server->RoomCount(), 1u);
+            clock.AdvanceMillis(1);
+            server->Poll();
+            EXPECT_EQ(server->RoomCount(), 0u);
+        }
+    }
+    EXPECT_EQ(pushes.payments.size(), 2u);
 }
 
 TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirmed) {
