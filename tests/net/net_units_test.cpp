@@ -195,6 +195,31 @@ TEST(AddressProvider, OffersTheFixedListUntilThreeFailuresThenOnlyTheLookup) {
     EXPECT_THROW(sequence.Restart(), std::logic_error);
 }
 
+// Without a fixed list, or with an empty one, the walk goes straight to the lookup, every address
+// of its answer in order.
+TEST(AddressProvider, WithoutAFixedListTheLookupAnswersAtOnce) {
+    const std::vector<std::string> answer{"198.51.100.9", "2001:db8::9"};
+    for (const auto& fixed : {std::optional<std::vector<std::string>>(), std::optional(std::vector<std::string>{})}) {
+        AddressProvider provider([&](const std::string&) { return answer; });
+        provider.SetAddresses(fixed);
+        EXPECT_TRUE(provider.ImmediateDnsResolve()) << fixed.has_value();
+        auto sequence = provider.GetAddressesEnumerable("play.example", std::chrono::milliseconds(0));
+        std::vector<std::string> seen;
+        while (auto next = sequence.Next()) seen.push_back(*next);
+        EXPECT_EQ(seen, answer) << fixed.has_value();
+    }
+}
+
+// A lookup given a time-out answers within it as it would without one, and its failure is the
+// caller's to see.
+TEST(AddressProvider, ALookupWithinItsTimeOutAnswersOrFailsAsItself) {
+    AddressProvider prompt([](const std::string& host) { return std::vector<std::string>{host + ".answer"}; });
+    EXPECT_EQ(prompt.ResolveHost("play.example", std::chrono::milliseconds(10'000)),
+              std::vector<std::string>{"play.example.answer"});
+    AddressProvider failing([](const std::string&) -> std::vector<std::string> { throw std::invalid_argument("no"); });
+    EXPECT_THROW(failing.ResolveHost("play.example", std::chrono::milliseconds(10'000)), std::invalid_argument);
+}
+
 TEST(AddressProvider, ALookupSlowerThanTheConnectTimeOutFails) {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
