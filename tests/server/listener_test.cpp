@@ -105,6 +105,27 @@ TEST(Listener, StoppingWithOpenSocketsClosesEachAndKeepsNothingAlive) {
     EXPECT_EQ(handler.closed, Sockets);
 }
 
+// An opening that the handler took but the socket's handshake then refuses (it carries no key) is
+// answered 400, and the handler hears that the socket it took is closed.
+TEST(Listener, ASocketWhoseHandshakeFailsAfterTheHandlerTookItIsToldClosed) {
+    CountingHandler handler;
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    std::string answer;
+    {
+        StartedListener started(handler);
+        peer.connect(started.Endpoint());
+        const std::string keyless =
+            "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Version: 13\r\n\r\n";
+        boost::system::error_code error;
+        answer = SendAndReadToEnd(peer, keyless, error);
+    }
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << answer;
+    EXPECT_EQ(handler.opened, 1);
+    EXPECT_EQ(handler.closed, 1);
+}
+
 // An opening request of an event socket carries no body: one that declares a body is refused.
 TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
     CountingHandler handler;
