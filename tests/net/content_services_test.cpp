@@ -9,6 +9,13 @@
 #include "net/requests_worker.h"
 #include "net/services/matchmake_service.h"
 #include "net/services/tavo_service.h"
+#include "net/auth_service.h"
+#include "net/match/arena_service.h"
+#include "net/services/profile_service.h"
+#include "net/services/ratings_service.h"
+#include "net/services/social_service.h"
+#include "net/services/social_services.h"
+#include "net/services/utility_services.h"
 
 namespace Zestory {
 namespace {
@@ -144,6 +151,54 @@ TEST_F(ContentOnline, TheServerTimeIsAskedOnceWhateverTheAnswer) {
     const auto calls = backend->Paths(Kind::SocketRequest);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "config/GetTime"), 1);
     EXPECT_EQ(failed.Count(), 1);
+}
+
+// A final error aborts the calls of its own group that wait behind it: the configuration's ends
+// the translations' waiting call, never the logs' or the address lookup's.
+TEST_F(ContentOnline, AFinalErrorOfAConfigCallAbortsOnlyTheContentCallsWaitingBehindIt) {
+    Testing::ExpectLogError failed("failed to make request");
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "config/GetTime") return ScriptedBackend::Answer(request, 500);
+        return backend->DefaultSocket(request);
+    };
+    backend->http = [this](const BackendLine& line) -> std::optional<HttpAnswer> {
+        if (line.path.starts_with("/geoip/") || line.path.starts_with("/logs/")) return HttpAnswer{200, ""};
+        return backend->DefaultHttp(line);
+    };
+    std::optional<int> translations, geo, logs;
+    vexo->Config().GetTime();
+    vexo->I18n().GetTranslations({{"en", 1}}, [&](int code, const auto*) { translations = code; });
+    vexo->GeoIP().GetGeoIP([&](int code, const auto*) { geo = code; });
+    vexo->Logs().SaveFinLog(::logs::SaveFinLogRequest(), [&](int code, const auto*) { logs = code; });
+    ASSERT_TRUE(RunUntil([&] { return translations && geo && logs; }));
+    EXPECT_EQ(*translations, ResponseCode::FORCE_ABORTED);
+    EXPECT_EQ(*geo, 200);
+    EXPECT_EQ(*logs, 200);
+    const auto calls = backend->Paths(Kind::SocketRequest);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "internationalization/GetTranslations"), 0);
+}
+
+// Which calls a final error takes along: each service shares its group with the services of its
+// own kind, and with no other.
+TEST_F(ContentOnline, EachServiceSharesItsGroupOnlyWithTheServicesOfItsKind) {
+    MakeClient();
+    const IService& arena = dynamic_cast<const ArenaService&>(vexo->ArenaService());
+    const std::vector<std::vector<const IService*>> kinds = {
+        {&vexo->Auth(), &vexo->SocialService()},
+        {&vexo->Profiles(), &vexo->Tavo()},
+        {&vexo->Friends(), &vexo->Topics(), &vexo->Notifications(), &vexo->Invoices(), &vexo->Invites(),
+         &vexo->Referrals(), &vexo->Ratings()},
+        {&vexo->GeoIP()},
+        {&vexo->Matchmake(), &arena},
+        {&vexo->Config(), &vexo->I18n()},
+        {&vexo->Logs()},
+    };
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        for (std::size_t j = 0; j < kinds.size(); ++j)
+            for (const IService* one : kinds[i])
+                for (const IService* other : kinds[j])
+                    EXPECT_EQ(one->GroupIndex() == other->GroupIndex(), i == j) << "kinds " << i << " and " << j;
 }
 
 // The direct call over the event socket asks for the held locales as text tables.
