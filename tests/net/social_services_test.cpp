@@ -274,6 +274,8 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     ASSERT_TRUE(RunUntil([&] { return events.size() == 1; }));
     EXPECT_EQ(ladder.GetUserRating(2), nullptr);
     EXPECT_EQ(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").limit(), 10u);
+    EXPECT_EQ(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").region(), "US")
+        << "the player's region";
     EXPECT_FALSE(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").prevresultsonly());
     window.add_ratingrecorditems()->set_userid(me);
     window.mutable_ratingrecorditems(1)->set_rating(1234);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <map>
+
 #include "backend_fixture.h"
 #include "engine/platform/http_client.h"
 #include "net/services/profile_service.h"
@@ -24,7 +26,15 @@ using Kind = BackendLine::Kind;
 class VexoStartup : public Testing::BackendFixture {};
 
 TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAtATime) {
+    std::map<std::string, std::string> persistent;
+    hooks.setPersistentValue = [&](std::string_view key, std::string_view value) {
+        persistent[std::string(key)] = std::string(value);
+    };
     ASSERT_TRUE(StartReady());
+    // Once ready, the log's persistent values name the player.
+    EXPECT_EQ(persistent, (std::map<std::string, std::string>{{"SvAuthUserID", "00000000-0000-4000-8000-000000000001"},
+                                                              {"SvUserName", "Chef Ada"},
+                                                              {"SvDeviceId", "device-of-this-test-folder"}}));
     const std::vector<BackendLine> log = backend->Log();
     EXPECT_EQ(backend->Transcript(), (std::vector<std::string>{
                                          "http /auth/register",
