@@ -9,6 +9,8 @@
 
 #include "backend_fixture.h"
 #include "engine/platform/http_client.h"
+#include "net/loopback_peer.h"
+#include "net/match/arena_service.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
 #include "net/transport/http_client_logger.h"
@@ -108,6 +110,52 @@ TEST_F(VexoStartup, AnObtainedSessionIsToldOnceAndTheNetworkInfoShowsTheSocket) 
     // Closed, the socket has none.
     vexo->WebSocket().Close();
     EXPECT_EQ(vexo->GetNetworkInfo().webSocket.latency, IWebSocket::NoLatency);
+}
+
+// The start's flags rise in their turn and all fall with the facade, which hears its session no
+// more; each wait for the documents is let go at the frame after it ended.
+TEST_F(VexoStartup, TheStartsFlagsRiseInTurnAndAllFallWithTheFacade) {
+    MakeClient();
+    const auto flags = [this] {
+        return std::vector<bool>{vexo->IsStarted(), vexo->IsInitialized(), vexo->IsSessionTokenObtained(),
+                                 vexo->IsReady()};
+    };
+    EXPECT_EQ(flags(), std::vector<bool>(4, false));
+    const std::size_t loadListeners = vexo->Profiles().OnPDataLoaded.Count();
+    vexo->StartUp(nullptr);
+    EXPECT_EQ(flags(), (std::vector<bool>{true, true, false, false})) << "no social login to wait for";
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsSessionTokenObtained(); }));
+    ASSERT_FALSE(vexo->IsReady());
+    EXPECT_GT(vexo->Profiles().OnPDataLoaded.Count(), loadListeners) << "waiting for the documents";
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    EXPECT_EQ(flags(), std::vector<bool>(4, true));
+    Frame();
+    EXPECT_EQ(vexo->Profiles().OnPDataLoaded.Count(), loadListeners);
+
+    vexo->Dispose();
+    EXPECT_EQ(flags(), std::vector<bool>(4, false));
+    vexo->Session().OnSocialDataInfoResult.Raise(SocialData{});
+    EXPECT_FALSE(vexo->IsInitialized());
+}
+
+// The facade's frame is where the match link's news reaches the game: here, that its connect
+// logged in.
+TEST_F(VexoStartup, TheFacadesFrameDeliversTheMatchLinksNews) {
+    ASSERT_TRUE(StartReady());
+    Testing::LoopbackPeer server;
+    auto& arena = dynamic_cast<ArenaService&>(vexo->ArenaService());
+    std::optional<bool> connected;
+    arena.Connect(server.Token(), Callback<bool>([&](bool ok) { connected = ok; }));
+    const auto pumped = [&] {
+        arena.Pump();
+        server.Pump(std::uint32_t(clock.MonotonicMillis()));
+        return connected.has_value();
+    };
+    ASSERT_TRUE(RunUntil(pumped));
+    EXPECT_EQ(connected, true);
+    arena.SetToken(std::nullopt);
+    arena.Close();
+    RunFor(Millis(100));
 }
 
 TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
