@@ -6,15 +6,15 @@
 
 #include "backend_fixture.h"
 #include "net/app_storage.h"
-#include "net/requests_worker.h"
-#include "net/services/matchmake_service.h"
-#include "net/services/tavo_service.h"
 #include "net/auth_service.h"
 #include "net/match/arena_service.h"
+#include "net/requests_worker.h"
+#include "net/services/matchmake_service.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
 #include "net/services/social_service.h"
 #include "net/services/social_services.h"
+#include "net/services/tavo_service.h"
 #include "net/services/utility_services.h"
 
 namespace Zestory {

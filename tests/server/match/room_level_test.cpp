@@ -308,9 +308,10 @@ TEST_F(RoomLevelTest, AFinishedDuelPaysEachPlayerTheirOwnOutcome) {
     std::map<std::uint32_t, bool> victories;
     for (const auto& [link, message] : sender.sent)
         if (message.has_gamefinish() && link == 11)
-            for (const auto& result : message.gamefinish().results()) victories[result.characterid()] = result.isvictory();
+            for (const auto& result : message.gamefinish().results())
+                victories[result.characterid()] = result.isvictory();
     EXPECT_EQ(victories, (std::map<std::uint32_t, bool>{{MatchRoom::FirstCharacterId, true},
-                                                          {MatchRoom::SecondCharacterId, false}}));
+                                                        {MatchRoom::SecondCharacterId, false}}));
 }
 
 // A cook's booster fires while play goes on; once play is over the kitchen stands still and
