@@ -801,6 +801,12 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
     kitchen.Frame(16);
     EXPECT_TRUE(simpleView.IsStarted()) << "the next cup";
     EXPECT_NEAR(LevelOf(simpleView), 0.f, 0.05f);
+    // The staged machine's next cup starts empty too, before its clip has posed anything.
+    ASSERT_TRUE(kitchen.Use(kitchen.Cook(2), staged));
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(stagedView.CurrentAnimation(), "DrinkDispenser_Start");
+    EXPECT_NEAR(LevelOf(stagedView), 0.f, 0.05f);
 }
 
 // The cup that a drink machine makes for its drink shines with the kitchen's matcap like the
