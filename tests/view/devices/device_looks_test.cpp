@@ -1151,6 +1151,20 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
     }
 }
 
+// A tap told again that its machine still pours plays its clip on, not from the start.
+TEST_F(DeviceLooks, ATapToldAgainThatItPoursPlaysOn) {
+    auto& view = ViewOf<DispenserView>(kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}));
+    Animator& tap = *view.Object().Find("Tap")->GetComponent<Animator>();
+    view.OnRunProcess(true, false);
+    Frames(20);
+    const float played = tap.GetCurrentStateInfo(0).normalizedTime;
+    ASSERT_GT(played, 0.2f);
+    view.OnRunProcess(true, false);
+    Frames(1);
+    EXPECT_EQ(tap.GetCurrentStateInfo(0).name, "FillStart");
+    EXPECT_GT(tap.GetCurrentStateInfo(0).normalizedTime, played);
+}
+
 // Two changes of a sauce bottle in one frame show the later at once, with no frame of the earlier.
 TEST_F(DeviceLooks, ASauceBottleChangedTwiceInAFrameShowsTheLaterAtOnce) {
     struct Case {
