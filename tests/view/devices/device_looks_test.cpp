@@ -1151,6 +1151,27 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
     }
 }
 
+// Every kind of device view stands as its level places it, turned and mirrored, whatever it adds
+// to its setting up; a pooled drink machine set up again makes its drops once.
+TEST_F(DeviceLooks, EveryKindOfDeviceStandsTurnedAndMirroredAsItsLevelPlacesIt) {
+    Devices::DeviceInfo info;
+    info.Rotation = 1;
+    info.IsMirror = true;
+    Cell cell(Coord{2, 1});
+    for (const char* path : {"T/CookerNoWare_0", "T/BowlBox_0", "T/ChocoToppingDispenser_0", "T/Oven_0",
+                             "T/ColaMachine_0", "T/MilkIceCreamBlender_0", "T/Cooker_0", "T/Cooker_1", "T/ColaMachine_1",
+                             "T/ColaMachine_2", "T/ChocoToppingDispenser_1", "T/DishWasher_0"}) {
+        auto& view = *scene.Instantiate(path)->GetComponent<DeviceViewAbstract>();
+        view.Init(info, &cell);
+        EXPECT_NEAR(view.Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f) << path;
+        EXPECT_LT(view.Object().Find("Root")->GetTransform().LocalScale().x, 0.f) << path;
+        EXPECT_EQ(view.GetCell(), &cell) << path;
+    }
+    auto& machine = *scene.Instantiate("T/ColaMachine_1")->GetComponent<SimpleDrinkDispenserView>();
+    for (int i = 0; i < 3; ++i) machine.Init(info, &cell);
+    EXPECT_EQ(machine.Object().Find("Tap")->ChildCount(), 1u) << "one set of drops";
+}
+
 // A tap told again that its machine still pours plays its clip on, not from the start.
 TEST_F(DeviceLooks, ATapToldAgainThatItPoursPlaysOn) {
     auto& view = ViewOf<DispenserView>(kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}));

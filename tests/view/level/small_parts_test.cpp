@@ -103,9 +103,11 @@ TEST_F(SmallParts, ALightThatComesOnMarksOnlyTheObjectsItReaches) {
     };
     LitObject& cake = object("Cake", {0, 0, 0});
     LitObject& cone = object("Cone", {0, 0, 50});
+    LitObject& cup = object("Cup", {1, 0, -2.5f});  // 0.5 beyond the two reaches
     manager.AddLight(Light({1, 0, 0}, 1));
     EXPECT_TRUE(cake.isDirty);
-    EXPECT_FALSE(cone.isDirty) << "out of its reach";
+    EXPECT_FALSE(cone.isDirty) << "far out of its reach";
+    EXPECT_FALSE(cup.isDirty) << "just out of its reach";
 }
 
 // A lit object hands its lights to every renderer under it: through a property block, or into each

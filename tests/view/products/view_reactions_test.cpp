@@ -111,6 +111,12 @@ TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
         EXPECT_NEAR(liquid.LocalPosition().y, 1, 1e-4f) << visible;
         EXPECT_NEAR(liquid.LocalScale().x, 0.75f, 1e-4f) << visible;
     }
+    // Its timer raises the liquid; a full drink shows its check mark.
+    drink.OnProgressChanged(ProgressType::Numeric, 0.25f);
+    EXPECT_NEAR(liquid.LocalPosition().y, 1, 1e-4f) << "only the timer fills it";
+    drink.OnProgressChanged(ProgressType::Timer, 1);
+    EXPECT_NEAR(liquid.LocalPosition().y, 2, 1e-4f);
+    EXPECT_EQ(hud.checkMarks[&drink], 1);
 }
 
 TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
