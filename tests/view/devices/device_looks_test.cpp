@@ -1157,16 +1157,22 @@ TEST_F(DeviceLooks, EveryKindOfDeviceStandsTurnedAndMirroredAsItsLevelPlacesIt) 
     Devices::DeviceInfo info;
     info.Rotation = 1;
     info.IsMirror = true;
+    info.HolderInitialRotation = 45;
     Cell cell(Coord{2, 1});
     for (const char* path : {"T/CookerNoWare_0", "T/BowlBox_0", "T/ChocoToppingDispenser_0", "T/Oven_0",
-                             "T/ColaMachine_0", "T/MilkIceCreamBlender_0", "T/Cooker_0", "T/Cooker_1", "T/ColaMachine_1",
-                             "T/ColaMachine_2", "T/ChocoToppingDispenser_1", "T/DishWasher_0"}) {
+                             "T/ColaMachine_0", "T/MilkIceCreamBlender_0", "T/Cooker_0", "T/Cooker_1",
+                             "T/ColaMachine_1", "T/ColaMachine_2", "T/ChocoToppingDispenser_1", "T/DishWasher_0"}) {
         auto& view = *scene.Instantiate(path)->GetComponent<DeviceViewAbstract>();
         view.Init(info, &cell);
         EXPECT_NEAR(view.Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f) << path;
         EXPECT_LT(view.Object().Find("Root")->GetTransform().LocalScale().x, 0.f) << path;
         EXPECT_EQ(view.GetCell(), &cell) << path;
     }
+    // A stove's own place for a pan turns level to the level's starting angle.
+    auto& stove = *scene.Instantiate("T/Cooker_1")->GetComponent<CookerView>();
+    stove.Init(info, &cell);
+    const Vec3 turned = stove.Object().Find("PanPlace")->GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(glm::length(turned - Vec3(0, 45, 0)), 0, 1e-3f);
     auto& machine = *scene.Instantiate("T/ColaMachine_1")->GetComponent<SimpleDrinkDispenserView>();
     for (int i = 0; i < 3; ++i) machine.Init(info, &cell);
     EXPECT_EQ(machine.Object().Find("Tap")->ChildCount(), 1u) << "one set of drops";
