@@ -27,6 +27,7 @@ TEST(Format, FillsHolesByPosition) {
         {Format("{0:F2}", 0.125), "0.13"},
         {Format("{0:F1}", 99.95 + 0.05), "100.0"},
         {Format("{0:D3}", -7), "-007"},
+        {Format("{0:D2} {1:D}", 0, std::int64_t{0}), "00 0"},  // no sign on zero
         {Format("{0:F1}", 99.25), "99.3"},
         {Format("{0:N0}", 1234567.0), "1,234,567"},
         {Format("{0:N0} {1:N1} {2:N0}", 123.0, -123.5, 1000.0), "123 -123.5 1,000"},
@@ -37,6 +38,7 @@ TEST(Format, FillsHolesByPosition) {
         {Format("{0} {1} {2}", 2.5, 0.1f, 1.0), "2.5 0.1 1"},
         {Format("{0}/{1}", true, false), "True/False"},
         {Format("{{{0}}}", 5u), "{5}"},
+        {Format("ends in {{"), "ends in {"},
         {Format("no holes"), "no holes"},
         {Format("{0} {1} {2:F1}", HUGE_VAL, -HUGE_VALF, std::nan("")), "Infinity -Infinity NaN"},
         {Format("{0} {1}", -HUGE_VAL, HUGE_VALF), "-Infinity Infinity"},

@@ -100,6 +100,8 @@ TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::EventTypeLocalizationKey(5), "default");
     EXPECT_EQ(Extensions::QualityLocalizationKey(1), "medium_quality");
     EXPECT_EQ(Extensions::QualityLocalizationKey(-1), "default");
+    EXPECT_EQ(Extensions::QualityLocalizationKey(0), "low_quality");
+    EXPECT_EQ(Extensions::EventTypeLocalizationKey(0), "event_type_reserved");
     for (char32_t refused : {U'_', U' ', U'é', U'٣'}) EXPECT_EQ(TextValidator::Alphanumeric(U"", 0, refused), U'\0');
     for (char32_t kept : {U'a', U'Z', U'0', U'9'}) EXPECT_EQ(TextValidator::Alphanumeric(U"", 0, kept), kept);
     EXPECT_EQ(GlobalConstants::Events::GetKey(4), "map_window_event_chef_duel");
