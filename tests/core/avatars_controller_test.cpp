@@ -4,6 +4,8 @@
 
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
+#include "engine/engine_fixture.h"
+#include "engine/render/texture.h"
 #include "srv/profiles/profiles.pb.h"
 #include "support/log_guard.h"
 
@@ -76,6 +78,30 @@ TEST(Avatars, LoadingABuiltInKeyAnswersAtOnceAndAnAddressIsFetched) {
     avatars.LoadAvatar("https://pictures.example/cat.png", [&answered](auto) { ++answered; });
     EXPECT_EQ(fetched, std::vector<std::string>{"https://pictures.example/cat.png"});
     EXPECT_EQ(answered, 1) << "the download has not come yet";
+}
+
+// A built-in key answers with its picture from the avatars' atlas; a key the atlas lacks answers
+// with its name and no picture.
+struct AvatarPictures : Testing::SceneFixture {};
+
+TEST_F(AvatarPictures, ABuiltInKeyAnswersWithItsAtlasPicture) {
+    files.Write("UI/Avatars/chef.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
+    files.Write("UI/Avatars/Atlas.yaml", "asset: SpriteAtlas\nsprites: [UI/Avatars/chef]\n");
+    const auto atlas = resources.Load<SpriteAtlas>("UI/Avatars/Atlas");
+    ASSERT_TRUE(atlas && atlas->Find("chef"));
+    AvatarsController avatars(atlas, {});
+    Configs::AvatarsConfigEntity config;
+    auto message = std::make_shared<SvConfigGame::ConfigAvatars>();
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString("Avatars { ID: 1 View: 'chef' }", message.get()));
+    config.UpdateConfig(message);
+    avatars.Initialize(config);
+    for (const auto& [key, sprite] : {std::pair{"chef", atlas->Find("chef")}, {"chef_arena", nullptr}}) {
+        std::shared_ptr<ITextureProvider> answered;
+        avatars.LoadAvatar(key, [&answered](std::shared_ptr<ITextureProvider> texture) { answered = texture; });
+        ASSERT_TRUE(answered) << key;
+        EXPECT_EQ(answered->Key(), std::optional<std::string>(key));
+        EXPECT_EQ(answered->GetSprite(), sprite) << key;
+    }
 }
 
 }  // namespace
