@@ -363,6 +363,25 @@ TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
 
 // A cook with nothing queued starts the head of the server's list at once; the same list again
 // leaves the walk under way as it is.
+// A server's input to a cell that the cook cannot reach here starts no walk, and says why.
+TEST(CharacterInput, AServersInputThatNoPathReachesStartsNoWalk) {
+    struct Walled : InputKitchen {
+        Walled() {
+            // (5, 0) is walled in by the stands beside it.
+            for (Coord at : {Coord{4, 0}, Coord{5, 1}}) Place<StandDevice>(SvConfigCommon::Stand, at);
+            Ready({0, 8});
+            input->SetAutoServerFinish(false);
+        }
+    } k;
+    google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem> server;
+    *server.Add() = Item(1, {5, 0});
+    Testing::ExpectLogError noPath("path == null");
+    k.input->SetQueue(server);
+    EXPECT_EQ(noPath.Count(), 1);
+    EXPECT_FALSE(k.HasTimer(k.chef.entityId, Timers::TimerType::CharacterMoving));
+    EXPECT_EQ(k.Standing(), (Coord{0, 8}));
+}
+
 TEST(CharacterInput, TheServersListStartsANewHeadOnceAndLeavesAWalkUnderWayAlone) {
     Kitchen k(5, true);
     int started = 0;

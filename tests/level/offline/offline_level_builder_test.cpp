@@ -213,6 +213,7 @@ TEST(KitchenData, AServerRoomListsItsGradesCustomersAndTeleport) {
     room.add_players()->set_characterskinid(3);
     const ServerKitchenData data(world.balance.container, room, 1);
     EXPECT_EQ(data.deviceDatas, (std::vector<AbstractKitchenData::DeviceData>{{SvConfigCommon::Cooker, 1}}));
+    EXPECT_EQ(data.wares, (std::vector<SvConfigCommon::WareTypeID>{SvConfigCommon::DrippingPan})) << "the cooker's pan";
     EXPECT_EQ(data.characters, (std::vector<std::uint32_t>{3, 3}));
     EXPECT_EQ(data.customers.size(), 1u);
     EXPECT_FALSE(data.HasTeleport);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "configs/kitchen_configs.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
@@ -298,6 +300,15 @@ TEST(OfflineRoom, ASharedDeviceTakesTheHigherGradeOfThoseWhoReachIt) {
     EXPECT_EQ(u.At({3, 3}).content().type(), SvMessages::Device);
     // Ungraded devices get no entry.
     EXPECT_EQ(u.GradeOf({0, 8}), 0u);
+
+    // A device that has its grade entry already keeps that one entry, now with the new grade.
+    player.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 3};
+    ApplyKitchenUpgrades(u.room, *u.environment, *u.finder, player, nullptr);
+    const std::uint32_t cooker = u.At({2, 3}).content().entityid();
+    EXPECT_EQ(std::count_if(u.room.env.devices().begin(), u.room.env.devices().end(),
+                            [&](const auto& entry) { return entry.deviceid() == cooker; }),
+              1);
+    EXPECT_EQ(u.GradeOf({2, 3}), 3u);
 }
 
 }  // namespace

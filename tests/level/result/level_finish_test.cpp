@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
@@ -42,6 +46,13 @@ TEST(LevelFinish, TheServersResultEndsTheLevelOnceEveryCooksFinishIsOver) {
     }());
     level.GetNetSync()->CreateMoney(seat, lines, 0, false);
     seat.OrderGiverId = 1;
+    // What the cooks hold goes with the finish.
+    BaseCharacter& me = *level.GetCharacterController()->GetCharacter(0);
+    BaseCharacter& mate = *level.GetCharacterController()->GetCharacter(1);
+    me.SetProduct(level.GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid));
+    mate.SetWare(level.GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
+    ASSERT_NE(me.Product(), nullptr);
+    ASSERT_NE(mate.Ware(), nullptr);
 
     SvMessages::GameFinish finish;
     auto& mine = *finish.add_results();
@@ -63,6 +74,8 @@ TEST(LevelFinish, TheServersResultEndsTheLevelOnceEveryCooksFinishIsOver) {
     level.FinishLevelOnline(result);
     EXPECT_TRUE(level.IsLevelFinished());
     EXPECT_EQ(seat.Ware(), nullptr);
+    EXPECT_EQ(me.Product(), nullptr);
+    EXPECT_EQ(mate.Ware(), nullptr);
     EXPECT_EQ(level.stats->GetWalletValue(1, CharacterWalletField::Cheque), 40u);
     EXPECT_EQ(presenter.walletUpdates, 1);
     EXPECT_EQ(presenter.played, (std::vector<std::pair<std::uint32_t, bool>>{{0, true}, {1, false}}));
