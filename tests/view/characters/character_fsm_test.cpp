@@ -109,6 +109,11 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     EXPECT_EQ(fsm->CurrentState(), S::Cut);
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    // A refusal plays once: entering it takes the refused use off the list.
+    fsm->WrongAction();
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Reject);
+    EXPECT_FALSE(fsm->Data().wrongAction);
     walking = true;
     Step();
     fsm->WrongAction();
@@ -234,10 +239,16 @@ TEST_F(CharacterFsmTest, TheLevelsEndReachesACookInTheBorderJumpOrTheTeleport) {
 
 TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
     Step();
+    const std::pair<CharacterHandsState, const char*> hands[] = {{CharacterHandsState::WithPlate, "WithPlate"},
+                                                                 {CharacterHandsState::Without, "Without"},
+                                                                 {CharacterHandsState::WithPan, "WithPan"},
+                                                                 {CharacterHandsState::WithCup, "WithCup"}};
+    for (const auto& [held, name] : hands) {
+        fsm->SetHandsSate(held);
+        for (const auto& [other, otherName] : hands)
+            EXPECT_EQ(animator->GetBool(otherName), other == held) << name << ": " << otherName;
+    }
     fsm->SetHandsSate(CharacterHandsState::WithPlate);
-    EXPECT_TRUE(animator->GetBool("WithPlate"));
-    EXPECT_FALSE(animator->GetBool("Without"));
-    EXPECT_FALSE(animator->GetBool("WithPan"));
     auto* idle = fsm->GetState<CharacterIdleState>();
     ASSERT_NE(idle, nullptr);
     int previous = idle->ChooseVariant(CharacterHandsState::Without);
@@ -298,6 +309,31 @@ loseWeights: {lose1: 0.25, lose2: 0, lose3: 0}
             EXPECT_EQ(weighed.GetInteger("FinishVariant"), win ? 1 : 0) << win;
             EXPECT_EQ(weighed.GetBool("Win"), win);
         }
+    }
+}
+
+// A record of no idle weights shows the last idle, and the first when that would repeat; a figure
+// that starts to idle with something in its hands changes its idle later among that hold's own.
+TEST_F(CharacterFsmTest, NoWeightsShowTheLastIdleAndALaterChangeKeepsToTheHandsIdles) {
+    files.Write("T/Weights.yaml", R"(asset: CharacterConfigFSM
+idleWights: {idleWeight: 0, idleVarWeight: 0, idleVar2Weight: 0, idleVar3Weight: 0, idleVar4Weight: 0}
+)");
+    files.Write("T/Weighed.yaml", "Animator: {controller: Anim/Cook}\nCharacterFSM: {config: T/Weights}\n");
+    SceneObject& rig = *scene.Instantiate("T/Weighed");
+    auto& machine = *rig.GetComponent<CharacterFSM>();
+    auto& idle = *machine.GetState<CharacterIdleState>();
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) shown.push_back(idle.ChooseVariant(CharacterHandsState::Without));
+    EXPECT_EQ(shown, (std::vector<int>{4, 0, 4}));
+    machine.Initialize([] { return false; });
+    machine.UpdateState();
+    ASSERT_EQ(machine.CurrentState(), S::Idle);
+    machine.SetHandsSate(CharacterHandsState::WithPlate);
+    Animator& model = *rig.GetComponent<Animator>();
+    for (int i = 0; i < 4; ++i) {
+        idle.StartVariantRoutine(0);
+        Frames(1);
+        EXPECT_LT(model.GetInteger("IdleVariant"), 2) << "a plate's idles, not the empty hands' " << i;
     }
 }
 
