@@ -240,6 +240,29 @@ Eye: {Camera: {}}
     EXPECT_EQ(eye.targetTexture, nullptr);
 }
 
+// A light and a lit object take their values from their templates; each is marked for relighting
+// as it comes on, and an object keeps at most four lights of those it is handed.
+TEST_F(SmallParts, LightsAndLitObjectsTakeTheirTemplatesValuesAndAtMostFourLights) {
+    LightManager::Instance();
+    files.Write("T/Lamp.yaml", "ZsLight: {color: '#FF8000', range: 3, intensity: 2.5}\n");
+    files.Write("T/Lit.yaml", "LitObject: {animatedMaterial: true, range: 1.5, normalIgnoreCoeff: 0.25}\n");
+    auto& lamp = *scene.Instantiate("T/Lamp")->GetComponent<ZsLight>();
+    auto& lit = *scene.Instantiate("T/Lit")->GetComponent<LitObject>();
+    EXPECT_EQ(lamp.color, Color::FromHex(0xFF8000FFu));
+    EXPECT_EQ(lamp.range, 3);
+    EXPECT_EQ(lamp.intensity, 2.5f);
+    EXPECT_TRUE(lit.animatedMaterial);
+    EXPECT_EQ(lit.range, 1.5f);
+    EXPECT_EQ(lit.normalIgnoreCoeff, 0.25f);
+    EXPECT_TRUE(lamp.isDirty) << "marked as it came on";
+    EXPECT_TRUE(lit.isDirty);
+    std::vector<ZsLight*> five;
+    for (int i = 0; i < 5; ++i) five.push_back(&Light({float(i), 0, 0}, 1));
+    lit.SetLights(five);
+    ASSERT_EQ(lit.Lights().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(lit.Lights()[i].Get(), five[i]) << i;
+}
+
 // A light or a lit object is marked for relighting when any one of its values changed since the
 // last look, and only then.
 struct Change {
