@@ -107,6 +107,20 @@ TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
     }
 }
 
+// A board one cell wide still finds its free cells; a board of no cells has none.
+TEST_F(Board, ABoardOneCellWideStillFindsItsFreeCell) {
+    Make(1, 4);
+    Device(EmptyTable, {0, 2});
+    Coord preferred{3, 2};
+    EXPECT_EQ(grid->GetFreeCell(EmptyTable, preferred), Coord(0, 3)) << "its first neighbour";
+    EXPECT_EQ(preferred, Coord(0, 2));
+    SceneObject& object = scene.CreateObject("Empty");
+    auto& empty = object.AddComponent<GridPreview>();
+    empty.Init(0, 4);
+    Coord anywhere{0, 0};
+    EXPECT_EQ(empty.GetFreeCell(EmptyTable, anywhere), std::nullopt);
+}
+
 TEST_F(Board, AFullBoardHasNoFreeCellAfterVisitingEachOnce) {
     Make(3, 3);
     for (int y = 0; y < 3; ++y)
