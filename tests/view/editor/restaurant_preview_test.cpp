@@ -187,7 +187,9 @@ TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
 }
 
 TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeats) {
+    // The template's own turn and size give way to the device's: the frame lies flat and unscaled.
     files.Write("Restaurant/Meta/Selection.yaml",
+                "rotation: [0, 30, 0]\nscale: [2, 2, 2]\n"
                 "DevicePreviewSelection: {enabled: [On], disabled: [Off], right: Right, top: Top, cell: Cell, left: "
                 "Left, bottom: Bottom}\n"
                 "On: {}\nOff: {}\nRight: {position: [0.5, 0, 0]}\nTop: {position: [0, 0, 0.5]}\nCell: {position: [0, "
@@ -200,6 +202,8 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     EXPECT_FALSE(frame->Object().ActiveSelf());
     EXPECT_EQ(frame->Object().Parent(), &table.Object());
     EXPECT_EQ(frame->GetTransform().LocalPosition(), Vec3(0, 0.03f, 0)) << "just over the device's floor";
+    EXPECT_NEAR(glm::length(frame->GetTransform().LocalEulerAngles()), 0, 1e-3f);
+    EXPECT_EQ(frame->GetTransform().LocalScale(), Vec3(1, 1, 1));
     table.SetSelected(true);
     seat.SetSelected(true);
     EXPECT_TRUE(frame->Object().ActiveSelf());
