@@ -28,8 +28,9 @@ struct Invites : Testing::MetaScreens {
         notification.mutable_content()->set_description(payload);
         return notification;
     }
-    static std::string Payload(const std::string& name) {
-        return R"({"UserID":"ann-id","Name":")" + name + R"(","LevelID":101,"EventType":3,"CharacterSkinID":2})";
+    static std::string Payload(const std::string& name, std::uint32_t level = 101) {
+        return R"({"UserID":"ann-id","Name":")" + name + R"(","LevelID":)" + std::to_string(level) +
+               R"(,"EventType":3,"CharacterSkinID":2})";
     }
     void Push(const ::notifications::Notification& notification) {
         inbox.listeners[notification.code()].Raise(notification);
@@ -43,7 +44,7 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     std::vector<std::pair<std::int32_t, std::string>> partners;
     Widget().ShowPartnerEvent.Add(
         *root, [&](std::int32_t skin, const std::string& name) { partners.emplace_back(skin, name); });
-    Push(Invitation(Payload("Ann|42"), 60));
+    Push(Invitation(Payload("Ann|42", 102), 60));
     MatchInviteNotificationPanel& panel = Widget().Panel();
     ASSERT_TRUE(panel.IsActive);
     // The friend's chef comes up beside it.
@@ -59,6 +60,7 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     EXPECT_EQ(retiredAnalytics.Count(), 2) << "the invitation and its acceptance are each reported";
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+    EXPECT_EQ(meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u) << "the invitation's level, not the first to play";
 }
 
 TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
