@@ -181,6 +181,37 @@ TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
     EXPECT_TRUE(panel->TapTarget().has_value());
 }
 
+// A line or a hand with a show delay stays hidden for it, even where the one before was shown.
+TEST_F(TutorialScreens, ADelayedLineOrHandStaysHiddenForItsDelayAfterAShownOne) {
+    auto second = Line("tutorial_burger_lvl1_intro_2");
+    second.ShowDelay = 0.5f;
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1"), second});
+    panel->Show();
+    const SceneObject& bubble = panel->Object().GetComponentInChildren<ChiefHeadInfoPanel>(true)->Object();
+    Frames(30);
+    ASSERT_TRUE(bubble.ActiveSelf());
+    Tap();
+    EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_2");
+    Frames(10);
+    EXPECT_FALSE(bubble.ActiveSelf()) << "within its delay";
+    Frames(30);
+    EXPECT_TRUE(bubble.ActiveSelf());
+
+    panel->ShowHand(*panel->Object().GetRectTransform(), 0, false, 0);
+    Frames(2);
+    ASSERT_TRUE(panel->IsHandShown());
+    for (const bool onTarget : {false, true}) {
+        if (onTarget)
+            panel->ShowHand(*panel->Object().GetRectTransform(), 0.5f, false, 0);
+        else
+            panel->ShowHand(Vec3{0, 0, 0}, 0.5f, 0);
+        Frames(10);
+        EXPECT_FALSE(panel->IsHandShown()) << "within its delay, on a target: " << onTarget;
+        Frames(30);
+        EXPECT_TRUE(panel->IsHandShown()) << onTarget;
+    }
+}
+
 // A bubble pointing at a target stands above it, a bubble and an offset clear of it, when that fits
 // under the top half; a target higher up has the bubble as far below it, at the same x. A head
 // narrower than the bubble narrows it.
