@@ -8,6 +8,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/screens/settings/settings_window.h"
 #include "ui/screens/social/friend_dialogs.h"
 #include "ui/screens/social/link_collision_window.h"
 #include "ui/screens/social/pick_friend_window.h"
@@ -268,6 +269,18 @@ TEST_F(Social, FriendsErrorsBecomeToastsByServiceAndCodeEvenWithTheWindowClosed)
     Testing::ExpectLogError logged("manager says no:Topics");
     friends.OnFriendsManagerError.Raise(ServiceType::Topics, 500, "manager says no");
     EXPECT_EQ(Toast(), "manager says no");
+}
+
+// The settings name the player by the invitation code, shown as typed, once the friends
+// service knows it.
+TEST_F(Social, TheSettingsShowTheInvitationCodeAsThePlayersId) {
+    friends.SetInviteCode("<b>AB12CD");
+    StartLobby();
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    EXPECT_TRUE(settings->IsPlayerIdShown());
+    EXPECT_EQ(settings->PlayerId().GetText(), "<b>AB12CD");
+    EXPECT_FALSE(settings->PlayerId().richText);
 }
 
 TEST_F(Social, TheCodeBoxTakesSixCapitalLettersOrDigitsAndChecksTheCodeBeforeSending) {
