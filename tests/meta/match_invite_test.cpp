@@ -60,7 +60,8 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     EXPECT_EQ(retiredAnalytics.Count(), 2) << "the invitation and its acceptance are each reported";
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
-    EXPECT_EQ(meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u) << "the invitation's level, not the first to play";
+    EXPECT_EQ(meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u)
+        << "the invitation's level, not the first to play";
 }
 
 TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
