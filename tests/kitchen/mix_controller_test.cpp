@@ -143,6 +143,8 @@ TEST(MixController, TheNthPieceOfAProductNamesItsNthVertex) {
     EXPECT_EQ(fixture.controller.GetProductBuffer(graph, none), 1u << 7);
     const std::vector<ProductTypeContainer> past{sliced, {ProductTypeID(ProductsCount), {}}};
     EXPECT_EQ(fixture.controller.GetProductBuffer(graph, past), 0u);
+    // No graph of that index holds a recipe.
+    for (int index : {-1, 1}) EXPECT_EQ(fixture.controller.GetBuffer(SvConfigCommon::Burger, index), 0u) << index;
     const ProductTypeContainer plain{SvConfigCommon::Cheese, {}};
     EXPECT_EQ(fixture.controller.GetBuffer(&plain, graph, 1), 1u << 2);
     const ProductTypeContainer freshAndSliced{SvConfigCommon::Cheese, {SvConfigCommon::Fresh, SvConfigCommon::Sliced}};

@@ -203,6 +203,26 @@ TEST(MixGraph, AStepToAPieceAlreadyHeldIsAnEdgeToItselfAndEnds) {
     EXPECT_TRUE(root.CanPossibleTransitionOtherTime(7));
 }
 
+// What a piece may become by later steps reaches through every step: raw meat may end burnt.
+TEST(MixGraph, APieceMayBecomeWhatAnyChainOfStepsLeadsTo) {
+    MixFixture fixture(R"(MixGraphs { MixGraphID: 1
+        MixVertices { MixVertexID: 1 ProductTypeID: Meat AbsoluteMVT: [2] }
+        MixVertices { MixVertexID: 2 ProductTypeID: Meat StageTypeID: Fried DependentVertices: [1] AbsoluteMVT: [3] }
+        MixVertices { MixVertexID: 3 ProductTypeID: Meat StageTypeID: Burned DependentVertices: [2] }
+        })",
+                       "Products { ProductTypeID: 3 Containers { GraphID: 1 GraphEntryPointIDs: [1] } }");
+    ASSERT_TRUE(fixture.built);
+    const MixVertex& raw = *fixture.Graph().GetVertex(0);
+    ASSERT_EQ(raw.switchOutTransitions.size(), 1u);
+    const MixVertex& fried = *raw.switchOutTransitions.front();
+    ASSERT_EQ(fried.switchOutTransitions.size(), 1u);
+    const MixVertex& burnt = *fried.switchOutTransitions.front();
+    EXPECT_TRUE(raw.CanPossibleTransitionOtherTime(fried.buffer));
+    EXPECT_TRUE(raw.CanPossibleTransitionOtherTime(burnt.buffer)) << "two steps on";
+    EXPECT_TRUE(fried.CanPossibleTransitionOtherTime(burnt.buffer));
+    EXPECT_FALSE(burnt.CanPossibleTransitionOtherTime(raw.buffer));
+}
+
 TEST(MixGraph, RefusesConfigurationsItCannotBuildAndKeepsTheOtherGraphs) {
     struct Case {
         const char* name;
