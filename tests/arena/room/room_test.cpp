@@ -56,6 +56,7 @@ TEST(Room, TheProfilesGradesOfEveryKitchenReachTheLevel) {
 
 TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     RoomWorld world;
+    EXPECT_FALSE(world.room().IsCoop()) << "no level, no team";
     int loaded = 0;
     world.Load(world.FirstLevel(), [&] { ++loaded; });
     EXPECT_TRUE(world.room().IsCreated()) << "the level is built inside the call";
@@ -72,6 +73,7 @@ TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     EXPECT_FALSE(world.room().IsGameStarted());
     ASSERT_NE(world.room().GetGameLevel(), nullptr);
     EXPECT_TRUE(world.room().GetGameLevel()->IsInitialized);
+    EXPECT_TRUE(world.room().IsCoop()) << "the first level is played as a team";
 }
 
 TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
