@@ -75,9 +75,10 @@ TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeIts
     ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
     ASSERT_FALSE(room.IsGameStarted());
 
-    // The kitchen's view came from the pools and shows.
+    // The kitchen's view came from the pools and shows, in its place.
     ASSERT_NE(room.LevelView(), nullptr);
     EXPECT_TRUE(room.LevelView()->Object().ActiveInHierarchy());
+    EXPECT_EQ(room.LevelView()->GetTransform().Position(), Vec3(0, 0, 0));
     // Besides the kitchen's own views, the pools hold what the HUD and the finish screen take.
     PoolManager& pools = *PoolManager::Instance();
     for (const char* path : {"Restaurant/Arena/FlyingCoin", "ui/Windows/Arena/FinishGameView"}) {
