@@ -11,6 +11,8 @@
 #include "actors/characters/character_controller.h"
 #include "arena/room/room_fixture.h"
 #include "configs/bot_configs.h"
+#include "configs/config_text.h"
+#include "configs/kitchen_configs.h"
 #include "devtools/drive/game_hooks.h"
 #include "level/countdown/timer_controller.h"
 #include "level/stats/level_stats.h"
@@ -230,6 +232,21 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
         EXPECT_FALSE(loaded) << c.error;
         EXPECT_FALSE(world.room().IsCreated()) << c.error;
         EXPECT_EQ(world.loop.Routines().Count(), 0u) << c.error;
+    }
+    // A kitchen form without a width or without a height has no grid to build on.
+    for (const char* size : {"Width: 0 Height: 9", "Width: 6 Height: 0"}) {
+        SCOPED_TRACE(size);
+        RoomWorld world;
+        std::string forms;
+        for (const char* form : {"ID: 1 KitchenFormID: EnvironmentSize6X9", "ID: 2 KitchenFormID: EnvironmentSize7X10"})
+            forms += std::string("KitchenForms { ") + form + " KitchenTypeID: BurgerKitchen " + size + " }\n";
+        Testing::Apply<Configs::KitchenFormsConfigEntity>(world.balance, 35, forms);
+        Testing::ExpectLogError expected("the level's kitchen form is missing or has no grid size");
+        bool loaded = false;
+        world.Load(world.FirstLevel(), [&] { loaded = true; });
+        for (int i = 0; i < 5; ++i) world.Frame();
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(world.room().IsCreated());
     }
     RoomWorld world;
     Testing::ExpectLogError noLevel("There is no level to reload");
