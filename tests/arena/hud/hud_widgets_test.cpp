@@ -462,6 +462,13 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
         Frames(1, Millis(20));
         ASSERT_FALSE(pulse.IsPlaying()) << frame;
     }
+    // An urgent counter set back to no step at all has no step to end: no pulse.
+    steps.SetUrgent(true);
+    steps.SetValue(0);
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1, Millis(20));
+        ASSERT_FALSE(pulse.IsPlaying()) << frame;
+    }
 }
 
 // The editor's start and end times say which part of the clip the whole process spans: here from
@@ -493,6 +500,14 @@ TEST_F(HudWidgets, AStepCounterRunsThePartOfItsClipBetweenItsStartAndEndTimes) {
     Frames(60, Millis(20));
     EXPECT_NEAR(step.LocalScale().x, 2.0f, 1e-3f) << "half way into the clip";
     EXPECT_TRUE(steps.IsVisible());
+    // A process of one step runs the clip to its end in that step, and the counter goes.
+    steps.OnGetFromPool();
+    steps.SetScale(1);
+    steps.SetValue(1);
+    EXPECT_TRUE(steps.IsVisible());
+    Frames(60, Millis(20));
+    EXPECT_NEAR(step.LocalScale().x, 3.0f, 1e-3f) << "at the clip's end";
+    EXPECT_FALSE(steps.IsVisible());
 }
 
 // A step counter's clip moves only with its steps, also one that its template plays at once.
