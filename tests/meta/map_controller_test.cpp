@@ -387,6 +387,8 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
                    {11, 12});
     EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
     world.meta.TryUpdateBeginnerActivity();
+    EXPECT_EQ(map.GetCurrentActivityId(), 21u);
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 6) << "the beginners' next run";
 }
 
 }  // namespace
