@@ -444,6 +444,9 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
     offTarget({{At(3, 6).Uid(), false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 3, "take the juice");
     ASSERT_TRUE(UseAt(3, 6));
     ASSERT_EQ(recorder.reports.steps, reported(4));
+    ASSERT_NE(world.Player().Product(), nullptr);
+    At(3, 6).SetProductEvent.Raise(At(3, 6).Uid(), world.Player().Product()->Uid());
+    EXPECT_EQ(recorder.reports.steps, reported(4)) << "a juice on that table again is no longer the lesson's";
     offTarget({{seat, false}, {table, true}, {cola, true}, {INetEntity::NoUid, true}}, 4, "serve the juice");
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
     EXPECT_EQ(recorder.reports.steps, reported(5));
