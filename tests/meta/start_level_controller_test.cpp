@@ -3,10 +3,12 @@
 #include "arena/offline/offline_match.h"
 #include "arena/start/start_level_window.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text.h"
 #include "meta/matchmaking/matchmaker.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
 
 namespace Zestory {
 namespace {
@@ -233,6 +235,25 @@ TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScre
     Frames(2);
     EXPECT_FALSE(meta.GetStartLevelController().WindowData()->PassiveBoosters.Find(1)->IsSelected);
     EXPECT_FALSE(item.Find("Tick")->ActiveSelf());
+}
+
+// An online level opens the search screen over the lobby with the player's own name, with no
+// cancel button while the booster choice is on its way, and with both cooks on one side for a
+// level with a shared goal.
+TEST_F(LevelStartScreen, AnOnlineLevelOpensTheSearchWithThePlayersNameAndNoCancel) {
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " }",
+          "Settings { CommonInfo { UserID: 'me' } NameData { Name: 'Ana|1234' } }");
+    meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+    meta.GetStartLevelController().StartLevel();
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<MatchmakingWindow>());
+    const SceneObject& window = ui->GetWindow<MatchmakingWindow>()->Object();
+    EXPECT_EQ(window.Find("Content/Player/Name")->GetComponent<Text>()->GetText(), "Ana");
+    EXPECT_FALSE(window.Find("Content/Cancel")->ActiveSelf());
+    EXPECT_TRUE(window.Find("Content/Together")->ActiveSelf()) << "level 102 shares its goal";
+    EXPECT_FALSE(window.Find("Content/Versus")->ActiveSelf());
 }
 
 }  // namespace
