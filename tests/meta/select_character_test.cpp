@@ -410,6 +410,10 @@ TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {
     controller.ProcessFastSwipe(1);
     Frames(20);
     EXPECT_FALSE(window->PlayObject().ActiveSelf());
+    std::vector<SvConfigCommon::SkinID> chosen;
+    controller.OnSelectCharacter.Add(controller, [&](SvConfigCommon::SkinID skin) { chosen.push_back(skin); });
+    window->Choose();  // a press that was on its way as the chefs went
+    EXPECT_TRUE(chosen.empty());
     ShootAll("select_character_window_empty");
 }
 
