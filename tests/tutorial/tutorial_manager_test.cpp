@@ -346,6 +346,12 @@ TEST_F(TutorialFixture, HeadersAnswerForTheirLevels) {
     EXPECT_TRUE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10301)) << "helpers count here";
     EXPECT_FALSE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10302));
     EXPECT_NE(manager.GetChefHeadData(T::IceCreamLevel1Outro), nullptr);
+    for (const std::uint32_t level : {10301u, 10302u}) {
+        const TutorialHeader* header = manager.GetTutorialStepHeader(level);
+        ASSERT_NE(header, nullptr) << level;
+        EXPECT_FALSE(header->IsHelper) << level;
+        EXPECT_NE(std::ranges::find(header->RequiredLevelIds, level), header->RequiredLevelIds.end()) << level;
+    }
     // A level that is no lesson has no header: the questions say no without an error, which only
     // the look-up itself logs.
     EXPECT_FALSE(manager.IsNeededToShowGoal(20101));
