@@ -175,12 +175,18 @@ TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
     Frames(30);
     auto* window = ui->GetWindow<KitchenUpgradeWindow>();
     ASSERT_TRUE(window && ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    for (int i = 0; i < 120 && !Panel().IsHandShown(); ++i) Frames(1);
+    EXPECT_TRUE(PointsAt(window->GetUpgradeTutorialAnchor()));
     window->OnPressUpgrade.Raise();
     Frames(2);
+    EXPECT_FALSE(Panel().IsHandShown()) << "the hand goes with the press";
     EXPECT_EQ(finished, 0);
+    Frames(60);
+    EXPECT_TRUE(PointsAt(window->GetUpgradeTutorialAnchor())) << "and comes back while the purchase is on its way";
     window->OnBuyAdditionalDevice.Raise();
     Frames(2);
     EXPECT_EQ(finished, 1) << "bought: the window may stay open";
+    EXPECT_FALSE(Panel().IsHandShown());
     EXPECT_FALSE(survey.IsLocked()) << "the survey may be offered once the table is bought";
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"forcing_buy_first_table_start", "forcing_buy_first_table_substep_1",
@@ -441,6 +447,7 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     const std::optional<Vec2> box = Panel().TapTarget();
     ASSERT_TRUE(box);
     PressAt(*box);
+    EXPECT_FALSE(Panel().IsHandShown()) << "the hand goes with the tap while the box opens";
     Frames(300);
     EXPECT_TRUE(preview.IsAllUnpacked());
     EXPECT_TRUE(PointsAt(play));
