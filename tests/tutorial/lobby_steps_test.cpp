@@ -200,18 +200,23 @@ TEST(FirstTableStep, RunsOnlyAfterTheLessonForAPlayerWhoCanPayAndHasNoTable) {
 // it; any other reward taken leaves it to be played. Without the lobby or its balance it waits.
 TEST(ProgressRewardLesson, IsDoneOnlyWhenTheStagesFirstBoxWasTakenAlready) {
     using Testing::MetaWorld;
+    // The lesson runs while the road's first box (threshold 10) is reached and not yet taken.
     struct Case {
         std::string taken;
         bool balance, done;
+        int progress = 25;
+        bool runs = false;
     };
     for (const Case& c :
-         {Case{"", true, false}, Case{MetaWorld::Taken(1001, 2, 0), true, true},
-          Case{MetaWorld::Taken(1001, 3, 0), true, false}, Case{MetaWorld::Taken(1002, 2, 0), true, false},
-          Case{MetaWorld::Taken(1001, 2, 0), false, false}}) {
+         {Case{"", true, false, 25, true}, Case{MetaWorld::Taken(1001, 2, 0), true, true},
+          Case{MetaWorld::Taken(1001, 3, 0), true, false, 25, true},
+          Case{MetaWorld::Taken(1002, 2, 0), true, false, 25, true}, Case{MetaWorld::Taken(1001, 2, 0), false, false},
+          Case{"", true, false, 10, true}, Case{"", true, false, 9, false}}) {
         MetaWorld world;
-        world.Start("Events { " + MetaWorld::Run(1, 11, 0, 25) + " } RewardsCollection { " + c.taken + " }");
-        if (!c.balance) Game::configs = nullptr;
+        world.Start("Events { " + MetaWorld::Run(1, 11, 0, c.progress) + " } RewardsCollection { " + c.taken + " }");
         CollectProgressRewardStep step;
+        EXPECT_EQ(step.CanExecute(), c.runs) << c.taken << " at " << c.progress;
+        if (!c.balance) Game::configs = nullptr;
         EXPECT_EQ(step.AlreadyCompleted(), c.done) << c.taken << " balance " << c.balance;
     }
     Testing::MetaWorld world;
