@@ -237,9 +237,8 @@ TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScre
     EXPECT_FALSE(item.Find("Tick")->ActiveSelf());
 }
 
-// An online level opens the search screen over the lobby with the player's own name, with no
-// cancel button while the booster choice is on its way, and with both cooks on one side for a
-// level with a shared goal.
+// An online level opens the search screen over the lobby with the player's own name, and with no
+// cancel button while the booster choice is on its way.
 TEST_F(LevelStartScreen, AnOnlineLevelOpensTheSearchWithThePlayersNameAndNoCancel) {
     Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " }",
           "Settings { CommonInfo { UserID: 'me' } NameData { Name: 'Ana|1234' } }");
@@ -247,13 +246,10 @@ TEST_F(LevelStartScreen, AnOnlineLevelOpensTheSearchWithThePlayersNameAndNoCance
     Frames(30);
     ASSERT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
     meta.GetStartLevelController().StartLevel();
-    Frames(2);
     ASSERT_TRUE(ui->IsOpenedWindow<MatchmakingWindow>());
     const SceneObject& window = ui->GetWindow<MatchmakingWindow>()->Object();
     EXPECT_EQ(window.Find("Content/Player/Name")->GetComponent<Text>()->GetText(), "Ana");
     EXPECT_FALSE(window.Find("Content/Cancel")->ActiveSelf());
-    EXPECT_TRUE(window.Find("Content/Together")->ActiveSelf()) << "level 102 shares its goal";
-    EXPECT_FALSE(window.Find("Content/Versus")->ActiveSelf());
 }
 
 }  // namespace

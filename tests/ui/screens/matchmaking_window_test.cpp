@@ -138,6 +138,8 @@ TEST_F(MatchmakingScreen, TheRouletteStopsOnThePartnerAtAnyFrameRate) {
     }
     ui->CloseAllWindows();
     Open(true, true);
+    EXPECT_TRUE(Find("Content/Together").ActiveSelf()) << "a shared goal";
+    EXPECT_FALSE(Find("Content/Versus").ActiveSelf());
     window->ShowOpponent(MatchmakingPlayerInfo{"Mate|x", "partner"});
     EXPECT_EQ(Find("Content/Player").GetRectTransform()->AnchoredPosition().x, -260.0f) << "the sides are put in";
     Frames(60);
