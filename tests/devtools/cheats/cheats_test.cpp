@@ -299,13 +299,14 @@ struct LevelPickerTest : Testing::UiFixture {
     CheatSelectLevelWindow* picker = nullptr;
 
     void SetUp() override {
-        files.Write("CheatSelectLevelItem.yaml",
-                    "RectTransform: {}\nImage: {}\nButton: {}\n"
-                    "CheatSelectLevelItem: {descriptionText: Label, selectedObject: Selected, completedObject: Done,\n"
-                    "                       completeButton: Complete, buttonScaler: .}\n"
-                    "ButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n"
-                    "Label: {RectTransform: {}, Text: {}}\nSelected: {RectTransform: {}}\nDone: {RectTransform: {}}\n"
-                    "Complete: {RectTransform: {}, Image: {}, Button: {}}\n");
+        files.Write(
+            "CheatSelectLevelItem.yaml",
+            "RectTransform: {}\nImage: {}\nButton: {}\n"
+            "CheatSelectLevelItem: {descriptionText: Label, selectedObject: Selected, completedObject: Done,\n"
+            "                       completeButton: Complete, buttonScaler: .}\n"
+            "ButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n"
+            "Label: {RectTransform: {}, Text: {}}\nSelected: {RectTransform: {}}\nDone: {RectTransform: {}}\n"
+            "Complete: {RectTransform: {}, Image: {}, Button: {onClick: CheatSelectLevelItem.CompleteClick}}\n");
         files.Write("Picker.yaml", ScreenTemplate("CheatSelectLevelWindow",
                                                   "{eventContainer: Rows, isHidesOtherWindows: false}\n"
                                                   "Rows: {RectTransform: {}}\n"
@@ -396,7 +397,7 @@ TEST_F(LevelPickerTest, CompleteAsksTheServerAndTheAnswerMarksTheRow) {
     picker->levelCompleteAnswered = [&] { ++answered; };
     ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7}));
     CheatSelectLevelItem& row = *picker->Items()[1];
-    row.CompleteClick();
+    row.CompleteButton().onClick.Invoke();
     EXPECT_FALSE(row.CompleteButton().IsInteractable());
     ASSERT_EQ(tavo.completed, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{4, 7}}));
 
