@@ -217,7 +217,6 @@ AnimatorStateInfo Animator::Info(int layer, const StatePlay& play) const {
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) {
     if (!EnsureBound() || layer < 0 || layer >= int(layers.size())) return {};
-    if (!controller || controller != bound || layer < 0 || layer >= int(layers.size())) return {};
     const LayerRun& run = layers[std::size_t(layer)];
     if (run.current.state < 0) return Info(layer, StatePlay{controller->Layers()[std::size_t(layer)].defaultState});
     return Info(layer, run.current);

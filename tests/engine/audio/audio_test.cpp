@@ -63,6 +63,7 @@ TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
         {{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAVE file"},
         {WavFile(0.1, {8000, 1, 32, 3}), "only integer PCM sound is played"},
         {WavFile(0.1, {8000, 3, 16}), "a sound has one or two channels"},
+        {WavFile(0.1, {8000, 0, 16}), "a sound has one or two channels"},
         {WavFile(0.1, {8000, 1, 24}), "a sound has 8 or 16 bits a sample"},
         {WavFile(0.1, {0, 1, 16}), "its sample rate is out of range"},
         {withChunks({{"data", {0, 0}}, {"fmt ", FormatChunk({})}}), "its data comes before its format"},
