@@ -163,6 +163,19 @@ TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, rightColumn);
 }
 
+// A fitter asked for the least size takes its content's minimum, not what it would prefer; an axis
+// left unconstrained keeps the size it had.
+TEST_F(Layouts, AFitterTakesTheLeastSizeWhenAskedAndLeavesAFreeAxisAlone) {
+    SceneObject& box = Rect("Box", {0, 0}, {77, 5});
+    box.AddComponent<VerticalLayoutGroup>().padding = {0, 0, 4, 6};
+    auto& fitter = box.AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::MinSize;
+    for (const auto& [name, least] : {std::pair{"A", 10.0f}, std::pair{"B", 20.0f}})
+        Child(box, name, 120, 50).GetComponent<LayoutElement>()->minHeight = least;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*box.GetRectTransform());
+    EXPECT_EQ(box.GetRectTransform()->Size(), Vec2(77, 4 + 10 + 20 + 6));
+}
+
 // A grid fills from its start corner along its start axis, as many to a line as fit or as its
 // constraint says; the rows (columns) it starts from the far side of are counted from there.
 TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
