@@ -78,13 +78,29 @@ TEST(Pictures, SvgDrawsAtItsNaturalSizeWithBorders) {
     EXPECT_NEAR(half.b, 128, 2) << "premultiplied";
 }
 
-// Sizes in points are four thirds of a pixel; pixels and plain numbers are themselves.
+// Sizes in points are four thirds of a pixel; pixels and plain numbers are themselves, down to a
+// single pixel; a size in another unit, or none, is the viewBox's, spaced or with commas.
 TEST(Pictures, SvgSizesReadInPixelsOrPoints) {
-    for (const auto& [width, height, w, h] : {std::tuple{"6pt", "3pt", 8, 4}, std::tuple{"10px", "5", 10, 5}}) {
+    for (const auto& [width, height, w, h] :
+         {std::tuple{"6pt", "3pt", 8, 4}, std::tuple{"10px", "5", 10, 5}, std::tuple{"1", "1", 1, 1}}) {
         const SvgCheck check = InspectSvg(Bytes(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") +
                                                 width + "\" height=\"" + height + "\"/>"));
         ASSERT_TRUE(check.info) << width << ": " << check.error;
         EXPECT_EQ(SvgPixelSize(*check.info), (std::pair{w, h})) << width;
+    }
+    for (const auto& [attributes, w, h] :
+         {std::tuple{"width=\"100%\" height=\"100%\" viewBox=\"0 0 12 6\"", 12, 6},
+          std::tuple{"viewBox=\"0,0,8,4\"", 8, 4}, std::tuple{"width=\"3\" viewBox=\"0 0 5 7\"", 5, 7}}) {
+        const SvgCheck check =
+            InspectSvg(Bytes(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + attributes + "/>"));
+        ASSERT_TRUE(check.info) << attributes << ": " << check.error;
+        EXPECT_EQ(SvgPixelSize(*check.info), (std::pair{w, h})) << attributes;
+    }
+    for (const char* attributes : {"", "width=\"4\"", "width=\"2em\" height=\"2em\"", "viewBox=\"0 0 4\""}) {
+        const SvgCheck check =
+            InspectSvg(Bytes(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + attributes + "/>"));
+        EXPECT_FALSE(check.info) << attributes;
+        EXPECT_EQ(check.error, "the SVG picture has no size (width and height, or a viewBox)") << attributes;
     }
 }
 
