@@ -90,7 +90,8 @@ TEST(Pictures, SvgSizesReadInPixelsOrPoints) {
     }
     for (const auto& [attributes, w, h] :
          {std::tuple{"width=\"100%\" height=\"100%\" viewBox=\"0 0 12 6\"", 12, 6},
-          std::tuple{"viewBox=\"0,0,8,4\"", 8, 4}, std::tuple{"width=\"3\" viewBox=\"0 0 5 7\"", 5, 7}}) {
+          std::tuple{"viewBox=\"0,0,8,4\"", 8, 4}, std::tuple{"width=\"3\" viewBox=\"0 0 5 7\"", 5, 7},
+          std::tuple{"width=\"1\" height=\"1\" viewBox=\"0 0 5 7\"", 1, 1}}) {
         const SvgCheck check =
             InspectSvg(Bytes(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + attributes + "/>"));
         ASSERT_TRUE(check.info) << attributes << ": " << check.error;
