@@ -55,6 +55,11 @@ TEST(SceneMath, LookRotationAndTurningTowards) {
 TEST(SceneMath, BlendsStayBetweenTheirEndsAndTurnTheShortWay) {
     ExpectNear(Lerp(Vec3{0, 2, 4}, Vec3{4, 2, 0}, 0.25f), {1, 2, 3});
     ExpectNear(Lerp(Vec3{0, 2, 4}, Vec3{4, 2, 0}, 3), {4, 2, 0});
+    // Colours too, each channel, within their ends.
+    const Color black{0, 0, 0, 0}, white{1, 0.5f, 0.25f, 1};
+    EXPECT_EQ(Lerp(black, white, 0.5f), (Color{0.5f, 0.25f, 0.125f, 0.5f}));
+    EXPECT_EQ(Lerp(black, white, 2), white);
+    EXPECT_EQ(Lerp(black, white, -1), black);
     const Quat from = Euler({0, 10, 0});
     const Quat to = -Euler({0, 90, 0});  // the same turn written the long way
     for (auto blend : {Slerp, Nlerp}) {
