@@ -124,6 +124,10 @@ TEST_F(Scrolling, TheWheelScrollsAVerticalViewWithEitherAxis) {
     input.Scroll(0, Screen({0, 0}), {0, -10});
     Frames(1);
     EXPECT_FLOAT_EQ(Y(), 250) << "each step times the sensitivity";
+    scroll.scrollSensitivity = 1;
+    input.Scroll(0, Screen({0, 0}), {5, 5});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Y(), 245) << "a wheel as far across as up goes by its up";
 }
 
 TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
@@ -305,6 +309,9 @@ TEST_F(Scrolling, AViewAcrossTakesTheWheelAcrossAndStopsAtItsEnds) {
     input.Scroll(0, Screen({0, 0}), {-10, 0});
     Frames(1);
     EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -40);
+    input.Scroll(0, Screen({0, 0}), {5, 5});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -35) << "as far up as across goes by its across";
     input.Scroll(0, Screen({0, 0}), {0, 5000});
     Frames(1);
     EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -800) << "the right end";
