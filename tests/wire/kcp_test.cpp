@@ -1211,6 +1211,29 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
     }
 }
 
+// A round trip longer than a minute holds the time-out at a minute: the next lost segment waits
+// that minute and its eighth.
+TEST(Kcp, ARoundTripBeyondAMinuteHoldsTheTimeOutAtAMinute) {
+    Endpoint end;
+    end.kcp.NoDelay(0, -1, -1, -1);
+    std::uint32_t now = 500'000;
+    ASSERT_EQ(end.kcp.Send(Text("slow")), 0);
+    end.kcp.FlushAt(now);
+    const auto first = Pushes(end.sent);
+    ASSERT_EQ(first.size(), 1u);
+    // Its first transmission is acknowledged 150 s later.
+    while (now < 650'000) end.kcp.FlushAt(now += 10);
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, first[0].second, first[0].first, 0)), 0);
+    ASSERT_EQ(end.kcp.Send(Text("lost")), 0);
+    end.sent.clear();
+    end.kcp.FlushAt(++now);
+    ASSERT_EQ(Pushes(end.sent).size(), 1u);
+    end.sent.clear();
+    const std::uint32_t from = now;
+    while (end.sent.empty() && now - from < 80'000) end.kcp.FlushAt(++now);
+    EXPECT_EQ(now - from, 60'000u + 7'500u);
+}
+
 TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     Endpoint end;
     end.kcp.NoDelay(1, 20, 0, 0);

@@ -342,6 +342,28 @@ TEST(Character, PausingTheBotPausesThePartnersBotOnly) {
     EXPECT_TRUE(player.empty()) << "the player's own chef is never the one paused";
 }
 
+// A chef handed back to its player lets go of its bot: released at once, freed at the frame's end.
+TEST(Character, TakingTheChefOverReleasesItsBotAndFreesItAfterTheFrame) {
+    struct Bot : ICharacterBot {
+        std::vector<std::string>* heard = nullptr;
+        ~Bot() override { heard->push_back("freed"); }
+        void Pause(bool) override {}
+        void Release() override { heard->push_back("released"); }
+    };
+    ChefLevel l;
+    std::vector<std::string> heard;
+    auto bot = std::make_unique<Bot>();
+    bot->heard = &heard;
+    l.Chef(1).BotModule = std::move(bot);
+    l.Chef(1).TransformIntoPlayer();
+    EXPECT_EQ(l.Chef(1).BotModule, nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"released"});
+    l.world.loop.Step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"released", "freed"}));
+    l.Chef(1).TransformIntoPlayer();
+    EXPECT_EQ(heard.size(), 2u) << "no bot, nothing to release";
+}
+
 // A chef played by a bot is made with the complexity set for it before; any other with none.
 TEST(Character, AChefIsMadeWithTheComplexitySetForIt) {
     ChefLevel l;

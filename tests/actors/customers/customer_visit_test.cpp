@@ -4,6 +4,7 @@
 
 #include "actors/actors_fixture.h"
 #include "actors/customers/customer_behaviours.h"
+#include "actors/customers/states_flow.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
@@ -62,6 +63,25 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
     EXPECT_EQ(l.First(), customer);
     l.RunTo(29000);
     EXPECT_EQ(l.First(), nullptr);
+}
+
+// Every state but the walk out runs on a timer of its own: a move to a state without one is an
+// error, and the state is entered all the same, with no timer running.
+TEST(CustomerVisit, AStateWithoutATimerOtherThanTheWalkOutIsAnError) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& customer = *l.First();
+    auto* flow = dynamic_cast<Customers::AbstractStatesFlow*>(customer.StatesFlow());
+    ASSERT_NE(flow, nullptr);
+    l.RunTo(5000);
+    ASSERT_EQ(customer.State, SvMessages::CustomerStateOrderThinking);
+    Testing::ExpectLogError wrong("nextTimerType is wrong");
+    flow->SetState(SvMessages::CustomerStateExit, l.level->Time());
+    EXPECT_EQ(wrong.Count(), 1);
+    EXPECT_EQ(flow->CurrentState(), SvMessages::CustomerStateExit);
+    EXPECT_FALSE(l.level->GetTimersBucket().IsExists(customer.Uid(), TimerType::CustomerOrderThinking));
+    flow->SetSeatExitMoving(l.level->Time());
+    EXPECT_EQ(wrong.Count(), 1) << "the walk out has no timer of its own";
 }
 
 TEST(CustomerVisit, EveryPartialServeRestartsTheWaitShortenedByTheRollback) {
