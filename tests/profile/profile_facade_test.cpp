@@ -359,8 +359,9 @@ TEST_F(ProfileFixture, ResourcesAndNames) {
 }
 
 TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutChanges) {
-    Start("", "Settings { NameData { Name: 'Ann|0042' } RegionData { Region: 'DE' } CommonInfo { UserID: 'u-7' } "
-              "LinksToSocialNetworksData { FacebookURL: 'https://pictures.example/ann' } }");
+    Start("",
+          "Settings { NameData { Name: 'Ann|0042' } RegionData { Region: 'DE' } CommonInfo { UserID: 'u-7' } "
+          "LinksToSocialNetworksData { FacebookURL: 'https://pictures.example/ann' } }");
     EXPECT_EQ(profile.SharedSettings().PlayerName(), "Ann") << "clean from the first document on";
     EXPECT_EQ(profile.SharedSettings().CountryCode(), "DE");
     EXPECT_EQ(profile.SharedSettings().UserId(), "u-7");
