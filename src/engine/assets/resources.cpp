@@ -186,8 +186,11 @@ void Resources::AddSearchRoot(const std::filesystem::path& folder) {
 }
 
 std::string Resources::FileNameOf(const std::filesystem::path& file) const {
+    // The file was found as a folder's path joined with a resource path (`Locate`, which checked
+    // where it leads), so its name is read off the path without asking the file system again.
     for (const auto& folder : searchRoots)
-        if (Within(file, folder)) return std::filesystem::relative(file, folder).generic_string();
+        if (std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first == folder.end())
+            return file.lexically_relative(folder).generic_string();
     return file.filename().generic_string();
 }
 
