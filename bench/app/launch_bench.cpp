@@ -104,9 +104,12 @@ struct Timeline {
         cpuStart = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID);
         queuedStart = RunQueueMillis();
     }
-    // A step of the launch before its frames, with the milliseconds since the spawn.
+    // A step of the launch before its frames, with the milliseconds since the spawn and the game
+    // thread's CPU since then.
     void Mark(const char* what) const {
-        if (on) std::fprintf(stderr, "at %.1f ms: %s\n", double(SteadyNanos() - spawned) / 1e6, what);
+        if (on)
+            std::fprintf(stderr, "at %.1f ms: %s, cpu %.1f ms so far\n", double(SteadyNanos() - spawned) / 1e6, what,
+                         Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID));
     }
     void End() const {
         if (!on) return;
@@ -155,6 +158,8 @@ struct Launch {
         options.newAccount = account;
         backEnd = std::make_unique<Server::BackEnd>(options, backEndClock);
         std::future<void> started = std::async(std::launch::async, [this] { backEnd->Start(); });
+        // As the game does: the first scene's files are parsed and the fonts found meanwhile too.
+        std::future<void> firstScenePrepared = GameHost::PrepareFirstScene(resources);
         timeline.Mark("the window opens");
         if (Window* window = SharedWindow()) window->Connect(graphics, nullptr);
         timeline.Mark("the window is open");
@@ -164,6 +169,7 @@ struct Launch {
         hostOptions.serverUrl = backEnd->Url();
         hostOptions.contentDir = ZESTORY_CONTENT_DIR;
         host = std::make_unique<GameHost>(loop, resources, folders, hostOptions);
+        firstScenePrepared.get();
         host->Start(scene);
         timeline.Mark("the first scene is made");
     }
@@ -234,6 +240,7 @@ bool MakeTheOneLaunchAsked() {
         Launch launch(folders);
         reached = launch.RunToTheGame(kind == "first");
         seconds = double(SteadyNanos() - spawned) / 1e9;
+        if (reached) timeline.Mark("the lobby is usable");
     }
     std::ofstream(out) << (reached ? PeakMiB() : 0.0) << ' ' << (reached ? seconds : 0.0);
     return true;

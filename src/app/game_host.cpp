@@ -16,6 +16,7 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene.h"
+#include "engine/text/font_library.h"
 #include "net/app_single_point.h"
 #include "net/app_storage.h"
 #include "net/match/arena_service.h"
@@ -101,6 +102,13 @@ GameHost::~GameHost() {
     Timing::TimeData::SetClock(nullptr);
     logManager.reset();
     logHttp.reset();
+}
+
+std::future<void> GameHost::PrepareFirstScene(Resources& resources) {
+    resources.ParseTemplatesAhead({FirstScene});
+    // The font library starts fontconfig, which reads the system's font configuration; the
+    // library is made once, and a use meanwhile waits for it.
+    return std::async(std::launch::async, [] { FontLibrary::Shared(); });
 }
 
 SceneObject& GameHost::Start(Scene& scene) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,12 @@ public:
     GameHost(Loop& loop, Resources& resources, const DataFolders& folders, GameHostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
+
+    // What the first scene needs and no window does, begun on other threads before the window
+    // opens (while its driver loads on the game's thread): the first scene's template files
+    // parsed ahead (Resources::ParseTemplatesAhead) and the fonts found. The future ends when the
+    // fonts are; keep it until `Start`. What `Start` makes is the same without it.
+    static std::future<void> PrepareFirstScene(Resources& resources);
 
     // Makes the first scene in `scene`; throws std::runtime_error when it cannot be made.
     SceneObject& Start(Scene& scene);

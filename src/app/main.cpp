@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    WindowedSceneOptions sceneOptions{ZESTORY_CONTENT_DIR, ZESTORY_BUILT_CONTENT_DIR, {}};
+    WindowedSceneOptions sceneOptions{ZESTORY_CONTENT_DIR, ZESTORY_BUILT_CONTENT_DIR, {}, {}};
+    std::future<void> firstScenePrepared;
+    sceneOptions.beforeTheWindow = [&firstScenePrepared](Resources& resources) {
+        firstScenePrepared = GameHost::PrepareFirstScene(resources);
+    };
     if (!size.empty()) {
         const auto parsed = ParseWindowSize(size);
         if (!parsed) return Fail("--size takes WxH, as 540x960");
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
         auto host = std::make_unique<GameHost>(world.loop, world.resources, folders, hostOptions);
         Trackable owner;
         world.window->PauseChanged.Add(owner, [&world](bool paused) { world.scene.ApplicationPause(paused); });
+        firstScenePrepared.get();
         host->Start(world.scene);
 
         world.Run();

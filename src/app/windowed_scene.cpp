@@ -29,6 +29,7 @@ WindowedScene::WindowedScene(const WindowedSceneOptions& options)
       scene(loop, WithBuiltContent(resources, options.builtContent)),
       graphics(Activated(scene)),
       events(scene) {
+    if (options.beforeTheWindow) options.beforeTheWindow(resources);
     std::string error;
     window = Window::Open(options.window, &error);
     if (!window) throw std::runtime_error("cannot open a window: " + error);

@@ -3,6 +3,7 @@
 // developers' stand scenes both run. The window's close button ends the run.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct WindowedSceneOptions {
     std::filesystem::path content;       // the checked-in content
     std::filesystem::path builtContent;  // what the build makes of it (sounds, glyphs)
     WindowOptions window;
+    // Runs with the scene's resources just before the window opens: work begun there on other
+    // threads goes on while the window's driver loads.
+    std::function<void(Resources&)> beforeTheWindow;
 };
 
 class WindowedScene {
