@@ -87,14 +87,17 @@ struct EmojiFont {
         if (library) FT_Done_FreeType(library);
     }
 
+    // Asked of fontconfig's shared configuration, which the text's fonts start too: reading the
+    // system's configuration and font caches once more for a configuration of its own took a
+    // launch about as long again.
     static std::string FindFile() {
         std::string found;
-        if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        if (FcInit()) {
             FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Color Emoji"));
-            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult result;
-            if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
                 FcChar8* file = nullptr;
                 FcChar8* family = nullptr;
                 if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
@@ -104,7 +107,6 @@ struct EmojiFont {
                 FcPatternDestroy(match);
             }
             FcPatternDestroy(pattern);
-            FcConfigDestroy(config);
         }
         return found;
     }
@@ -270,12 +272,15 @@ std::pair<int, int> SvgPixelSize(const SvgInfo& info) {
     return {std::max(1, int(std::ceil(info.width))), std::max(1, int(std::ceil(info.height)))};
 }
 
-Image RenderEmoji(std::string_view utf8, std::string* error) {
-    EmojiFont& emoji = Emoji();
-    std::lock_guard lock(emoji.mutex);
+namespace {
+
+// Loads the glyph of one emoji into the font's slot; false, with the reason, when it has none.
+// `metricsOnly`: a bitmap glyph's size without its picture (its PNG is not decoded). The font's
+// mutex is held.
+bool LoadEmojiGlyph(EmojiFont& emoji, std::string_view utf8, bool metricsOnly, std::string* error) {
     if (!emoji.font) {
         if (error) *error = emoji.error;
-        return {};
+        return false;
     }
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf8(buffer, utf8.data(), int(utf8.size()), 0, int(utf8.size()));
@@ -285,17 +290,28 @@ Image RenderEmoji(std::string_view utf8, std::string* error) {
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
     const unsigned glyph = count > 0 ? glyphs[0].codepoint : 0;
     hb_buffer_destroy(buffer);
-    if (glyph == 0 || FT_Load_Glyph(emoji.face, glyph, FT_LOAD_COLOR) != 0 ||
+    const FT_Int32 flags = FT_LOAD_COLOR | (metricsOnly ? FT_LOAD_BITMAP_METRICS_ONLY : 0);
+    if (glyph == 0 || FT_Load_Glyph(emoji.face, glyph, flags) != 0 ||
         (emoji.face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
          FT_Render_Glyph(emoji.face->glyph, FT_RENDER_MODE_NORMAL) != 0)) {
         if (error) *error = "the emoji font has no glyph for \"" + std::string(utf8) + "\"";
-        return {};
+        return false;
     }
     const FT_Bitmap& bitmap = emoji.face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0) {
         if (error) *error = "the emoji font gave no colour bitmap for \"" + std::string(utf8) + "\"";
-        return {};
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+Image RenderEmoji(std::string_view utf8, std::string* error) {
+    EmojiFont& emoji = Emoji();
+    std::lock_guard lock(emoji.mutex);
+    if (!LoadEmojiGlyph(emoji, utf8, false, error)) return {};
+    const FT_Bitmap& bitmap = emoji.face->glyph->bitmap;
     Image image(int(bitmap.width), int(bitmap.rows));
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* src = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
@@ -303,6 +319,13 @@ Image RenderEmoji(std::string_view utf8, std::string* error) {
             image.Set(x, image.height - 1 - y, {src[2], src[1], src[0], src[3]});
     }
     return image;
+}
+
+std::optional<std::pair<int, int>> EmojiPixelSize(std::string_view utf8, std::string* error) {
+    EmojiFont& emoji = Emoji();
+    std::lock_guard lock(emoji.mutex);
+    if (!LoadEmojiGlyph(emoji, utf8, true, error)) return std::nullopt;
+    return std::pair{int(emoji.face->glyph->bitmap.width), int(emoji.face->glyph->bitmap.rows)};
 }
 
 std::vector<std::uint8_t> EncodePng(const Image& source) {

@@ -73,6 +73,9 @@ std::pair<int, int> SvgPixelSize(const SvgInfo& info);
 // font's own bitmap size (about 136 x 128). Empty when the font or the glyph is missing.
 inline constexpr float EmojiMaxCanvasUnits = 160;
 Image RenderEmoji(std::string_view utf8, std::string* error = nullptr);
+// The pixels across and up of what `RenderEmoji` draws for it, read off the font without
+// drawing; none, with the same reason, when it draws nothing.
+std::optional<std::pair<int, int>> EmojiPixelSize(std::string_view utf8, std::string* error = nullptr);
 
 // PNG bytes of an image with straight alpha (a premultiplied image is converted).
 std::vector<std::uint8_t> EncodePng(const Image& image);

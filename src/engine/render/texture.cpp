@@ -31,15 +31,22 @@ const bool registered = [] {
     static const std::vector<std::string> pictures = {".png", ".svg", ".emoji"};
     AssetKinds::Register<Texture>(pictures, [](const AssetSource& source, Resources&) -> std::shared_ptr<Asset> {
         // Most pictures are not shown before they are drawn for the GPU, so none keeps its
-        // pixels meanwhile. An SVG document says its own size: it is checked and measured here
-        // and drawn only when its pixels are asked for. Other pictures are drawn once to check
-        // the file and learn their size.
+        // pixels meanwhile. An SVG document says its own size, and an emoji's size is read off
+        // the font: each is checked and measured here and drawn only when its pixels are asked
+        // for. Other pictures are drawn once to check the file and learn their size.
         std::shared_ptr<Texture> texture;
         if (Extension(source) == ".svg") {
             const SvgCheck check = InspectSvg(source.bytes);
             if (!check.info) Fail(source, check.line, check.error);
             const auto [width, height] = SvgPixelSize(*check.info);
             texture = Texture::Released(width, height, [source] { return LoadPicture(source); });
+        } else if (Extension(source) == ".emoji") {
+            const std::string text = TrimmedText(source.bytes);
+            if (text.empty()) Fail(source, 1, "an .emoji file holds one emoji");
+            std::string error;
+            const auto size = EmojiPixelSize(text, &error);
+            if (!size) Fail(source, 0, error);
+            texture = Texture::Released(size->first, size->second, [source] { return LoadPicture(source); });
         } else {
             texture = std::make_shared<Texture>(LoadPicture(source));
             texture->SetPixelSource([source] { return LoadPicture(source); });

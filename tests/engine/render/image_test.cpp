@@ -136,6 +136,25 @@ TEST(Pictures, EmojiIsAPremultipliedColourBitmap) {
     EXPECT_FALSE(RenderEmoji("👩‍🍳").Empty()) << "a joined sequence is one glyph";
 }
 
+TEST(Pictures, AnEmojisSizeIsReadWithoutDrawingAsItIsDrawn) {
+    // A face, a joined sequence, a flag, a keycap; then a letter and a code point with no emoji.
+    for (std::string_view emoji : {"🍔", "👩‍🍳", "🇫🇷", "1️⃣"}) {
+        std::string drawnError, sizeError;
+        const Image drawn = RenderEmoji(emoji, &drawnError);
+        const auto size = EmojiPixelSize(emoji, &sizeError);
+        ASSERT_FALSE(drawn.Empty()) << emoji << ": " << drawnError;
+        ASSERT_TRUE(size) << emoji << ": " << sizeError;
+        EXPECT_EQ(*size, (std::pair{drawn.width, drawn.height})) << emoji;
+    }
+    for (std::string_view none : {"q", "\u0378"}) {
+        std::string drawnError, sizeError;
+        EXPECT_TRUE(RenderEmoji(none, &drawnError).Empty()) << none;
+        EXPECT_FALSE(EmojiPixelSize(none, &sizeError)) << none;
+        EXPECT_FALSE(sizeError.empty()) << none;
+        EXPECT_EQ(sizeError, drawnError) << none;
+    }
+}
+
 struct PictureFiles : Testing::SceneFixture {};
 
 TEST_F(PictureFiles, PicturesLoadAsTexturesAndSpritesThatShareOneTexture) {
@@ -151,6 +170,24 @@ TEST_F(PictureFiles, PicturesLoadAsTexturesAndSpritesThatShareOneTexture) {
     ASSERT_TRUE(burger);
     EXPECT_TRUE(burger->mipmaps);
     EXPECT_GT(burger->Width(), 64);
+    // Measured at load, drawn when its pixels are asked for: the font's own picture.
+    EXPECT_FALSE(burger->HoldsPixels());
+    Image drawn = RenderEmoji("🍔");
+    drawn.Premultiply();
+    ASSERT_EQ(burger->Size(), Vec2(float(drawn.width), float(drawn.height)));
+    const auto pixels = burger->Pixels();
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), drawn.pixels.begin(), drawn.pixels.end()));
+}
+
+TEST_F(PictureFiles, AnEmojiFileWithoutAnEmojiOfTheFontFailsAtLoad) {
+    files.Write("Icons/Blank.emoji", " \n");
+    files.Write("Icons/Letter.emoji", "q\n");
+    Testing::ExpectLogError blank("Icons/Blank.emoji:1: an .emoji file holds one emoji");
+    Testing::ExpectLogError letter("Icons/Letter.emoji: the emoji font has no glyph for \"q\"");
+    EXPECT_FALSE(resources.Load<Texture>("Icons/Blank"));
+    EXPECT_FALSE(resources.Load<Texture>("Icons/Letter"));
+    EXPECT_EQ(blank.Count(), 1);
+    EXPECT_EQ(letter.Count(), 1);
 }
 
 // Left half opaque red, right half clear.
