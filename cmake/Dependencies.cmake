@@ -12,6 +12,10 @@ find_package(pugixml REQUIRED)
 find_package(CLI11 QUIET)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
+# libcurl's headers only: the engine loads the library when its network first needs it
+# (engine/platform/curl_library.cpp), so that a launch does not load its 27 libraries at start.
+add_library(zestory_curl_headers INTERFACE)
+target_include_directories(zestory_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
 find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Boost 1.81 EXACT REQUIRED)

@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/platform/code_pages.h"
 
 namespace Zestory {
 namespace {
@@ -47,10 +48,9 @@ struct MixerLibrary {
     // True once every function is found; else false with the reason in `why`.
     bool Load(std::string& why) {
         if (loaded) return true;
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* library = OpenLibrary("libSDL2_mixer-2.0.so.0", why);
         if (!library) {
-            const char* error = dlerror();
-            why = std::string("the mixer's library cannot be loaded: ") + (error ? error : "not found");
+            why = "the mixer's library cannot be loaded: " + why;
             return false;
         }
         const auto bind = [&](auto& function, const char* name) {

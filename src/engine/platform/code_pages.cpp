@@ -1,5 +1,9 @@
 #include "engine/platform/code_pages.h"
 
+#include <dlfcn.h>
+
+#include <mutex>
+
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,6 +20,26 @@
 #endif
 
 namespace Zestory {
+
+namespace {
+
+// Held by a release and by a library's loading.
+std::mutex& LibraryMapsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+void* OpenLibrary(const char* file, std::string& why) {
+    std::lock_guard lock(LibraryMapsMutex());
+    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = dlerror();
+        why = error ? error : "not found";
+    }
+    return library;
+}
 
 #if defined(__linux__)
 
@@ -65,6 +89,7 @@ std::size_t ResidentUnchanged(int pageMap, const Range& range, std::size_t pageS
 }  // namespace
 
 std::size_t ReleaseCodePages() {
+    std::lock_guard lock(LibraryMapsMutex());
     const int pageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (pageMap < 0) return 0;
     const auto pageSize = std::size_t(sysconf(_SC_PAGESIZE));

@@ -12,10 +12,17 @@
 // Elsewhere than Linux it does nothing.
 
 #include <cstddef>
+#include <string>
 
 namespace Zestory {
 
 // The bytes of code that were resident and are let go.
 std::size_t ReleaseCodePages();
+
+// Loads a shared library for the game's own use (`dlopen`, its functions bound now and its
+// names kept to itself), never while `ReleaseCodePages` runs on another thread: a release that
+// met a library half mapped could let go of what its loading had just written. Null, with the
+// loader's reason in `why`, when it cannot be loaded.
+void* OpenLibrary(const char* file, std::string& why);
 
 }  // namespace Zestory

@@ -1,12 +1,11 @@
 #include "engine/platform/curl_service.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
 
 #include "base/log.h"
+#include "engine/platform/curl_library.h"
 
 namespace Zestory {
 namespace {
@@ -14,14 +13,6 @@ namespace {
 const Logger& ClassLog() {
     static const Logger log("CurlService");
     return log;
-}
-
-void InitCurlOnce() {
-    static const bool done = [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl failed to start");
-        return true;
-    }();
-    (void)done;
 }
 
 // How long the network thread waits for sockets before looking at its queue again; new work
@@ -40,30 +31,40 @@ struct CurlService::Thread {
 };
 
 CurlService::Transfer::Transfer() {
-    InitCurlOnce();
-    easy = curl_easy_init();
+    easy = Curl().EasyInit();
     if (!easy) throw std::runtime_error("libcurl could not make a transfer");
     // Signals would reach the whole process; time-outs are the game's own.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
 }
 
-CurlService::Transfer::~Transfer() { curl_easy_cleanup(easy); }
+CurlService::Transfer::~Transfer() { Curl().EasyCleanup(easy); }
 
 void CurlService::Transfer::SuitMode(NetworkMode mode) {
     // libcurl 7.88 can sit on a TLS 1.3 record that arrived with a post-handshake session ticket
     // until a real-time timer of its own fires; a pump would never see it. TLS 1.2 sends no such
     // ticket, so on the stepped clock (loopback only) the transfer stays driven by its socket.
-    if (mode == NetworkMode::Pumped) curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_MAX_TLSv1_2));
+    if (mode == NetworkMode::Pumped) Curl().EasySetopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_MAX_TLSv1_2));
 }
 
 CurlService::CurlService(NetworkMode m) : mode(m) {
-    InitCurlOnce();
-    multi = curl_multi_init();
-    if (!multi) throw std::runtime_error("libcurl could not make its engine");
-    if (mode != NetworkMode::Threaded) return;
+    if (mode != NetworkMode::Threaded) {
+        multi = MakeEngine();
+        return;
+    }
+    // The library is loaded on the network thread, beside what the caller does next; transfers
+    // started meanwhile wait in the queue, which the thread looks at once its engine is made.
     thread = std::make_unique<Thread>();
     thread->thread = std::thread([this] {
         Log::SetThreadName("curl");
+        try {
+            void* made = MakeEngine();
+            std::lock_guard lock(queueMutex);
+            multi = made;
+        } catch (const std::exception& e) {
+            // Every transfer asks for the library too, and is told why it is missing.
+            ClassLog().Error("the network's HTTP engine did not start", e);
+            return;
+        }
         for (;;) {
             {
                 std::lock_guard lock(queueMutex);
@@ -83,9 +84,16 @@ CurlService::~CurlService() {
         Wake();
         thread->thread.join();
     }
-    for (auto& r : running) curl_multi_remove_handle(multi, r->transfer->Easy());
+    if (!multi) return;
+    for (auto& r : running) Curl().MultiRemoveHandle(multi, r->transfer->Easy());
     running.clear();
-    curl_multi_cleanup(multi);
+    Curl().MultiCleanup(multi);
+}
+
+void* CurlService::MakeEngine() {
+    void* made = Curl().MultiInit();
+    if (!made) throw std::runtime_error("libcurl could not make its engine");
+    return made;
 }
 
 std::uint64_t CurlService::Start(std::unique_ptr<Transfer> transfer) {
@@ -109,7 +117,10 @@ void CurlService::Cancel(std::uint64_t id) {
 }
 
 void CurlService::Wake() {
-    if (mode == NetworkMode::Threaded) curl_multi_wakeup(multi);
+    if (mode != NetworkMode::Threaded) return;
+    std::lock_guard lock(queueMutex);
+    // Before its engine is made the thread has not begun to wait.
+    if (multi) Curl().MultiWakeup(multi);
 }
 
 std::uint64_t CurlService::BytesMoved() const {
@@ -117,9 +128,9 @@ std::uint64_t CurlService::BytesMoved() const {
     for (const auto& r : running) {
         curl_off_t down = 0, up = 0;
         long headers = 0;
-        curl_easy_getinfo(r->transfer->Easy(), CURLINFO_SIZE_DOWNLOAD_T, &down);
-        curl_easy_getinfo(r->transfer->Easy(), CURLINFO_SIZE_UPLOAD_T, &up);
-        curl_easy_getinfo(r->transfer->Easy(), CURLINFO_HEADER_SIZE, &headers);
+        Curl().EasyGetinfo(r->transfer->Easy(), CURLINFO_SIZE_DOWNLOAD_T, &down);
+        Curl().EasyGetinfo(r->transfer->Easy(), CURLINFO_SIZE_UPLOAD_T, &up);
+        Curl().EasyGetinfo(r->transfer->Easy(), CURLINFO_HEADER_SIZE, &headers);
         moved += std::uint64_t(down) + std::uint64_t(up) + std::uint64_t(headers);
     }
     return moved;
@@ -150,45 +161,45 @@ std::size_t CurlService::Step(int waitMillis) {
         for (auto& [id, transfer] : starts) {
             // A transfer cancelled before it started never starts.
             if (std::find(cancels.begin(), cancels.end(), id) != cancels.end()) continue;
-            curl_multi_add_handle(multi, transfer->Easy());
+            Curl().MultiAddHandle(multi, transfer->Easy());
             running.push_back(std::make_unique<Running>(Running{id, std::move(transfer)}));
             ++work;
         }
         for (std::uint64_t id : cancels) {
             auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r->id == id; });
             if (it == running.end()) continue;
-            curl_multi_remove_handle(multi, (*it)->transfer->Easy());
+            Curl().MultiRemoveHandle(multi, (*it)->transfer->Easy());
             running.erase(it);
             ++work;
         }
     }
 
     if (waitMillis > 0) {
-        curl_multi_poll(multi, nullptr, 0, waitMillis, nullptr);
+        Curl().MultiPoll(multi, nullptr, 0, waitMillis, nullptr);
         if (running.empty()) return work;
     } else if (running.empty()) {
         return work;
     } else {
         int ready = 0;
-        curl_multi_wait(multi, nullptr, 0, 0, &ready);
+        Curl().MultiWait(multi, nullptr, 0, 0, &ready);
         long dueMillis = -1;
-        curl_multi_timeout(multi, &dueMillis);
+        Curl().MultiTimeout(multi, &dueMillis);
         work += std::size_t(ready) + (dueMillis == 0 ? 1 : 0);
     }
 
     const std::uint64_t movedBefore = BytesMoved();
     int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
+    Curl().MultiPerform(multi, &stillRunning);
     if (BytesMoved() != movedBefore) ++work;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = Curl().MultiInfoRead(multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(running.begin(), running.end(),
                                [&](auto& r) { return r->transfer->Easy() == message->easy_handle; });
         if (it == running.end()) continue;
         std::unique_ptr<Running> done = std::move(*it);
         running.erase(it);
-        curl_multi_remove_handle(multi, done->transfer->Easy());
+        Curl().MultiRemoveHandle(multi, done->transfer->Easy());
         ++work;
         try {
             done->transfer->Finished(int(message->data.result));

@@ -58,6 +58,8 @@ private:
     // Takes queued starts and cancels, performs, and finishes completed transfers. Network side only.
     std::size_t Step(int waitMillis);
     void Wake();
+    // libcurl's multi handle; throws when the library cannot give one.
+    static void* MakeEngine();
     // Bytes sent and received by the running transfers so far: progress that no socket shows.
     std::uint64_t BytesMoved() const;
 

@@ -1,6 +1,5 @@
 #include "engine/platform/http_client.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "base/log.h"
 #include "base/loop.h"
 #include "base/socket_address.h"
+#include "engine/platform/curl_library.h"
 #include "engine/platform/curl_service.h"
 #include "engine/platform/url.h"
 
@@ -104,63 +104,63 @@ public:
     HttpTransfer(HttpRequest r, std::string resolve, Deliver d)
         : request(std::move(r)), resolveEntry(std::move(resolve)), deliver(std::move(d)) {}
     ~HttpTransfer() override {
-        if (mime) curl_mime_free(mime);
-        if (headerList) curl_slist_free_all(headerList);
-        if (resolveList) curl_slist_free_all(resolveList);
+        if (mime) Curl().MimeFree(mime);
+        if (headerList) Curl().SlistFreeAll(headerList);
+        if (resolveList) Curl().SlistFreeAll(resolveList);
     }
 
     void SetUp() {
         CURL* easy = Easy();
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!request.tls.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.tls.caFile.c_str());
-        if (!request.keepAlive) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        Curl().EasySetopt(easy, CURLOPT_URL, request.url.c_str());
+        Curl().EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!request.tls.caFile.empty()) Curl().EasySetopt(easy, CURLOPT_CAINFO, request.tls.caFile.c_str());
+        if (!request.keepAlive) Curl().EasySetopt(easy, CURLOPT_FORBID_REUSE, 1L);
         if (!resolveEntry.empty()) {
-            resolveList = curl_slist_append(resolveList, resolveEntry.c_str());
-            curl_easy_setopt(easy, CURLOPT_RESOLVE, resolveList);
+            resolveList = Curl().SlistAppend(resolveList, resolveEntry.c_str());
+            Curl().EasySetopt(easy, CURLOPT_RESOLVE, resolveList);
         }
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        Curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        Curl().EasySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
+        Curl().EasySetopt(easy, CURLOPT_WRITEDATA, this);
+        Curl().EasySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+        Curl().EasySetopt(easy, CURLOPT_HEADERDATA, this);
         // libcurl would add "Expect: 100-continue" to larger bodies and wait for it.
-        headerList = curl_slist_append(headerList, "Expect:");
+        headerList = Curl().SlistAppend(headerList, "Expect:");
         for (const auto& [name, value] : request.headers) {
             std::string line = name;
             line.append(": ").append(value);
-            headerList = curl_slist_append(headerList, line.c_str());
+            headerList = Curl().SlistAppend(headerList, line.c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         if (!request.fileParts.empty()) {
-            mime = curl_mime_init(easy);
+            mime = Curl().MimeInit(easy);
             for (const auto& file : request.fileParts) {
-                curl_mimepart* part = curl_mime_addpart(mime);
-                curl_mime_name(part, file.name.c_str());
-                curl_mime_filename(part, file.fileName.c_str());
-                if (!file.contentType.empty()) curl_mime_type(part, file.contentType.c_str());
-                curl_mime_data(part, file.data.data(), file.data.size());
+                curl_mimepart* part = Curl().MimeAddpart(mime);
+                Curl().MimeName(part, file.name.c_str());
+                Curl().MimeFilename(part, file.fileName.c_str());
+                if (!file.contentType.empty()) Curl().MimeType(part, file.contentType.c_str());
+                Curl().MimeData(part, file.data.data(), file.data.size());
             }
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+            Curl().EasySetopt(easy, CURLOPT_MIMEPOST, mime);
         } else if (request.method == "POST") {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            Curl().EasySetopt(easy, CURLOPT_POST, 1L);
+            Curl().EasySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            Curl().EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
         } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            Curl().EasySetopt(easy, CURLOPT_HTTPGET, 1L);
         }
     }
 
     void Finished(int code) override {
         answer.code = CURLcode(code);
         if (answer.code != CURLE_OK && answer.errorText.empty())
-            answer.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(answer.code);
+            answer.errorText = errorBuffer[0] ? errorBuffer : Curl().EasyStrerror(answer.code);
         long status = 0;
-        curl_easy_getinfo(Easy(), CURLINFO_RESPONSE_CODE, &status);
+        Curl().EasyGetinfo(Easy(), CURLINFO_RESPONSE_CODE, &status);
         answer.status = status;
         deliver(std::move(answer));
     }

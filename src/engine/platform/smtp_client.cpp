@@ -1,12 +1,11 @@
 #include "engine/platform/smtp_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <ctime>
 
 #include "base/log.h"
 #include "base/loop.h"
+#include "engine/platform/curl_library.h"
 #include "engine/platform/curl_service.h"
 
 namespace Zestory {
@@ -76,51 +75,51 @@ public:
         CURL* easy = Easy();
         url = "smtp://" + (mail.host.find(':') != std::string::npos ? "[" + mail.host + "]" : mail.host) + ":" +
               std::to_string(mail.port);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "smtp");
-        curl_easy_setopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!mail.tls.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, mail.tls.caFile.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERNAME, mail.sender.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, mail.password.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        Curl().EasySetopt(easy, CURLOPT_URL, url.c_str());
+        Curl().EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "smtp");
+        Curl().EasySetopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!mail.tls.caFile.empty()) Curl().EasySetopt(easy, CURLOPT_CAINFO, mail.tls.caFile.c_str());
+        Curl().EasySetopt(easy, CURLOPT_USERNAME, mail.sender.c_str());
+        Curl().EasySetopt(easy, CURLOPT_PASSWORD, mail.password.c_str());
+        Curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         from = "<" + mail.sender + ">";
-        curl_easy_setopt(easy, CURLOPT_MAIL_FROM, from.c_str());
+        Curl().EasySetopt(easy, CURLOPT_MAIL_FROM, from.c_str());
         std::string toHeader = "To: ";
         for (std::size_t i = 0; i < mail.to.size(); ++i) {
-            recipients = curl_slist_append(recipients, ("<" + mail.to[i] + ">").c_str());
+            recipients = Curl().SlistAppend(recipients, ("<" + mail.to[i] + ">").c_str());
             toHeader += (i ? ", " : "") + mail.to[i];
         }
-        curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients);
+        Curl().EasySetopt(easy, CURLOPT_MAIL_RCPT, recipients);
 
-        headers = curl_slist_append(headers, ("Date: " + MailDate(wallMillis)).c_str());
-        headers = curl_slist_append(headers, ("From: " + mail.sender).c_str());
-        headers = curl_slist_append(headers, toHeader.c_str());
-        headers = curl_slist_append(headers, ("Subject: " + EncodeHeaderWord(mail.subject)).c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        headers = Curl().SlistAppend(headers, ("Date: " + MailDate(wallMillis)).c_str());
+        headers = Curl().SlistAppend(headers, ("From: " + mail.sender).c_str());
+        headers = Curl().SlistAppend(headers, toHeader.c_str());
+        headers = Curl().SlistAppend(headers, ("Subject: " + EncodeHeaderWord(mail.subject)).c_str());
+        Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, headers);
 
-        mime = curl_mime_init(easy);
-        curl_mimepart* text = curl_mime_addpart(mime);
-        curl_mime_data(text, mail.body.data(), mail.body.size());
-        curl_mime_type(text, "text/plain; charset=utf-8");
-        curl_mime_encoder(text, "quoted-printable");
+        mime = Curl().MimeInit(easy);
+        curl_mimepart* text = Curl().MimeAddpart(mime);
+        Curl().MimeData(text, mail.body.data(), mail.body.size());
+        Curl().MimeType(text, "text/plain; charset=utf-8");
+        Curl().MimeEncoder(text, "quoted-printable");
         for (const auto& file : mail.attachments) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_filedata(part, file.c_str());
-            curl_mime_encoder(part, "base64");
+            curl_mimepart* part = Curl().MimeAddpart(mime);
+            Curl().MimeFiledata(part, file.c_str());
+            Curl().MimeEncoder(part, "base64");
         }
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        Curl().EasySetopt(easy, CURLOPT_MIMEPOST, mime);
     }
 
     ~MailTransfer() override {
-        curl_mime_free(mime);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(recipients);
+        Curl().MimeFree(mime);
+        Curl().SlistFreeAll(headers);
+        Curl().SlistFreeAll(recipients);
     }
 
     void Finished(int code) override {
-        deliver(code, code == CURLE_OK ? "" : (errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(code))));
+        deliver(code, code == CURLE_OK ? "" : (errorBuffer[0] ? errorBuffer : Curl().EasyStrerror(CURLcode(code))));
     }
 
 private:

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/engine_fixture.h"
+#include "support/loaded_library.h"
 #include "support/log_guard.h"
 #include "support/wav_file.h"
 
@@ -148,11 +148,7 @@ TEST(MixerLibrary, IsLoadedByTheFirstOpenNotWithTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const auto loaded = [] {
-                void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
-                if (library) dlclose(library);
-                return library != nullptr;
-            };
+            const auto loaded = [] { return Testing::LibraryIsLoaded("libSDL2_mixer-2.0.so.0"); };
             if (loaded()) {
                 std::fputs("the mixer came with the program", stderr);
                 std::_Exit(1);

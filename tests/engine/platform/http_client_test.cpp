@@ -8,6 +8,7 @@
 #include "engine/platform/curl_service.h"
 #include "loopback_server.h"
 #include "net_fixture.h"
+#include "support/loaded_library.h"
 #include "support/log_guard.h"
 #include "test_certificates.h"
 
@@ -32,6 +33,31 @@ protected:
     HttpClient http{curl, loop};
 };
 ZESTORY_BOTH_NETWORK_MODES(HttpClientTest);
+
+// The program starts without libcurl and the libraries it brings: a threaded service loads it on
+// its network thread, and a transfer made meanwhile waits for that load. Seen in a process of its
+// own, where nothing has asked for it yet.
+TEST(CurlLibrary, IsLoadedByTheNetworkNotWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto loaded = [] { return Testing::LibraryIsLoaded("libcurl.so.4"); };
+            if (loaded()) {
+                std::fputs("libcurl came with the program", stderr);
+                std::_Exit(1);
+            }
+            struct Nothing final : CurlService::Transfer {
+                void Finished(int) override {}
+            };
+            {
+                CurlService network(NetworkMode::Threaded);
+                network.Start(std::make_unique<Nothing>());
+            }
+            std::fflush(stderr);
+            std::_Exit(loaded() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST_P(HttpClientTest, GetAndPostCarryHeadersAndBodiesBothWays) {
     LoopbackServer server(serverAsio);
