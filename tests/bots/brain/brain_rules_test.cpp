@@ -267,15 +267,16 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
         auto* rule = RuleOf<CreateRecipesTasksRule>(level.Partner());
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(rule->Samples().size(), 5u) << "three burgers by recipe and two buns by their product";
-        int mixTasks = 0;
+        std::set<std::string> kinds;  // of the tasks made for the level's plans
         std::set<const SampleProductContainer*> plans;
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
         for (const std::vector<Tasks::TaskPtr>* list :
              {&loop.Tasks(), static_cast<const std::vector<Tasks::TaskPtr>*>(&loop.TaskConveyor())})
             for (const auto& task : *list) {
-                mixTasks += task->ToString().find("Mix") != std::string::npos;
                 if (auto* data = std::any_cast<std::shared_ptr<Tasks::SampleDataContainer>>(&task->InputData()))
                     if ((*data)->Container && (*data)->Container->Type == SampleType::Level) {
+                        const std::string text = task->ToString();
+                        kinds.insert(text.substr(0, text.find('(')));
                         plans.insert((*data)->Container.get());
                         // The bun that may not be mixed outside the bot's area, read into the graphs.
                         ASSERT_FALSE((*data)->ExcludedMixBuffers.empty());
@@ -283,7 +284,9 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                         EXPECT_EQ((*data)->ExcludedMixBuffers[0][0].Count, 2);
                     }
             }
-        EXPECT_EQ(mixTasks > 0, withWeights);
+        // Only the kinds that the weights name.
+        EXPECT_EQ(kinds, withWeights ? (std::set<std::string>{"MixProductsTask", "TakeProductForMixTask"})
+                                     : std::set<std::string>{});
         // Disposed, the rule hears none of its plans any more.
         // Each started plan's tasks work for that plan (two of the four start at once).
         EXPECT_EQ(plans.size(), withWeights ? 2u : 0u);
