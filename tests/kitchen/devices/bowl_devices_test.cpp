@@ -318,6 +318,23 @@ TEST(DirtyBowlWasherDevice, ItsLookShowsTheWashingAndAPileOfBowls) {
     }
 }
 
+// A washer configured without its washing has no process and washes nothing.
+TEST(DirtyBowlWasherDevice, WithoutItsProcessWashesNothing) {
+    for (const auto& edit : std::vector<std::function<void(SvConfigGame::DeviceConfig&)>>{
+             [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); },
+             [](SvConfigGame::DeviceConfig& config) { config.mutable_processesaggregator(0)->clear_processes(); }}) {
+        DeviceKitchen kitchen;
+        auto& washer = kitchen.Place<DirtyBowlWasherDevice>(DishWasher, {4, 8}, std::nullopt, std::nullopt, edit);
+        EXPECT_EQ(washer.ActiveProcess(), nullptr);
+        TestCook& cook = kitchen.Cook();
+        BaseProduct* stack = kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
+        DirtyBowlTableDevice::SetDirtyBowlsCount(stack, 1);
+        cook.SetProduct(stack);
+        ASSERT_TRUE(kitchen.Use(cook, washer));
+        EXPECT_FALSE(kitchen.HasTimer(washer.Uid(), TimerType::ProductDirtyBowlWashing));
+    }
+}
+
 TEST(DirtyBowlWasherDevice, WithoutABowlBoxKeepsItsFirstCleanBowl) {
     DeviceKitchen kitchen;
     auto& washer = kitchen.Place<DirtyBowlWasherDevice>(DishWasher, {4, 8});

@@ -31,15 +31,18 @@ TEST(DeviceController, GradesRewriteOnlyTheValuesAProcessHas) {
         ProcessesAggregator { DeviceProcessID: TimerProcess
           Processes { Timer: 0 ProductCostAddition: 1 }
           Processes { Timer: 8000 ProductCostAddition: 2 ProductCostAdditionEnabled: true }
-          Processes { TapCount: 1 }
+          Processes { TapCount: 1 TimerOver: 1 }
           Processes { TapCount: 0 } })");
     auto tapping = Grade(6000, 5);
     tapping.mutable_params()->set_tapcount(3);
+    tapping.mutable_params()->set_timerover(9000);
     DeviceController::UpgradeDeviceConfig(*config, tapping);
     const auto& processes = config->processesaggregator(0).processes();
     EXPECT_EQ(processes[2].tapcount(), 3u) << "a process of one tap takes the grade's taps";
     EXPECT_EQ(processes[3].tapcount(), 0u);
     EXPECT_EQ(processes[2].timer(), 0);
+    EXPECT_EQ(processes[2].timerover(), 9000) << "a process of the shortest over time takes the grade's";
+    EXPECT_EQ(processes[3].timerover(), 0);
     tapping.mutable_params()->set_tapcount(1);
     DeviceController::UpgradeDeviceConfig(*config, tapping);
     EXPECT_EQ(processes[2].tapcount(), 1u) << "a grade of one tap is a grade too";

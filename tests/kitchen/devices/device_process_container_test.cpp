@@ -24,6 +24,15 @@ DeviceProcessContainer Process(const MixFixture& mix, const std::string& text) {
     return DeviceProcessContainer(*FromText<SvConfigGame::DeviceProcess>(text), TimerProcess, mix.controller.Graphs());
 }
 
+// The first product type is looked up like any other; a type past the last makes no buffer.
+TEST(DeviceProcessContainer, LooksUpEveryProductTypeOfTheSchemaAndNoOther) {
+    MixFixture mix("MixGraphs { MixGraphID: 1 MixVertices { MixVertexID: 1 } }", "");
+    ASSERT_TRUE(mix.built);
+    EXPECT_EQ(Process(mix, "InputProducts { ProductID: ProductNone }").inputBuffers, std::vector<std::uint64_t>{1});
+    const std::string past = "InputProducts { ProductID: " + std::to_string(ProductTypeID_ARRAYSIZE) + " }";
+    EXPECT_EQ(Process(mix, past).inputBuffers, std::vector<std::uint64_t>{0});
+}
+
 TEST(DeviceProcessContainer, TranslatesTheProcessIntoBuffersPerGraph) {
     MixFixture mix = TwoGraphs();
     ASSERT_TRUE(mix.built);
