@@ -226,9 +226,11 @@ TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     Slider* volume = Find("Volume").GetComponent<Slider>();
     std::vector<float> values;
     volume->ValueChanged.Add(*volume, [&](float v) { values.push_back(v); });
+    const std::uint64_t before = GetWorld().loop.Frame();
     ASSERT_TRUE(Drag(Pixel({-380, -850}), Pixel({380, -850})));
+    EXPECT_EQ(GetWorld().loop.Frame(), before + 12) << "the press, ten steps and the release, a frame each";
     EXPECT_GT(volume->Value(), 0.9f);
-    // The finger goes the whole way in even steps, a frame each, and the handle follows each one.
+    // The finger goes the whole way in even steps, and the handle follows each one.
     ASSERT_GE(values.size(), 10u);
     for (std::size_t i = 1; i < values.size(); ++i) EXPECT_LT(values[i] - values[i - 1], 0.15f) << i;
     volume->ValueChanged.RemoveAll(*volume);
