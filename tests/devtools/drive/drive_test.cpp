@@ -192,6 +192,11 @@ TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
     }
     EXPECT_EQ(panel->confirmed, 0);
     Find("Cover").SetActive(false);
+    // A control moved past the screen's left edge, level with its middle, is not on screen.
+    RectTransform& confirm = *Find("Confirm").GetRectTransform();
+    confirm.SetAnchoredPosition({-2000, 200});
+    EXPECT_EQ(Try("tap TestPanel.Confirm").why, "no control on screen is bound to TestPanel.Confirm after 2 s");
+    confirm.SetAnchoredPosition({0, 200});
     EXPECT_TRUE(Tap("TestPanel.Confirm"));
 }
 
