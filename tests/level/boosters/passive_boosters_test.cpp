@@ -71,6 +71,13 @@ TEST(PassiveBoosters, ANonStickSurfaceOnlyShortensTheOverTimeOfTheCooksOwnHeater
         EXPECT_EQ(OverTimes(mine), c.mine) << c.rank;
         EXPECT_EQ(OverTimes(theirs), (std::vector<std::int64_t>{5000, 0})) << c.rank;
     }
+    // Without cooks there is no cook's side: nothing changes.
+    BoosterLevel l;
+    l.world.balance.Apply(SvConfigCommon::ConfigDataTypeBoosters, NonStickText);
+    HeaterDevice& oven = l.Oven({1, 3}, TwoProcessOven);
+    l.level->SetCharacterController(nullptr);
+    l.GivePassive({{NonStick, 0, 1}});
+    EXPECT_EQ(OverTimes(oven), (std::vector<std::int64_t>{5000, 0}));
 }
 
 TEST(PassiveBoostersPatientCustomers, AddGreenZoneTimeOnceToCustomersWhoSitOnTheCooksSide) {

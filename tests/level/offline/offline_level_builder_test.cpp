@@ -43,6 +43,8 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(level->GetGrid().GetCell(1, 1)->AreasMasks, (std::vector<std::uint64_t>{2}));
     EXPECT_TRUE(level->ContainsBotId(1));
     EXPECT_EQ(level->GamePlayers().at(1).characterskinid(), 11u);
+    EXPECT_EQ(level->GamePlayers().at(1).userid(), "bot");
+    EXPECT_EQ(level->GamePlayers().at(0).userid(), "u1");
     EXPECT_EQ(level->GamePlayers().at(1).avatarinfo().avatarid(), 111u);
     EXPECT_EQ(level->GamePlayers().at(0).avatarinfo().avatarid(), 110u);
     EXPECT_EQ(level->KitchenId(), 1u);

@@ -88,12 +88,15 @@ TEST(LevelStats, JudgesACooksSpeedByFrameAndByRunsOfTenFrames) {
 
     stats.TrackCharacterMovementDistance(0, 0.13f, n, frame);
     stats.TrackCharacterMovementDistance(0, 0.12f, n + 5, frame);
+    stats.TrackCharacterMovementDistance(0, 0.125f, n + 7, frame);  // exactly the bound
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedIncreasingCount), 1u);
 
     n += 10;
     run(0.031f, 10);  // 0.31 in all
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 1u);
     run(0.032f, 10);  // 0.32
+    EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 1u);
+    run(0.03125f, 10);  // exactly the bound
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 1u);
     run(0.031f, 5);
     stats.TrackCharacterMovementDistance(0, 0, n++, frame);  // a still frame ends the run unjudged
