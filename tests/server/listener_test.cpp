@@ -420,6 +420,45 @@ TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
     EXPECT_EQ(handler.closed, 2 * Rounds);
 }
 
+// Answers every call with a body far larger than the kernel's buffers hold.
+class FloodingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest&) override {
+        return HttpResponse{200, std::string(32 << 20, 'x'), "application/octet-stream", {}};
+    }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override { return 404; }
+    void SocketReceived(SocketPeer&, std::string_view) override {}
+    void SocketClosed(SocketPeer&) override {}
+};
+
+// An answer that its caller does not read is given up when the write's time-out passes, to the
+// millisecond.
+TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
+    FloodingHandler handler;
+    ListenerLimits limits;
+    limits.writeTimeout = Millis(30'000);
+    SteppedClock clock;
+    Listener listener(RunMode::Pumped, handler, clock, limits);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    peer.open(tcp::v4());
+    peer.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    peer.connect({boost::asio::ip::make_address("127.0.0.1"), listener.Port()});
+    boost::asio::write(peer, boost::asio::buffer(std::string("GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
+    for (int i = 0; i < 200; ++i) listener.Poll();
+    ASSERT_EQ(listener.Load().connections, 1u) << "the answer is on its way";
+    clock.AdvanceMillis(29'999);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 1u);
+    clock.AdvanceMillis(1);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 0u);
+    listener.Stop();
+}
+
 // Keeps the one socket it is given, so that the test may close it.
 class KeepingHandler final : public ConnectionHandler {
 public:
