@@ -106,6 +106,60 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
     EXPECT_EQ(PaymentFor(balance.Configs(), outcome, 1000).boosterGold, 0u);
 }
 
+// The uses of active boosters spent in the match leave the stock of the booster of that grade,
+// never below none; a passive booster brought is used up by one, of its own grade only.
+TEST(MatchPayment, SpentBoostersLeaveTheStockOfTheirOwnGrade) {
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
+    pdata::PDataGameBase game;
+    const auto stock = [](auto& boosters, std::uint32_t id, std::uint32_t rank, std::uint32_t count) {
+        auto& held = *boosters.add_boosters();
+        held.set_id(id);
+        held.set_graderank(rank);
+        held.set_count(count);
+    };
+    auto& active = *game.mutable_boosters()->mutable_active();
+    stock(active, 2, 1, 3);
+    stock(active, 2, 2, 1);
+    stock(active, 5, 1, 4);
+    auto& passive = *game.mutable_boosters()->mutable_passive();
+    stock(passive, 1, 2, 5);
+    stock(passive, 1, 3, 5);
+    MatchPayment payment = PaymentFor(balance.Configs(), Outcome(false, 0, 0), 1000);
+    for (const auto& [id, count] : {std::pair{2u, 2u}, {5u, 9u}}) {
+        SvMessages::ActiveBoosterInfo spent;
+        spent.set_id(id);
+        spent.set_graderank(1);
+        spent.set_count(count);
+        payment.spentBoosters.push_back(spent);
+    }
+    SvMessages::PassiveBoosterInfo brought;
+    brought.set_id(1);
+    brought.set_graderank(3);
+    brought.set_count(5);
+    payment.spentPassiveBoosters.push_back(brought);
+    ApplyMatchPayment(game, payment, balance.Configs());
+    std::vector<std::uint32_t> left;
+    for (const auto& held : game.boosters().active().boosters()) left.push_back(held.count());
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{1, 1, 0}));
+    left.clear();
+    for (const auto& held : game.boosters().passive().boosters()) left.push_back(held.count());
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{5, 4}));
+}
+
+// Without a scheduled run, the ladder board is the activity's of the default board's period: its
+// id names both as the numbers of a GUID, and it ends with the period.
+TEST(MatchPayment, WithoutAScheduledRunTheBoardIsThePeriodsOfTheDefaultBoard) {
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
+    constexpr std::int64_t Week = 604'800'000;  // the default board's period
+    for (const std::int64_t at : {std::int64_t(0), 3 * Week + 5, 4 * Week - 1}) {
+        const BoardResult board = LadderBoardOf(balance.Configs(), 1, at);
+        const std::int64_t index = at / Week;
+        EXPECT_EQ(board.boardId, "00000001-0000-4000-8000-00000000000" + std::to_string(index)) << at;
+        EXPECT_EQ(board.endTimeMs, (index + 1) * Week) << at;
+    }
+    EXPECT_EQ(LadderBoardOf(balance.Configs(), 0x2a, 0).boardId, "0000002a-0000-4000-8000-000000000000");
+}
+
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
     const Balance balance(Testing::SourceTree() / "content" / "balance");
     pdata::PDataGameBase game;
