@@ -279,6 +279,10 @@ TEST(MatchTransport, APumpSaysWhetherItDidAnything) {
     rig.server.Pump(rig.Now());
     EXPECT_TRUE(rig.link.Pump()) << "a message came";
     rig.Settle();
+    // So is a datagram that went, with nothing come.
+    rig.link.Send(Bytes{9});
+    EXPECT_TRUE(rig.link.Pump()) << "a message went";
+    rig.Settle();
     rig.server.silent = true;
     EXPECT_TRUE(pumpUntil([&] { return !rig.closes.empty(); })) << "closed";
     EXPECT_FALSE(rig.link.Pump()) << "closed";
