@@ -114,6 +114,24 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
 }
 
 // A failed attempt is reported with the time that attempt took on the socket.
+// A request posted again while its attempt is under way says so and sends nothing more.
+TEST_F(RequestPolicy, ARequestPostedAgainWhileUnderWayIsRefusedAndLogged) {
+    ASSERT_TRUE(StartReady());
+    ScriptProbe({-1});
+    const ::profiles::ChangeNameRequest body;
+    Request request(&vexo->WebSocket(), RequestMetadata("/" + std::string(Probe)), &body, vexo->Profiles(),
+                    vexo->Session());
+    request.Post();
+    ASSERT_EQ(request.Status(), RequestStatus::InProcess);
+    {
+        Testing::ExpectLogError refused("invalid status for post request");
+        request.Post();
+        EXPECT_EQ(refused.Count(), 1);
+    }
+    RunFor(Millis(200));
+    EXPECT_EQ(Sends(Probe).size(), 1u);
+}
+
 TEST_F(RequestPolicy, AFailedAttemptIsReportedWithTheTimeItTook) {
     Testing::ExpectLogError repeating("failed request repeating");
     ASSERT_TRUE(StartReady());
