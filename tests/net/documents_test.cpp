@@ -120,6 +120,22 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
     EXPECT_FALSE(changes.diffs.back());
 }
 
+// A diff replaces whole sections, each a singular message field: one that names a field of any
+// other kind (a number, a list) is refused whole and changes nothing.
+TEST(GameProfileHolder, OnlySingularMessageFieldsAreReplacedByADiff) {
+    ::pdata::Skins held;
+    held.set_selected(config_common::SkinID(4));
+    held.add_collection()->set_cards(2);
+    ::pdata::Skins partial;
+    partial.set_selected(config_common::SkinID(5));
+    const ::pdata::Skins before = held;
+    for (const std::uint32_t number : {1u, 2u}) {  // Selected, a number; Collection, a list
+        const std::uint32_t numbers[] = {number};
+        EXPECT_FALSE(CopyChangedFields(held, partial, numbers)) << number;
+        EXPECT_EQ(held.SerializeAsString(), before.SerializeAsString()) << number;
+    }
+}
+
 class DocumentsOnline : public Testing::BackendFixture {
 protected:
     void Push(::events::EventType type, const std::string& payload) { PushEvent(type, payload, Millis(200)); }
