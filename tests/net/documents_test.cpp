@@ -171,8 +171,15 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), game->SerializeAsString());
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
 
-    // And a sound one still applies.
+    // And a sound one still applies, and is told with the diff that made it.
+    std::vector<std::string> told;
+    vexo->Profiles().OnPDataSharedChanged.Add(
+        owner, [&](const ::pdata::PDataShared& now, const ::pdata::PDataShared* diff) {
+            told.push_back(now.settings().namedata().name() +
+                           (diff ? " by a diff of " + std::to_string(diff->changedfields().changedfields_size()) : ""));
+        });
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3}).SerializeAsString());
+    EXPECT_EQ(told, std::vector<std::string>{"Chef Zed by a diff of 1"});
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Zed");
     EXPECT_EQ(shared->settings().namedata().name(), "Chef Ada");
 

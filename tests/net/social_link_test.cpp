@@ -254,6 +254,44 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
     EXPECT_TRUE(forceLinks.empty());
 }
 
+// A login that answers after its flow ended does nothing: with the service disposed, with a later
+// flow under way, or with the back-end client gone.
+TEST_F(SocialLink, ALoginAnsweredAfterItsFlowEndedDoesNothing) {
+    struct HeldLogin final : ISocialDataProvider {
+        const std::string& SocialType() const override { return type; }
+        void Reset() override {}
+        void Login(std::function<void(const SocialData&)> callback, bool) override { answer = std::move(callback); }
+        void Logout() override {}
+        void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override { callback(type, false); }
+        void Dispose() override {}
+        std::string type = "held";
+        std::function<void(const SocialData&)> answer;
+    };
+    auto made = std::make_unique<HeldLogin>();
+    HeldLogin& held = *made;
+    vexo->SocialService().AddSocialDataProvider(std::move(made));
+    const SocialData login{"held", "held-user", "held-token", std::nullopt};
+    vexo->SocialService().Link(std::optional<std::string>("held"), nullptr, nullptr, false);
+    ASSERT_TRUE(held.answer);
+    const auto first = held.answer;
+    vexo->SocialService().Dispose();
+    EXPECT_NO_THROW(first(login)) << "the service disposed";
+    std::vector<LinkUnlinkResult> results;
+    vexo->SocialService().Link(
+        std::optional<std::string>("held"), nullptr,
+        [&](const SocialData&, LinkUnlinkResult result) { results.push_back(result); }, false);
+    const auto second = held.answer;
+    EXPECT_NO_THROW(first(login)) << "a later flow under way";
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(vexo->SocialService().IsRunning());
+    vexo->Dispose();
+    vexo.reset();
+    EXPECT_NO_THROW(second(login)) << "the client gone";
+    RunFor(Millis(100));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(Sent("/auth/GetSocialInfo"), 0u);
+}
+
 TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     std::vector<LinkUnlinkResult> results;
     owner = self;
