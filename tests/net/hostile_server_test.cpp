@@ -184,6 +184,14 @@ TEST_F(HostileServer, AnAnswerOrFramePastItsBoundIsRefused) {
     EXPECT_TRUE(RunUntil([&] { return Handshakes() > before; }, 10));
 }
 
+// How many warnings of the log say `message`.
+int Warnings(const std::string& message) {
+    int count = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        count += record.level == LogLevel::Warn && record.message == message;
+    return count;
+}
+
 TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
     const std::string absurd[] = {std::string(1 << 20, 't'), "token\r\nX-Injected: 1", ""};
     for (const std::string& token : absurd) {
@@ -200,8 +208,10 @@ TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
         std::vector<int> failures;
         MakeClient();
         vexo->OnInitSessionFailed.Add(owner, [&](int code) { failures.push_back(code); });
+        const int warned = Warnings("the registration answer holds no usable session; ignored");
         vexo->StartUp(nullptr);
         ASSERT_TRUE(RunUntil([&] { return !failures.empty(); })) << token.size();
+        EXPECT_EQ(Warnings("the registration answer holds no usable session; ignored"), warned + 1) << token.size();
         EXPECT_FALSE(vexo->IsSessionTokenObtained()) << token.size();
         EXPECT_TRUE(vexo->Session().SessionToken().empty()) << token.size();
         EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "") << token.size();
@@ -230,8 +240,10 @@ TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenLeavesTheHeldSessionAsItWas)
             return answer;
         };
         const std::size_t before = results.size();
+        const int warned = Warnings("the sign-in answer holds no usable session; ignored");
         session.RefreshSession();
         ASSERT_TRUE(RunUntil([&] { return results.size() > before; })) << token.size();
+        EXPECT_EQ(Warnings("the sign-in answer holds no usable session; ignored"), warned + 1) << token.size();
         EXPECT_FALSE(results.back().success) << token.size();
         EXPECT_EQ(session.SessionToken(), held) << token.size();
         EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), held) << token.size();
