@@ -357,7 +357,13 @@ TEST_F(TwoPlayerMatchTest, APingIsAnsweredAndOnlySoundReactionsGoOn) {
 TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
     Enter("bob", 2);
     Enter("ann", 1);
-    EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateMatchmaking);
+    const matchmake::CheckStateResponse waiting = server->CheckState("bob");
+    EXPECT_EQ(waiting.state(), matchmake::StateMatchmaking);
+    // The state names the request that waits, as it came.
+    tavo::EnterMatchmakeRequest asked;
+    ASSERT_TRUE(asked.ParseFromString(waiting.matchmakingdata().entermmreq()));
+    EXPECT_EQ(asked.matchmakeid(), "mm-bob");
+    EXPECT_EQ(asked.playerscount(), 2u);
     ASSERT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
     EXPECT_EQ(server->CheckState("ann").inmatchdata().users_size(), 1) << "ann plays beside a bot";
 }
