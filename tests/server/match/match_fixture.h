@@ -37,6 +37,17 @@ struct RecordedPushes final : IMatchPushes {
     std::vector<MatchPayment> payments;
 };
 
+// Every message that the client got carries the type of its payload, which is all that a game
+// reads to tell one from another (a leave's answer carries its payload too).
+inline void ExpectTypesNamePayloads(const MatchClient& client) {
+    const auto* data = SvMessages::GameMessage::descriptor()->FindOneofByName("Data");
+    for (const SvMessages::GameMessage& message : client.messages) {
+        const auto* payload = message.GetReflection()->GetOneofFieldDescriptor(message, data);
+        ASSERT_NE(payload, nullptr) << message.ShortDebugString();
+        EXPECT_EQ(SvMessages::GameMessageType_Name(message.type()), "GameMessageType" + payload->name());
+    }
+}
+
 inline MatchSide Side(const std::string& userId) {
     MatchSide side;
     side.userId = userId;

@@ -340,6 +340,7 @@ TEST_F(MatchRulesTest, ABoosterFiresWhileItHasUsesOnceThePowerIsReadyAndEachSpen
     ASSERT_EQ(pushes.payments[0].spentBoosters.size(), 1u);
     EXPECT_EQ(pushes.payments[0].spentBoosters[0].id(), 2u);
     EXPECT_EQ(pushes.payments[0].spentBoosters[0].count(), 2u) << "both uses the player brought";
+    ExpectTypesNamePayloads(ann);
 }
 
 }  // namespace

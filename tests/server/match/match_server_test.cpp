@@ -351,6 +351,7 @@ TEST_F(TwoPlayerMatchTest, APingIsAnsweredAndOnlySoundReactionsGoOn) {
         EXPECT_EQ(ann.Count(Case::kPlayerReaction), heard + (c.goesOn ? 1 : 0)) << c.character << " " << c.bytes;
     }
     EXPECT_EQ(bob.Count(Case::kPlayerReaction), 0) << "never echoed";
+    for (const MatchClient* client : {&ann, &bob}) ExpectTypesNamePayloads(*client);
 }
 
 // One who asked to play alone is never paired with one waiting for a partner, nor the other way.
@@ -422,6 +423,7 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
     EXPECT_EQ(GetCharacterStatus(start.state(), 2)->finishedinputid(), 2u);
     ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 2);
     EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->playersupdate().type(), SvMessages::PlayerTypeUser);
+    for (const MatchClient* client : {&ann, &back}) ExpectTypesNamePayloads(*client);
 }
 
 // A finished room answers a leave and closes; one that nobody leaves closes a minute after its
@@ -475,6 +477,7 @@ TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeav
             server->Poll();
             EXPECT_EQ(server->RoomCount(), 0u);
         }
+        ExpectTypesNamePayloads(ann);
     }
     EXPECT_EQ(pushes.payments.size(), 2u);
 }
