@@ -341,6 +341,8 @@ TEST_F(DocumentsOnline, EachDocumentCallCarriesItsArguments) {
         {"tavo/ReloadProfile", [&] { tavo.ReloadProfile(nullptr); }, &Read<::tavo::ReloadProfileRequest>, ""},
         {"profiles/ChangeRegion", [&] { profiles.ChangeRegion("EU", nullptr); }, &Read<::profiles::ChangeRegionRequest>,
          R"(Region: "EU")"},
+        {"profiles/ChangeName", [&] { profiles.ChangeName("Chef Bea", nullptr); }, &Read<::profiles::ChangeNameRequest>,
+         R"(Name: "Chef Bea" MakeUnique: true)"},
         {"profiles/ChangeUTCOffset", [&] { profiles.ChangeUTCOffset(-90, nullptr); },
          &Read<::profiles::ChangeUTCOffsetRequest>, "UTCOffsetMin: -90"},
         {"ads/OnWatchingEnded", [&] { profiles.OnAdsWatchingEnded("tx-1", "ad-2", 1, nullptr); },

@@ -398,6 +398,19 @@ TEST(RegionNames, EveryRegionsLettersNameItBack) {
     for (const char* none : {"XX", "", "ru"}) EXPECT_EQ(RegionByName(none), std::nullopt) << none;
 }
 
+// A platform that the back end does not know goes as "unknown" in the user agent, with a warning.
+TEST_F(AppDataTest, AnUnknownPlatformGoesAsUnknownWithAWarning) {
+    AppDataEnvironment env;
+    env.clock = &clock;
+    env.facts.language = {"English", ""};
+    env.version = "2.0";
+    env.platform = "toaster";
+    const auto data = AbstractAppData::Create<ZsAppData>(env);
+    EXPECT_TRUE(data->UserAgent().ends_with(".unknown/2.0")) << data->UserAgent();
+    EXPECT_TRUE(Testing::LogContains("unknown platform id toaster"));
+    EXPECT_TRUE(Make("English")->UserAgent().ends_with(".linux/2.0")) << "this platform is known";
+}
+
 TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
     auto first = Make("Russian");
     EXPECT_EQ(first->DeviceId().rfind("RU-linux-", 0), 0u) << first->DeviceId();

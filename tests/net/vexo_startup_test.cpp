@@ -265,8 +265,15 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
     for (int pair = 0; pair < 4; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
     EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs);
     EXPECT_TRUE(vexo->Profiles().PDataShared());
+    // A load once ready is told as a whole document, without a diff.
+    std::vector<std::string> told;
+    vexo->Profiles().OnPDataSharedChanged.Add(
+        owner, [&](const ::pdata::PDataShared& now, const ::pdata::PDataShared* diff) {
+            told.push_back(now.settings().namedata().name() + (diff ? " by a diff" : ""));
+        });
     vexo->ReloadServerData();
     RunFor(Millis(500));
+    EXPECT_EQ(told, std::vector<std::string>{"Chef Ada"});
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(backend->Paths(Kind::SocketRequest).size(), 10u);
     // Of the five game profile answers, the two without the profile say so, and only they.
