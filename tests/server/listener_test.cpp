@@ -420,6 +420,17 @@ TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
     EXPECT_EQ(handler.closed, 2 * Rounds);
 }
 
+// The pumped listener's one connection is still there a millisecond before the write's time-out
+// and gone at it.
+void ExpectDroppedAtTheWriteTimeOut(Listener& listener, SteppedClock& clock, Millis writeTimeout) {
+    clock.AdvanceMillis(writeTimeout.count() - 1);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 1u);
+    clock.AdvanceMillis(1);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 0u);
+}
+
 // Answers every call with a body far larger than the kernel's buffers hold.
 class FloodingHandler final : public ConnectionHandler {
 public:
@@ -450,12 +461,7 @@ TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
     boost::asio::write(peer, boost::asio::buffer(std::string("GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
     for (int i = 0; i < 200; ++i) listener.Poll();
     ASSERT_EQ(listener.Load().connections, 1u) << "the answer is on its way";
-    clock.AdvanceMillis(29'999);
-    for (int i = 0; i < 4; ++i) listener.Poll();
-    EXPECT_EQ(listener.Load().connections, 1u);
-    clock.AdvanceMillis(1);
-    for (int i = 0; i < 4; ++i) listener.Poll();
-    EXPECT_EQ(listener.Load().connections, 0u);
+    ExpectDroppedAtTheWriteTimeOut(listener, clock, limits.writeTimeout);
     listener.Stop();
 }
 
@@ -496,12 +502,7 @@ TEST(Listener, AClosingThatThePeerNeverAnswersEndsAtTheWriteTimeOut) {
     handler.kept->Close();
     for (int i = 0; i < 8; ++i) listener.Poll();
     ASSERT_EQ(listener.Load().connections, 1u) << "the close waits for the peer's answer";
-    clock.AdvanceMillis(29'999);
-    for (int i = 0; i < 4; ++i) listener.Poll();
-    EXPECT_EQ(listener.Load().connections, 1u);
-    clock.AdvanceMillis(1);
-    for (int i = 0; i < 4; ++i) listener.Poll();
-    EXPECT_EQ(listener.Load().connections, 0u);
+    ExpectDroppedAtTheWriteTimeOut(listener, clock, limits.writeTimeout);
     listener.Stop();
 }
 
