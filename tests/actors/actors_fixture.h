@@ -50,6 +50,7 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void TutorialCustomerMadeOrder(const Customer& c) override { Record("tutorial", c); }
     void PlaceCustomerAtSeat(const Customer& c) override { Record("seated", c); }
     void RemoveCustomerOrder(const Customer& c) override { Record("no order", c); }
+    void RemoveCustomerSmile(const Customer& c) override { Record("no smile", c); }
     void AddCustomerSmile(const Customer& c) override { Record("smile", c); }
     void RestoreCustomerView(const Customer& c) override { Record("restore", c); }
     void UpdateCustomerVisualState(const Customer& c, std::int64_t) override { ++visualStates[c.Uid()]; }

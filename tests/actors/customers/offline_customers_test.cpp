@@ -349,8 +349,12 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     const std::size_t listeners =
         leaving->GotRecipeEvent.Count() + leaving->MakeOrderEvent.Count() + leaving->StateChangedEvent.Count();
     ASSERT_GE(listeners, 3u);
+    l.Calls().clear();
     controller.RemoveCustomer(leaving);
     EXPECT_FALSE(Testing::LogContains("Can't find customer view"));
+    const std::string id = " " + std::to_string(leavingUid);
+    EXPECT_EQ(l.Calls(), (std::vector<std::string>{"no smile" + id, "no order" + id, "gone" + id}))
+        << "its smile, its order and its figure go";
     EXPECT_EQ(leaving->GotRecipeEvent.Count() + leaving->MakeOrderEvent.Count() + leaving->StateChangedEvent.Count(),
               listeners - 3)
         << "the controller listens to none of its events any more";
