@@ -528,6 +528,27 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
+// Unlocking a kind of device takes the locks of every device of that kind, and of no other kind.
+TEST_F(HudOverlay, UnlockingAKindOfDeviceTakesTheLocksOfThatKindOnly) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "with the end animation" : "at once");
+        panel->ClearLockedDevicesHistory();
+        panel->LockDeviceVisual(9, 3, Thing("First"));
+        panel->LockDeviceVisual(10, 3, Thing("Second"));
+        panel->LockDeviceVisual(11, 4, Thing("Other"));
+        ASSERT_EQ(panel->LockCount(), 3u);
+        const std::size_t freeLocks = pool->FreeCount("LockElement");
+        panel->UnlockDeviceVisual(3, animated);
+        EXPECT_EQ(panel->LockCount(), 1u);
+        Frames(30);
+        EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks + 2) << "both given back";
+        panel->UnlockDeviceVisual(4, animated);
+        EXPECT_EQ(panel->LockCount(), 0u);
+        Frames(30);
+        EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks + 3);
+    }
+}
+
 // A lock unlocked while it still grows shrinks from the size it had reached, and never grows again,
 // also when the unlock comes in the middle of a frame, before the frame's routines run.
 TEST_F(HudOverlay, ALockUnlockedWhileItGrowsShrinksFromWhereItStood) {
