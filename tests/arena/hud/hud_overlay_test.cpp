@@ -128,6 +128,18 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     Frames(1);
     EXPECT_TRUE(dynamic_cast<IPoolableUIElement&>(*steps).IsFree());
     EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters);
+    // Taken again by another product, it stays that product's while it shows and once it hides.
+    Transform& another = Thing("AnotherProduct");
+    auto* reused = panel->AddProductProgress(another, 44, std::span(types + 1, 1))[std::size_t(ProgressType::Numeric)];
+    ASSERT_NE(reused, nullptr);
+    reused->SetScale(7);
+    reused->SetValue(1);
+    Frames(90);
+    EXPECT_FALSE(reused->IsVisible());
+    EXPECT_FALSE(dynamic_cast<IPoolableUIElement&>(*reused).IsFree()) << "still the other product's";
+    panel->RemoveProductProgress(another);
+    Frames(1);
+    EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters);
     // A counter still showing when the level ends goes back with the level, and the next level's
     // product of the same uid takes its own from the pool.
     Transform& last = Thing("LastProduct");
