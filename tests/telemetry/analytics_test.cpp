@@ -92,7 +92,7 @@ struct RecordingMetrics final : IAppMetricsSdk, Record {
         for (const auto& [k, v] : attributes) line.append(" ").append(k).append("=").append(v);
         lines.push_back(line);
     }
-    void SendEventsBuffer() override {}
+    void SendEventsBuffer() override { lines.push_back("flush"); }
     void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)> done) override {
         deviceIdAnswer = std::move(done);
     }
@@ -140,6 +140,9 @@ TEST(AnalyticFanOut, CachesUntilReadyThenReplaysEventsBeforePropertiesAndNoScree
     // warnings only, and so does its crash reporter.
     EXPECT_EQ(s.app.setUp, (std::vector<std::string>{"collection on", "session 30", "log warnings"}));
     EXPECT_TRUE(s.app.crashes.collecting);
+    // A flush reaches the metrics service's buffer.
+    AnalyticManager::FlushEvents();
+    EXPECT_EQ(s.metrics.lines.back(), "flush");
 }
 
 TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
@@ -308,19 +311,26 @@ TEST(AnalyticFanOut, AParameterSetAgainReplacesItsValueInPlace) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a=3", "b=two"}));
 }
 
-// A debugging manager writes each event and property it passes on to its own log.
+// A debugging manager writes each event and property it passes on to its own log; another writes
+// neither.
 TEST(AnalyticFanOut, ADebuggingManagerLogsWhatItPassesOn) {
-    RecordingMetrics metrics;
-    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr, true};
-    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}});
-    AnalyticManager::SetProperty("nickname", "Chef");
-    std::vector<std::string> lines;
-    for (const LogRecord& record : Testing::CapturedLogs())
-        if (record.level == LogLevel::Debug &&
-            (record.message.starts_with("LogEvent") || record.message.starts_with("SetProperty")))
-            lines.push_back(record.message);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}));
+    for (const bool debug : {false, true}) {
+        const std::size_t before = Testing::CapturedLogs().size();
+        RecordingMetrics metrics;
+        AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr, debug};
+        AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}});
+        AnalyticManager::SetProperty("nickname", "Chef");
+        std::vector<std::string> lines;
+        const auto logs = Testing::CapturedLogs();
+        for (std::size_t i = before; i < logs.size(); ++i)
+            if (logs[i].level == LogLevel::Debug &&
+                (logs[i].message.starts_with("LogEvent") || logs[i].message.starts_with("SetProperty")))
+                lines.push_back(logs[i].message);
+        const std::vector<std::string> expected =
+            debug ? std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}
+                  : std::vector<std::string>{};
+        EXPECT_EQ(lines, expected) << debug;
+    }
 }
 
 // A manager gone takes its place with it: what is logged after reaches nothing, and another

@@ -240,6 +240,40 @@ TEST_P(LogUpload, TheQueueIsLookedAtOnlyOnceItsBufferTimeHasPassed) {
     EXPECT_TRUE(RunUntil([&] { return server.Seen().size() == 1; }));
 }
 
+// A batch is under way until its answer comes, however often the sender is updated meanwhile: a
+// delivered one frees the sender, and the next, still unanswered, holds it again.
+TEST_P(LogUpload, ABatchIsUnderWayUntilItsAnswerComes) {
+    std::atomic<int> asked = 0;
+    server.Answer([&asked](const SeenRequest&) -> std::optional<CannedResponse> {
+        if (asked++ == 0) return CannedResponse{200, "", {}};
+        return std::nullopt;  // left hanging
+    });
+    SilentLog internal;
+    BulkSender sender(http, loop, internal);
+    const std::string url = server.Url("http", "/upload_file");
+    const auto options = std::make_shared<const BulkSenderOptions>(BulkSenderOptions{url, "", false, "en", nullptr});
+    const auto batch = [](const char* text) {
+        VexoLoggingEvent entry;
+        entry.LogData = {{"msg", std::string(text)}};
+        return std::vector{entry};
+    };
+    sender.Send(batch("answered"), options);
+    ASSERT_TRUE(RunUntil([&] {
+        sender.Update();
+        return sender.CanSend(url);
+    })) << "a delivered batch frees the sender";
+    sender.Send(batch("unanswered"), options);
+    ASSERT_TRUE(RunUntil([&] {
+        sender.Update();
+        return server.Seen().size() == 2;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        sender.Update();
+        Frame();
+    }
+    EXPECT_FALSE(sender.CanSend(url)) << "no answer has come";
+}
+
 TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
     auto appender = MakeAppender();
     Connect(*appender);
