@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
@@ -162,6 +163,38 @@ TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
         EXPECT_EQ(own.Find(PropertyId("lColors"))->matrix, columns(colors)) << "in its own material";
         EXPECT_EQ(r->SharedMaterial()->GetFloat("_NormalIgnoreCoeff"), 0.25f) << "in its own material";
     }
+}
+
+// The matcap helpers give each renderer of a list its own copy of its material with the value, and
+// the property block helper keeps the shared material; a gap in the list is passed over.
+TEST_F(SmallParts, TheMatCapHelpersSetEachRenderersOwnMaterialAndTheBlockKeepsTheShared) {
+    files.Write("M/Shared.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    std::vector<MeshRenderer*> renderers{nullptr};
+    for (const char* name : {"A", "B"}) {
+        auto& r = scene.CreateObject(name).AddComponent<MeshRenderer>();
+        r.SetSharedMaterial(resources.Load<Material>("M/Shared"));
+        renderers.push_back(&r);
+    }
+    const auto shared = resources.Load<Material>("M/Shared");
+    PropertyBlock block;
+    block.SetFloat(PropertyId("_Alpha"), 0.5f);
+    RendererUtil::SetMaterialPropertyBlock(renderers, block);
+    const auto first = std::make_shared<Texture>(Image(2, 2), false);
+    const auto second = std::make_shared<Texture>(Image(2, 2), false);
+    for (const MeshRenderer* r : {renderers[1], renderers[2]}) {
+        EXPECT_EQ(r->SharedMaterial(), shared.get()) << "a block keeps the shared material";
+        EXPECT_EQ(r->GetPropertyBlock(), block);
+    }
+    RendererUtil::SetMatCapTexture(renderers, first);
+    RendererUtil::SetMatCap2Texture(renderers, second);
+    RendererUtil::SetMatCap2Power(renderers, 0.25f);
+    for (MeshRenderer* r : {renderers[1], renderers[2]}) {
+        EXPECT_NE(r->SharedMaterial(), shared.get());
+        EXPECT_EQ(r->GetMaterial().GetTexture("_MatCap"), first);
+        EXPECT_EQ(r->GetMaterial().GetTexture("_MatCap2"), second);
+        EXPECT_EQ(r->GetMaterial().GetFloat("_MatCap2Power"), 0.25f);
+    }
+    EXPECT_NE(shared->GetTexture("_MatCap"), first) << "the shared material stays as it was";
 }
 
 // A label's glow is set on its own copy of its material, made once; the shared one stays as it was.
