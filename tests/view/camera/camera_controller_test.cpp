@@ -332,6 +332,8 @@ TEST_F(CameraRig, AMissingAnchorSkipsTheMoveButStillFinishes) {
 
 TEST_F(CameraRig, ATallScreenLiftsOnlyTheStatesOfPlay) {
     // Each tenth of height over 16:9 lifts by a unit: 0.3889 over gives 3.889, 0.1 over exactly 1.
+    // The Common view, tilted here so that a lift would show, stays where its anchor is.
+    manager->Object().Find("Anchors/Burger/Small/Common")->GetTransform().SetEulerAngles({40, 0, 0});
     struct Case {
         int width, height;
         float lift;

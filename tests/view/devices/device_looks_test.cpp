@@ -1042,6 +1042,40 @@ TEST_F(DeviceLooks, APanSmokesOnTheStoveOnly) {
 
 // Made again for its keeper (an online resynchronisation), a ware keeps the view it had, on its
 // device; a view left parked goes back to the pools with the level's other views.
+// A view given back leaves none of its listeners on its ware, its product or its device, so that a
+// pooled view never hears of what it no longer shows.
+TEST_F(DeviceLooks, AViewGivenBackLeavesNoListenerOnWhatItShowed) {
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    BaseWare& pan = *stove.Ware();
+    BaseProduct& patty = *meat.Product();
+    const auto heard = [&] {
+        return std::vector<std::size_t>{pan.StateChangedEvent.Count(),         pan.RunProcessEvent.Count(),
+                                        pan.SetProductEvent.Count(),           pan.SetDeviceEvent.Count(),
+                                        pan.ProductProgressChangedEvent.Count(), patty.VisibleEvent.Count(),
+                                        patty.ProgressTypeChangedEvent.Count(),  patty.ProgressScaleEvent.Count(),
+                                        patty.ProgressEvent.Count()};
+    };
+    views.DestroyWareView(pan, nullptr);
+    views.DestroyProductView(patty);
+    const auto unheard = heard();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(views.CreateWareView(pan, nullptr));
+        ASSERT_TRUE(views.CreateProductView(patty));
+        for (std::size_t e = 0; e < unheard.size(); ++e) EXPECT_EQ(heard()[e], unheard[e] + 1) << "event " << e;
+        views.DestroyWareView(pan, nullptr);
+        views.DestroyProductView(patty);
+        EXPECT_EQ(heard(), unheard) << i;
+    }
+    const auto device = [&stove] {
+        return std::vector<std::size_t>{stove.SetProductEvent.Count(), stove.SetWareProductEvent.Count(),
+                                        stove.SetWareEvent.Count(), stove.RunProcessEvent.Count()};
+    };
+    const auto shown = device();
+    views.ReleaseDeviceViews();
+    for (std::size_t e = 0; e < shown.size(); ++e) EXPECT_EQ(device()[e], shown[e] - 1) << "device event " << e;
+}
+
 TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
     auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
     const BaseWare& pan = *stove.Ware();

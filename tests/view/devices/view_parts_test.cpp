@@ -577,6 +577,37 @@ TEST_F(ViewPartsTest, ATappedDeviceBouncesFromTheStartOfItsClip) {
     }
 }
 
+// Every kind of view given back to its pool forgets what held it, so that its next use starts
+// unheld.
+TEST_F(ViewPartsTest, EveryViewGivenBackForgetsWhatHeldIt) {
+    files.Write("T/Guest.yaml", "CustomerView: {}\nAnimator: {}\nCustomerFSM: {}\n");
+    auto& holder = Make<TableView>("T/Table");
+    for (const char* path : {"T/Cook", "T/Plate", "T/Pan", "T/Table", "T/Slicer", "T/Drinks", "T/SimpleDrinks",
+                             "T/Topping", "T/Guest"}) {
+        auto& view = Make<View>(path);
+        view.SetCurrentHolder(&holder);
+        view.OnReturnToPull();
+        EXPECT_EQ(view.CurrentHolder(), nullptr) << path;
+    }
+}
+
+// A pulse lights a device's highlight up to its top and puts it out again to nothing, not to the
+// last frame's glow.
+TEST_F(ViewPartsTest, APulseLightsTheHighlightUpAndPutsItOutWhole) {
+    auto& view = Make<TableView>("T/Table");
+    Cell cell(Coord{2, 2});
+    view.Init(Devices::DeviceInfo{}, &cell);
+    view.SetHighlightSettings(nullptr, DeviceSelectionSettings{});
+    const int power = PropertyId("_MatCap2Power");
+    view.Selection()->ShowHighlight();
+    Frames(3, Millis(40));
+    EXPECT_NEAR(view.GetPropertyBlock().GetFloat(power), 0.6f, 1e-4f) << "at its top after 0.1 s";
+    Frames(3, Millis(70));
+    EXPECT_GT(view.GetPropertyBlock().GetFloat(power), 0) << "going out";
+    Frames(4, Millis(70));
+    EXPECT_EQ(view.GetPropertyBlock().GetFloat(power), 0) << "out";
+}
+
 // Standing at a table that holds a product to cut, a tap is a cut and does not pulse the table;
 // from afar, at an empty table or at a cut product waiting to be taken, the tap pulses it.
 TEST_F(ViewPartsTest, ATapAtATableMidCutDoesNotPulseIt) {
@@ -1026,6 +1057,9 @@ TEST_F(ViewPartsTest, ACutAtATableGivesTheCooksKnifeTheTablesMaterial) {
     cook.TakeKnife();
     EXPECT_TRUE(cook.Object().Find("Model/Knife0")->ActiveSelf());
     EXPECT_FALSE(cook.Object().Find("Model/Knife1")->ActiveSelf());
+    // Whatever its hands are told next, even that they are empty, the knife goes away.
+    actors.ShowCharacterProduct(0, -1);
+    EXPECT_FALSE(cook.Object().Find("Model/Knife0")->ActiveSelf());
 }
 
 // A pan's template names the state it stands for, and its smoke follows that state while it fries
