@@ -859,6 +859,11 @@ TEST_F(DeviceLooks, ASaucePoursWithTheAddingTimerAndAToppedConeShowsDone) {
     late.UpdateVisualState(chocolate, kitchen.Now());
     EXPECT_FALSE(late.IsStarted()) << "seen empty";
     EXPECT_FALSE(late.Object().Find("Pour")->GetComponent<ClipPlayer>()->IsPlaying()) << "no pour over an empty one";
+    // A pour of no length starts and ends at once, its clips left at their start.
+    late.PlayAnimation(5'000, 5'000);
+    late.UpdateAnimation(5'100);
+    EXPECT_FALSE(late.IsStarted());
+    EXPECT_NEAR(LevelOf(late), 0.f, 0.02f);
 }
 
 // The table shows the stage of its own product as it is cut, hides the knife for a moment at each
@@ -1050,10 +1055,14 @@ TEST_F(DeviceLooks, AViewGivenBackLeavesNoListenerOnWhatItShowed) {
     BaseWare& pan = *stove.Ware();
     BaseProduct& patty = *meat.Product();
     const auto heard = [&] {
-        return std::vector<std::size_t>{pan.StateChangedEvent.Count(),         pan.RunProcessEvent.Count(),
-                                        pan.SetProductEvent.Count(),           pan.SetDeviceEvent.Count(),
-                                        pan.ProductProgressChangedEvent.Count(), patty.VisibleEvent.Count(),
-                                        patty.ProgressTypeChangedEvent.Count(),  patty.ProgressScaleEvent.Count(),
+        return std::vector<std::size_t>{pan.StateChangedEvent.Count(),
+                                        pan.RunProcessEvent.Count(),
+                                        pan.SetProductEvent.Count(),
+                                        pan.SetDeviceEvent.Count(),
+                                        pan.ProductProgressChangedEvent.Count(),
+                                        patty.VisibleEvent.Count(),
+                                        patty.ProgressTypeChangedEvent.Count(),
+                                        patty.ProgressScaleEvent.Count(),
                                         patty.ProgressEvent.Count()};
     };
     views.DestroyWareView(pan, nullptr);

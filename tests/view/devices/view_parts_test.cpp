@@ -582,8 +582,8 @@ TEST_F(ViewPartsTest, ATappedDeviceBouncesFromTheStartOfItsClip) {
 TEST_F(ViewPartsTest, EveryViewGivenBackForgetsWhatHeldIt) {
     files.Write("T/Guest.yaml", "CustomerView: {}\nAnimator: {}\nCustomerFSM: {}\n");
     auto& holder = Make<TableView>("T/Table");
-    for (const char* path : {"T/Cook", "T/Plate", "T/Pan", "T/Table", "T/Slicer", "T/Drinks", "T/SimpleDrinks",
-                             "T/Topping", "T/Guest"}) {
+    for (const char* path :
+         {"T/Cook", "T/Plate", "T/Pan", "T/Table", "T/Slicer", "T/Drinks", "T/SimpleDrinks", "T/Topping", "T/Guest"}) {
         auto& view = Make<View>(path);
         view.SetCurrentHolder(&holder);
         view.OnReturnToPull();

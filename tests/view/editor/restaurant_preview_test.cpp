@@ -107,6 +107,12 @@ TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
     }
 }
 
+// A cell's template gives its place on the board.
+TEST_F(Board, ACellTakesItsPlaceFromItsTemplate) {
+    files.Write("T/Cell.yaml", "CellPreview: {x: 2, y: 3}\n");
+    EXPECT_EQ(scene.Instantiate("T/Cell")->GetComponent<CellPreview>()->coord, Coord(2, 3));
+}
+
 // A board one cell wide still finds its free cells; a board of no cells has none.
 TEST_F(Board, ABoardOneCellWideStillFindsItsFreeCell) {
     Make(1, 4);

@@ -133,6 +133,12 @@ TEST_F(LevelViews, AFormsFogTakesItsColourOnItsOwnMaterial) {
     foggy.SetFogEffectColor(dusk);
     EXPECT_EQ(made.Find("Foggy/FogEffect")->GetComponent<MeshRenderer>()->GetMaterial().GetColor("_Color"), dusk);
     EXPECT_EQ(resources.Load<Material>("M/Fog")->GetColor("_Color"), (Color{1, 1, 1, 1}));
+    // A form in play is lit and clear; one out of play lies in its fog, unlit.
+    for (const bool active : {true, false, true}) {
+        foggy.SetActive(active);
+        EXPECT_EQ(made.Find("Foggy/LightEffect")->ActiveSelf(), active) << active;
+        EXPECT_EQ(made.Find("Foggy/FogEffect")->ActiveSelf(), !active) << active;
+    }
 }
 
 TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
@@ -211,8 +217,26 @@ TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {
     EXPECT_EQ(graphics.settings.fogMode, FogMode::ExponentialSquared);
     EXPECT_NEAR(graphics.settings.fogStartDistance, 23.889f, 0.01f) << "pushed back on a tall screen";
     EXPECT_NEAR(graphics.settings.fogEndDistance, 43.889f, 0.01f);
+    EXPECT_EQ(graphics.settings.ambientLight, Color::FromHex(0xFFEEDDFFu));
     PoolManager::Instance()->Release(level);
     EXPECT_EQ(graphics.settings, lobby);
+
+    // Each of the fog's modes is read by its name.
+    const std::pair<const char*, FogMode> modes[] = {{"Linear", FogMode::Linear},
+                                                     {"Exponential", FogMode::Exponential},
+                                                     {"ExponentialSquared", FogMode::ExponentialSquared}};
+    for (const auto& [name, mode] : modes) {
+        files.Write(
+            std::string("T/") + name + ".yaml",
+            std::string(
+                "GameLevelViewWithRenderSettingsV2: {kitchenViewTemplate: Kitchen, renderSettings: {fogMode: ") +
+                name + "}}\n");
+        EXPECT_EQ(scene.Instantiate(std::string("T/") + name)
+                      ->GetComponent<GameLevelViewWithRenderSettingsV2>()
+                      ->renderSettings.fogMode,
+                  mode)
+            << name;
+    }
 }
 
 TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {

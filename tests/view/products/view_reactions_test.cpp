@@ -253,8 +253,8 @@ layers:
 Root: {View: {}}
 Hit: {DeviceGameInputCell: {}}
 Belt: {Animator: {controller: Anim/Belt}}
-B0: {P: {}}
-B1: {N: {}}
+B0: {P: {position: [0, 0.5, 0]}}
+B1: {N: {position: [0, 0.5, 0]}}
 B2: {}
 )");
     generator.InitGenerator(2000);
@@ -280,6 +280,9 @@ B2: {}
                   std::string(step.ready))
             << step.why;
         EXPECT_NE(generator.Object().Find(std::string(step.next) + "/N"), nullptr) << step.why;
+        for (const char* anchor : {"P", "N"})
+            EXPECT_EQ(generator.Object().FindDeep(anchor)->GetTransform().LocalPosition(), Vec3(0, 0, 0))
+                << anchor << ", at its basket's place: " << step.why;
         EXPECT_EQ(generator.HeldProductView(), step.product == -1 ? nullptr : &generator) << "it knows what it holds";
     }
 }
