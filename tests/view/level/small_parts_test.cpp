@@ -218,6 +218,11 @@ TEST_F(SmallParts, ALabelsGlowGoesOntoItsOwnMaterial) {
     Frames(1);
     EXPECT_EQ(proxy.GetMaterial(), own) << "made once";
     EXPECT_EQ(own->GetFloat("_GlowInner"), 0.75f);
+    // A label's template may give both glows.
+    files.Write("T/Glow.yaml", "RichTextMaterialProxy: {InnerGlow: 0.3, GlowPower: 1.5}\n");
+    const auto& glowing = *scene.Instantiate("T/Glow")->GetComponent<RichTextMaterialProxy>();
+    EXPECT_EQ(glowing.InnerGlow, 0.3f);
+    EXPECT_EQ(glowing.GlowPower, 1.5f);
 }
 
 // A stage draws into a picture of its rectangle's size on the screen, through its own camera
@@ -635,6 +640,14 @@ TEST_F(IconShot, TheShotsTemplateNamesItsSizeAndFile) {
     EXPECT_EQ(shot.height, 32);
     EXPECT_EQ(shot.filename, "icon.png");
     EXPECT_FALSE(shot.shot);
+}
+
+// Without a graphics device to draw with, a shot is an empty picture.
+TEST_F(SmallParts, WithoutAGraphicsDeviceAShotIsEmpty) {
+    Camera& camera = scene.CreateObject("Eye").AddComponent<Camera>();
+    EXPECT_TRUE(TextureRenderer::MakeShot(camera, 8, 8).Empty()) << "no graphics at all";
+    Graphics graphics{scene};
+    EXPECT_TRUE(TextureRenderer::MakeShot(camera, 8, 8).Empty()) << "graphics with no device";
 }
 
 TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
