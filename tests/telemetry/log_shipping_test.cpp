@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -190,6 +191,27 @@ protected:
         appender.Write(record);
     }
 
+    // A batch of one entry with this message.
+    static std::vector<VexoLoggingEvent> Batch(const char* text) {
+        VexoLoggingEvent entry;
+        entry.LogData = {{"msg", std::string(text)}};
+        return std::vector{entry};
+    }
+
+    // Frames, the sender updated in each: until `done` holds, or `frames` of them.
+    bool UpdateUntil(BulkSender& sender, const std::function<bool()>& done) {
+        return RunUntil([&] {
+            sender.Update();
+            return done();
+        });
+    }
+    void UpdateFor(BulkSender& sender, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            sender.Update();
+            Frame();
+        }
+    }
+
     Testing::TempFolder folder;
     Testing::LoopbackServer server;
     HttpClient http;
@@ -204,23 +226,12 @@ TEST_P(LogUpload, ABatchHandedOverWhileAnotherIsUnderWayIsRefused) {
     BulkSender sender(http, loop, internal);
     const auto options = std::make_shared<const BulkSenderOptions>(
         BulkSenderOptions{server.Url("http", "/upload_file"), "", false, "en", nullptr});
-    const auto batch = [](const char* text) {
-        VexoLoggingEvent entry;
-        entry.LogData = {{"msg", std::string(text)}};
-        return std::vector{entry};
-    };
-    sender.Send(batch("first"), options);
-    sender.Send(batch("waiting"), options);
+    sender.Send(Batch("first"), options);
+    sender.Send(Batch("waiting"), options);
     sender.Update();  // on its way
-    sender.Send(batch("flying"), options);
-    ASSERT_TRUE(RunUntil([&] {
-        sender.Update();
-        return server.Seen().size() == 1;
-    }));
-    for (int i = 0; i < 20; ++i) {
-        sender.Update();
-        Frame();
-    }
+    sender.Send(Batch("flying"), options);
+    ASSERT_TRUE(UpdateUntil(sender, [&] { return server.Seen().size() == 1; }));
+    UpdateFor(sender, 20);
     ASSERT_EQ(server.Seen().size(), 1u);
     EXPECT_EQ(Lines(0), std::vector<std::string>{R"({"msg":"first"})"});
 }
@@ -252,25 +263,11 @@ TEST_P(LogUpload, ABatchIsUnderWayUntilItsAnswerComes) {
     BulkSender sender(http, loop, internal);
     const std::string url = server.Url("http", "/upload_file");
     const auto options = std::make_shared<const BulkSenderOptions>(BulkSenderOptions{url, "", false, "en", nullptr});
-    const auto batch = [](const char* text) {
-        VexoLoggingEvent entry;
-        entry.LogData = {{"msg", std::string(text)}};
-        return std::vector{entry};
-    };
-    sender.Send(batch("answered"), options);
-    ASSERT_TRUE(RunUntil([&] {
-        sender.Update();
-        return sender.CanSend(url);
-    })) << "a delivered batch frees the sender";
-    sender.Send(batch("unanswered"), options);
-    ASSERT_TRUE(RunUntil([&] {
-        sender.Update();
-        return server.Seen().size() == 2;
-    }));
-    for (int i = 0; i < 20; ++i) {
-        sender.Update();
-        Frame();
-    }
+    sender.Send(Batch("answered"), options);
+    ASSERT_TRUE(UpdateUntil(sender, [&] { return sender.CanSend(url); })) << "a delivered batch frees the sender";
+    sender.Send(Batch("unanswered"), options);
+    ASSERT_TRUE(UpdateUntil(sender, [&] { return server.Seen().size() == 2; }));
+    UpdateFor(sender, 20);
     EXPECT_FALSE(sender.CanSend(url)) << "no answer has come";
 }
 
