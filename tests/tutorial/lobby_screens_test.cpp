@@ -161,6 +161,42 @@ TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
     }
 }
 
+// Each purchase lesson opens the kitchen's window on its own item: the upgrade on the cooker's,
+// the first table on the extra table's, whichever row the window would pick by itself.
+TEST_F(LobbySteps, EachPurchaseLessonSelectsItsOwnItem) {
+    using Kind = KitchenItemData::ItemType;
+    Testing::ExpectLogError noVisual("visual not found", Testing::ExpectLogError::MayNotCome),
+        noLot("lotType isn't found", Testing::ExpectLogError::MayNotCome),
+        noCosts("product costs wasn't found for kitchen", Testing::ExpectLogError::MayNotCome);
+    Put(SvConfigCommon::ConfigDataTypeKitchens, R"(
+        Kitchens { ID: 1 Grades {
+          Devices { DeviceTypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }
+          Devices { DeviceTypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }
+          Devices { DeviceTypeID: SlicingTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } }
+          Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } } })");
+    Start("Kitchens { Kitchens { ID: 1 } }");
+    UpgradeDeviceStep upgrade;
+    BuyIceCreamTableStep table;
+    const std::tuple<KitchenPurchaseStep*, Kind, SvConfigCommon::DeviceTypeID> lessons[] = {
+        {&table, Kind::AdditionalDevice, SvConfigCommon::EmptyTable},
+        {&upgrade, Kind::UpgradeDevice, SvConfigCommon::CookerNoWare}};
+    for (const auto& [step, kind, device] : lessons) {
+        Run(*step, T::UpgradeDevice);
+        meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
+        Frames(30);
+        auto* window = ui->GetWindow<KitchenUpgradeWindow>();
+        ASSERT_TRUE(window && ui->IsOpenedWindow<KitchenUpgradeWindow>());
+        const KitchenShortInfoItem* selected = window->SelectedItem();
+        ASSERT_NE(selected, nullptr) << int(device);
+        EXPECT_EQ(selected->ItemData.DataType, kind) << int(device);
+        EXPECT_EQ(kind == Kind::UpgradeDevice ? selected->ItemData.UpgradeDeviceData.DeviceTypeId
+                                              : selected->ItemData.AdditionalDeviceData.DeviceTypeId,
+                  device);
+        window->Close();
+        Frames(30);
+    }
+}
+
 // The first ice-cream table's lesson ends as soon as the table is bought, each of its parts
 // reported once.
 TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
@@ -658,6 +694,15 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     ASSERT_TRUE(manager.TryExecuteStep(T::UpgradeDevice, [this] { ++finished; }));
     Frames(60);
     ASSERT_TRUE(Panel().IsVisible()) << "the chef's line in the lobby";
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_burger_lobby_upgrade");
+    RectTransform* kitchenButton = ui->GetWindow<LobbyWindow>()->KitchenUpgradeRectAnchor();
+    ASSERT_NE(kitchenButton, nullptr);
+    EXPECT_TRUE(Panel().Hole()->IsShown());
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{300, 300}));
+    EXPECT_EQ(Panel().Hole()->Data().HoleType, ImageHoleType::Circle);
+    EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), kitchenButton);
+    EXPECT_TRUE(PointsAt(*kitchenButton)) << "the lobby's kitchen button";
     EXPECT_TRUE(survey.IsLocked());
     ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
     wallets.OpenPlayerWindow();
