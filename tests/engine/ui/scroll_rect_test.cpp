@@ -182,10 +182,21 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
     Frames(1);
     EXPECT_NEAR(Y(), 800, 1e-2f);
 
-    // Hidden when nothing needs scrolling.
+    // Hidden when nothing needs scrolling, and shown again when something does; a permanent bar
+    // shows while its view scrolls that way, needed or not.
     scroll.verticalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHide;
     rect.SetSizeDelta({400, 300});
     Frames(2);
+    EXPECT_FALSE(barObject.ActiveSelf());
+    rect.SetSizeDelta({400, 500});
+    Frames(2);
+    EXPECT_TRUE(barObject.ActiveSelf());
+    scroll.verticalScrollbarVisibility = ScrollRect::ScrollbarVisibility::Permanent;
+    rect.SetSizeDelta({400, 300});
+    Frames(2);
+    EXPECT_TRUE(barObject.ActiveSelf());
+    scroll.vertical = false;
+    Frames(1);
     EXPECT_FALSE(barObject.ActiveSelf());
 }
 
