@@ -76,6 +76,24 @@ TEST_F(Cameras, ScreenSizeAndTargetGiveTheAspect) {
     EXPECT_FLOAT_EQ(camera.Aspect(), 1) << "a viewport of no height";
 }
 
+// A new screen size is told once, at least a pixel each way; the same size again tells nothing. A
+// quality level outside the known ones is the nearest known one.
+TEST_F(Cameras, TheScreenSizeIsToldWhenItChangesAndTheQualityStaysKnown) {
+    int told = 0;
+    graphics.ScreenResized.Add(scene.CreateObject("Listener").GetTransform(), [&] { ++told; });
+    graphics.SetScreenSize(500, 1000);
+    graphics.SetScreenSize(500, 1000);
+    EXPECT_EQ(told, 1);
+    graphics.SetScreenSize(0, -5);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(graphics.screen.Size(), Vec2(1, 1));
+    for (const auto& [asked, kept] :
+         {std::pair{-3, 0}, std::pair{1, 1}, std::pair{7, QualitySettings::LevelCount - 1}}) {
+        graphics.SetQualityLevel(asked);
+        EXPECT_EQ(graphics.quality.level, kept) << asked;
+    }
+}
+
 TEST_F(Cameras, MainIsTheActiveCameraMarkedMain) {
     Camera& other = Make(false);
     EXPECT_EQ(Camera::Main(scene), nullptr);

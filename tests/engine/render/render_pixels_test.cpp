@@ -94,6 +94,30 @@ TEST_F(Pixels, AShaderThatDoesNotCompileIsRefusedWithTheCompilersReason) {
     EXPECT_NE(reason.find("misspeltShade"), std::string::npos) << reason;
 }
 
+// A renderer that fails while it draws is one error with its object's path; the others draw.
+struct FailingRenderer : Renderer {
+    void Draw(RenderContext&) override { throw std::runtime_error("the lid came off"); }
+};
+ZESTORY_COMPONENT(FailingRenderer);
+
+TEST_F(Pixels, ARendererThatFailsIsOneErrorAndTheOthersStillDraw) {
+    AddCamera({0, 0, -5});
+    scene.CreateObject("Broken").AddComponent<FailingRenderer>();
+    AddShape("box", Box(2), Unlit({1, 0, 0, 1}));
+    Testing::ExpectLogError failed("a renderer failed to draw");
+    EXPECT_PIXEL(Draw(), 32, 32, Red);
+    EXPECT_EQ(failed.Count(), 1);
+    std::string why, object;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.message == "a renderer failed to draw") {
+            why = record.exception;
+            for (const LogField& field : record.fields)
+                if (field.name == "object") object = LogValueText(field.value);
+        }
+    EXPECT_EQ(why, "the lid came off");
+    EXPECT_EQ(object, "Broken");
+}
+
 // Cameras draw by their depth, the deeper later, over what the others drew; of two at one depth
 // the one made later draws later.
 TEST_F(Pixels, CamerasDrawByDepthAndAtOneDepthInTheOrderMade) {
