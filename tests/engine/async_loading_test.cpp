@@ -159,6 +159,16 @@ TEST_F(AsyncLoading, InstantiatingOverFramesReportsProgress) {
     EXPECT_TRUE(progress->IsDone());
     EXPECT_EQ(made, 8);
     EXPECT_EQ(pool.ChildCount(), 8u);
+
+    // A batch of none asked is one a frame.
+    progress->isDone = false;
+    progress->routine = loop.Start(owner, InstantiateOverFrames(scene, resources.LoadTemplate("UI/Item2"),
+                                                                Ref<SceneObject>(pool), 3, 0, progress, count));
+    EXPECT_EQ(progress->Loaded(), 1);
+    Frames(1);
+    EXPECT_EQ(progress->Loaded(), 2);
+    Frames(1);
+    EXPECT_TRUE(progress->IsDone());
 }
 
 // A run whose parent goes away stops placing copies, and is done with what it made.

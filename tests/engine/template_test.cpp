@@ -29,6 +29,13 @@ public:
 };
 ZESTORY_COMPONENT(Clicker);
 
+// Fails while a template describes it, as a component's own code may.
+class Boiling : public Component {
+public:
+    void Describe(Fields&) override { throw std::runtime_error("the pot boiled over"); }
+};
+ZESTORY_COMPONENT(Boiling);
+
 enum class Mood { Calm, Angry };
 constexpr EnumName MoodNames[] = {{"Calm", int(Mood::Calm)}, {"Angry", int(Mood::Angry)}};
 
@@ -340,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"A.yaml", "X: {use: B}\n"}, {"B.yaml", "Label: {key: [1, 2]}\n"}},
                 "A",
                 "B.yaml:1: expected a single value"},
-        Mistake{"DataAssetAsTemplate", {{"A.yaml", "asset: Catalogue\n"}}, "A", "A.yaml:1: this file is a data asset"}),
+        Mistake{"DataAssetAsTemplate", {{"A.yaml", "asset: Catalogue\n"}}, "A", "A.yaml:1: this file is a data asset"},
+        Mistake{"ComponentThatFails", {{"A.yaml", "Label: {}\nBoiling: {}\n"}}, "A", "A.yaml: the pot boiled over"}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
 
 // The objects, components, labels' keys and references of a tree, one line each.

@@ -48,6 +48,22 @@ TEST_F(Audio, ClipsKnowTheirLengthFromTheirFormat) {
     EXPECT_NEAR(stereo->Length(), 1.25, 1.0 / 22050);
 }
 
+// Chunks the player does not know, before or after the sound, are stepped over, odd sizes with
+// their pad byte.
+TEST_F(Audio, OtherChunksAreSteppedOver) {
+    using Testing::PutChunk;
+    std::vector<std::uint8_t> chunks;
+    PutChunk(chunks, "fmt ", Testing::FormatChunk({}));
+    PutChunk(chunks, "LIST", {1, 2, 3});
+    PutChunk(chunks, "data", std::vector<std::uint8_t>(8000 * 2 / 4, 0));  // a quarter of a second
+    PutChunk(chunks, "cue ", std::vector<std::uint8_t>(8000 * 2, 0));
+    const auto bytes = Testing::Riff(chunks);
+    files.Write("Audio/tagged.wav", std::string(bytes.begin(), bytes.end()));
+    const auto clip = resources.Load<AudioClip>("Audio/tagged");
+    ASSERT_TRUE(clip);
+    EXPECT_DOUBLE_EQ(clip->Length(), 0.25);
+}
+
 TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
     using Testing::FormatChunk;
     using Testing::PutChunk;
