@@ -94,13 +94,15 @@ TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
     files.Write("UI/Icons.yaml", "asset: SpriteAtlas\nsprites: [UI/Coin]\n");
     files.Write("UI/Coin.emoji", "\U0001FA99");
     Text& label = Label(
-        "5 <sprite name=\"Coin\"> and <sprite=0 color=#00FF00> <sprite=0 tint=1> <sprite name=\"Nope\"><sprite=1>");
+        "5 <sprite name=\"Coin\"> and <sprite=0 color=#00FF00> <sprite=0 tint=1> <sprite name=\"Nope\"><sprite=1> "
+        "<sprite name=\"UI/Coin\">");
     label.spriteAsset = "UI/Icons";
     label.SetColor({0, 0, 1, 0.5f});
     label.SetSettingsDirty();
     const UiMesh& mesh = label.Mesh();
-    // "5", "and", three coins; the unknown sprite, and the one past the asset's last, draw nothing.
-    ASSERT_EQ(mesh.vertices.size() / 4, 7u);
+    // "5", "and", three coins and one named by its path; the unknown sprite, and the one past the
+    // asset's last, draw nothing.
+    ASSERT_EQ(mesh.vertices.size() / 4, 8u);
     const auto quadColour = [&](std::size_t quad) { return mesh.vertices[quad * 4].color; };
     EXPECT_EQ(quadColour(1), (Color{1, 1, 1, 0.5f})) << "a sprite keeps its own colours, faded with the label";
     EXPECT_EQ(quadColour(5), (Color{0, 1, 0, 1})) << "its own colour";
