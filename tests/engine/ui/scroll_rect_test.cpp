@@ -138,6 +138,16 @@ TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
     EXPECT_EQ(scroll.Velocity(), Vec2(100, 0));
     scroll.SetVerticalNormalizedPosition(0.5f + 0.005f / 800);  // under 0.01 units: ignored
     EXPECT_NEAR(Y(), 400, 1e-4f);
+    // Both at once, each on its own axis.
+    rect.SetSizeDelta({1200, 1200});
+    scroll.horizontal = true;
+    scroll.SetNormalizedPosition({0.25f, 0.75f});
+    EXPECT_NEAR(scroll.NormalizedPosition().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(scroll.NormalizedPosition().y, 0.75f, 1e-4f);
+    EXPECT_NEAR(Y(), 200, 1e-3f);
+    scroll.horizontal = false;
+    rect.SetSizeDelta({400, 1200});
+    rect.SetAnchoredPosition({0, 400});
 
     // Content smaller than the view acts as view-sized: both ends meet the view's, and it
     // reads 0; pulled up past the top, it reads 1.
