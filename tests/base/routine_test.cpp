@@ -100,6 +100,70 @@ TEST_F(LoopFixture, ARoutineMovedOntoItselfStillRuns) {
     EXPECT_EQ(ticks, 3);
 }
 
+// A routine moved onto another takes its place: the one that was there never runs.
+TEST_F(LoopFixture, ARoutineMovedOntoAnotherRunsInItsPlace) {
+    int replaced = 0, moved = 0;
+    Routine routine = Forever(&replaced);
+    routine = Forever(&moved);
+    loop.Start(owner, std::move(routine));
+    Frames(2);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(moved, 3);
+}
+
+Routine Ticks(int count, std::vector<std::string>* log) {
+    for (int i = 0; i < count; ++i) {
+        log->push_back("tick");
+        co_await NextFrame();
+    }
+    log->push_back("ticked");
+}
+
+Routine WaitsFor(RoutineHandle target, std::vector<std::string>* log) {
+    log->push_back("waiting");
+    co_await WaitFor(target);
+    log->push_back("after");
+}
+
+Routine EndsAtOnce(std::vector<std::string>* log) {
+    log->push_back("child");
+    co_return;
+}
+
+Routine ParentOfAnAtOnceChild(std::vector<std::string>* log) {
+    log->push_back("before");
+    co_await EndsAtOnce(log);
+    log->push_back("after");
+    co_await NextFrame();
+    log->push_back("next");
+}
+
+// A child that ends within its first step lets its parent go on at once, and only once: the
+// parent's own wait after it still holds.
+TEST_F(LoopFixture, AChildThatEndsAtOnceLetsItsParentGoOnOnce) {
+    std::vector<std::string> log;
+    loop.Start(owner, ParentOfAnAtOnceChild(&log));
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "child", "after"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "child", "after", "next"}));
+}
+
+// A routine that waits for another started on its own goes on in the first step after that one
+// ended, and at once when it has already ended or there is none.
+TEST_F(LoopFixture, WaitingForAnotherRoutineEndsWithIt) {
+    std::vector<std::string> log;
+    const RoutineHandle ticks = loop.Start(owner, Ticks(2, &log));
+    loop.Start(owner, WaitsFor(ticks, &log));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "waiting", "tick"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "waiting", "tick", "ticked", "after"}));
+    log.clear();
+    loop.Start(owner, WaitsFor(ticks, &log));
+    loop.Start(owner, WaitsFor(RoutineHandle(), &log));
+    EXPECT_EQ(log, (std::vector<std::string>{"waiting", "after", "waiting", "after"}));
+}
+
 Routine StopsItself(RoutineHandle* self, int* ticks) {
     ++*ticks;
     co_await NextFrame();
@@ -163,6 +227,18 @@ TEST_F(LoopFixture, StoppingAnOwnersRoutinesSparesOneStartedWhileStopping) {
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(otherTicks, 3) << "another owner's routine goes on";
     EXPECT_EQ(loop.Routines().Count(), 2u);
+    // Stopping all stops every owner's, the first started too; a routine that ends is let go of
+    // at the end of the step it ended in.
+    loop.Routines().StopAllRoutines();
+    EXPECT_EQ(loop.Routines().Count(), 0u);
+    Frames(1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(otherTicks, 3);
+    std::vector<std::string> log;
+    const RoutineHandle once = loop.Start(owner, Ticks(1, &log));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "ticked"}));
+    EXPECT_EQ(once.State(), nullptr);
 }
 
 Routine Throws() {
