@@ -96,7 +96,7 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"02021-12-25 00:00", false},
         {"2021-012-25 00:00", false},
         {"12/31/9999 23:59", true},
-        {"2021-12-25", true},  // a date alone is its midnight
+        {"2021-12-25", true},  // a date alone
         {"12/25/2021", true},
         {"012/25/2021 00:00", false},
         {"12/025/2021 00:00", false},
