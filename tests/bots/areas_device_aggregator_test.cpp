@@ -74,10 +74,13 @@ TEST(AreasDeviceAggregator, ReleasedAreaKeepsItsTablesAndStopsFollowingDevices) 
     for (auto [type, at] : {std::pair{SlicingTable, Coord{0, 3}},
                             {CustomerSeat, Coord{0, 8}},
                             {BreadBox, Coord{1, 0}},
-                            {ProductGenerator, Coord{3, 0}}})
+                            {ProductGenerator, Coord{3, 0}},
+                            {Cooker, Coord{2, 3}}})
         kitchen.Add(*area, kitchen.Place(type, at));
     ASSERT_FALSE(area->SlicingDevices.empty());
+    ASSERT_FALSE(area->EmptyWareContainers.empty()) << "the cooker without its pan";
     area->Dispose();
+    EXPECT_TRUE(area->EmptyWareContainers.empty());
     EXPECT_TRUE(area->TableDevices.empty());
     EXPECT_TRUE(area->Devices.empty());
     EXPECT_TRUE(area->SlicingDevices.empty());

@@ -240,6 +240,14 @@ TEST(BotHandoffWatch, OnlyAProductLyingDirectlyOnTheTableKeepsTheBotAway) {
         stopped.Watch(table, product.Uid(), *k.bot, 3, c.alsoWares);
         stopped.Stop();
         EXPECT_EQ(table.SetProductEvent.Count() + table.SetWareEvent.Count(), listeners) << "stopped before it came";
+        // Watching another table lets go of the first.
+        BaseDevice& other = k.DeviceAt(SharedTables[1]);
+        const std::size_t otherListeners = other.SetProductEvent.Count() + other.SetWareEvent.Count();
+        HandoffWatch moved;
+        moved.Watch(other, product.Uid(), *k.bot, 3, c.alsoWares);
+        moved.Watch(table, product.Uid(), *k.bot, 3, c.alsoWares);
+        EXPECT_EQ(other.SetProductEvent.Count() + other.SetWareEvent.Count(), otherListeners);
+        moved.Stop();
         HandoffWatch watch;
         watch.Watch(table, product.Uid(), *k.bot, 3, c.alsoWares);
         // Another product first: the watch waits for its own.
