@@ -375,16 +375,17 @@ TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
                path + "}\n";
     };
     files.Write("T/Group.yaml",
-                "GroupDeviceAnimationPlayer: {deviceAnimators: [A, B], stateId: 1}\n"
+                "GroupDeviceAnimationPlayer: {deviceAnimators: [A, Gone, B], stateId: 1}\n"
                 "A:\n  DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [A/Sparks]}},"
                 " {StateId: 2, Animations: {animationContainers: [A/Smoke]}}]}\n"
                 "  Sparks:\n" +
                     burst("A/Sparks") + "  Smoke:\n" + burst("A/Smoke") +
                     "B:\n  DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [B/Sparks]}}]}\n"
                     "  Sparks:\n" +
-                    burst("B/Sparks"));
+                    burst("B/Sparks") + "Gone: {DeviceAnimator: {}}\n");
     SceneObject* group = scene.Instantiate("T/Group");
     ASSERT_NE(group, nullptr);
+    group->Find("Gone")->DestroyNow();  // an animator of the list that is gone is passed over
     auto& player = *group->GetComponent<GroupDeviceAnimationPlayer>();
     auto particles = [&](const char* path) {
         return group->Find(path)->GetComponent<ParticleSystem>()->ParticleCount();
@@ -405,6 +406,12 @@ TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
     Frames(2);
     EXPECT_EQ(particles("A/Sparks"), 3u) << "the same state again is restarted";
     EXPECT_EQ(particles("B/Sparks"), 3u);
+    // A group made to play at once plays at its first frame.
+    files.Write("T/Playing.yaml", "GroupDeviceAnimationPlayer: {play: true, deviceAnimators: [], stateId: 1}\n");
+    const auto& playing = *scene.Instantiate("T/Playing")->GetComponent<GroupDeviceAnimationPlayer>();
+    EXPECT_TRUE(playing.play);
+    Frames(1);
+    EXPECT_FALSE(playing.play) << "played";
 }
 
 // The path, the turn and the growth run together over one duration; the sequence stays to be

@@ -480,6 +480,7 @@ TEST_F(DeviceLooks, TapsOnADeviceReachTheInputWhetherItsViewCameBeforeOrAfterIt)
     const auto tap = [&](const BaseDevice& device) { ViewOf<DeviceViewAbstract>(device).Click(); };
     auto& before = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
     views.SetInput(&input);
+    views.SetInput(&input);  // told twice, a tap still reaches it once
     auto& after = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {1, 0}, IceCreamBowl);
     tap(before);
     tap(after);
@@ -788,6 +789,16 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
     EXPECT_TRUE(simpleView.Object().Find("Cup")->ActiveSelf()) << "the full cup waits";
     EXPECT_FALSE(simpleView.IsStarted());
     EXPECT_EQ(stagedView.CurrentAnimation(), "DrinkDispenser_Finish");
+    // A staged view that first sees the full cup shows its finish clip at its end.
+    auto& lateStaged = *scene.Instantiate("T/ColaMachine_2")->GetComponent<DrinkDispenserView>();
+    Cell stagedCell(Coord{5, 4});
+    lateStaged.Init(Devices::DeviceInfo{}, &stagedCell);
+    lateStaged.UpdateVisualState(staged, kitchen.Now());
+    EXPECT_EQ(lateStaged.CurrentAnimation(), "DrinkDispenser_Finish");
+    const ClipState* finish =
+        lateStaged.Object().Find("Player")->GetComponent<ClipPlayer>()->State("DrinkDispenser_Finish");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_NEAR(finish->NormalizedTime(), 1.f, 1e-3f);
     // A view that first sees the full cup shows it full at once.
     auto& late = *scene.Instantiate("T/ColaMachine_1")->GetComponent<SimpleDrinkDispenserView>();
     Cell cell(Coord{5, 5});
@@ -1163,8 +1174,9 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
         {"PR", true, "FillStart", true},     {"PRS", true, "FillPrepare", false},
         {"PRST", true, "FillEnd", false},    {"PRSTP", true, "FillPrepare", false},
         {"PTP", true, "FillPrepare", false}, {"PRTS", true, "FillPrepare", false},
-        {"PR", false, "FillStart", true},    {"PRS", false, "FillEnd", false},
-        {"PRST", false, "FillEnd", false},   {"PRSTR", false, "FillStart", true},
+        {"", false, "Default", false},       {"PR", false, "FillStart", true},
+        {"PRS", false, "FillEnd", false},    {"PRST", false, "FillEnd", false},
+        {"PRSTR", false, "FillStart", true},
     };
     int column = 0;
     for (const Case& c : cases) {
@@ -1219,6 +1231,17 @@ TEST_F(DeviceLooks, EveryKindOfDeviceStandsTurnedAndMirroredAsItsLevelPlacesIt) 
     auto& machine = *scene.Instantiate("T/ColaMachine_1")->GetComponent<SimpleDrinkDispenserView>();
     for (int i = 0; i < 3; ++i) machine.Init(info, &cell);
     EXPECT_EQ(machine.Object().Find("Tap")->ChildCount(), 1u) << "one set of drops";
+}
+
+// A product that turns to another kind of progress (cooked, now over-cooking) hides the bars of
+// the other kinds at once.
+TEST_F(DeviceLooks, AProductTurnedToAnotherProgressHidesTheOtherBars) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    BaseProduct& patty = *meat.Product();
+    auto& bars = hud.bars[ViewOf(&patty)];
+    bars[std::size_t(ProgressType::Timer)].visible = true;
+    patty.SetProgressType(ProgressType::TimerOver);
+    EXPECT_FALSE(bars[std::size_t(ProgressType::Timer)].visible);
 }
 
 // A tap told again that its machine still pours plays its clip on, not from the start.

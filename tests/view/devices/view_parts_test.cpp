@@ -19,6 +19,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "kitchen/device_fixture.h"
+#include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
@@ -26,6 +27,7 @@
 #include "support/log_guard.h"
 #include "support/wav_file.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/base/animation_player.h"
 #include "view/base/enum_names.h"
 #include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
@@ -712,6 +714,14 @@ TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClipAndTheDrinkFollowsTheTi
     machine.UpdateAnimation(3'000);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Finish");
     EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f);
+    // A machine with neither a fill nor a cup stops its clips.
+    Testing::DeviceKitchen kitchen;
+    const auto& idle = kitchen.Place<DispenserDevice>(SvConfigCommon::ColaMachine, {3, 0});
+    ASSERT_FALSE(idle.Timer());
+    ASSERT_EQ(idle.Product(), nullptr);
+    machine.UpdateVisualState(idle, 3'500);
+    EXPECT_FALSE(machine.Object().Find("Player")->GetComponent<AnimationPlayer>()->IsEnabled()) << "its clips held";
+    EXPECT_FALSE(machine.IsStarted());
 }
 
 // The one-clip machine and the topping dispenser place their clips by the timer and stop at its
