@@ -1164,7 +1164,7 @@ TEST_F(DeviceLooks, EveryDevicePulsesWhileASpeedBoosterActsOnIt) {
 // the product is gone; a drink machine's tap pours while it runs whatever stands under it.
 TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
     struct Case {
-        const char* steps;  // P: a product placed, T: taken, R: the process runs, S: it stops
+        const char* steps;  // P: a product placed, T: taken, R: the process runs, S: it stops, G: pooled again
         bool sauce;
         const char* look;
         bool pours;
@@ -1175,8 +1175,8 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
         {"PRST", true, "FillEnd", false},    {"PRSTP", true, "FillPrepare", false},
         {"PTP", true, "FillPrepare", false}, {"PRTS", true, "FillPrepare", false},
         {"", false, "Default", false},       {"PR", false, "FillStart", true},
-        {"PRS", false, "FillEnd", false},    {"PRST", false, "FillEnd", false},
-        {"PRSTR", false, "FillStart", true},
+        {"PRS", false, "FillEnd", false},    {"PRSG", false, "FillEnd", false},
+        {"PRST", false, "FillEnd", false},   {"PRSTR", false, "FillStart", true},
     };
     int column = 0;
     for (const Case& c : cases) {
@@ -1190,6 +1190,7 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
             if (*step == 'P') view.OnSetProduct(device.Uid(), 900 + column, nullptr);
             if (*step == 'T') view.OnSetProduct(device.Uid(), -1, nullptr);
             if (*step == 'R' || *step == 'S') view.OnRunProcess(*step == 'R', false);
+            if (*step == 'G') view.OnGetFromPool();
             Frames(2);
         }
         const auto* fx = view.Object().Find(tap)->GetComponentInChildren<ParticleSystem>(true);
