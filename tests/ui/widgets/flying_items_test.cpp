@@ -214,6 +214,25 @@ TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
     EXPECT_FALSE(resources.Stop());
 }
 
+// The icons first burst out around their start point, a unit or so, before they head for the end.
+TEST_F(Flights, ABurstsIconsFirstSpreadAroundTheirStartPoint) {
+    const Burst b = MakeBurst();
+    b.start->GetRectTransform()->SetAnchoredPosition({-300, -400});
+    b.end->GetRectTransform()->SetAnchoredPosition({200, 600});
+    b.resources->Run(30);
+    Frames(1);
+    ASSERT_EQ(b.start->ChildCount(), 5u);
+    const Vec3 start = b.start->GetTransform().Position();
+    float farthest = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (std::size_t k = 0; k < b.start->ChildCount(); ++k)
+            farthest = std::max(farthest, glm::distance(b.start->GetChild(k).GetTransform().Position(), start));
+        Frames(1);
+    }
+    EXPECT_GT(farthest, 0.0f);
+    EXPECT_LE(farthest, 1.5f + 1e-3f);
+}
+
 TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
     const Burst b = MakeBurst();
     SceneObject& wallet = *b.wallet;
