@@ -100,42 +100,6 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     EXPECT_TRUE(timer.IsInDanger());
 }
 
-TEST_F(HudWidgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
-    SceneObject& row = Make("Stars",
-                            "RectTransform: {}\n"
-                            "NewStarProduction: {starTemplate: Star}\n"
-                            "Star:\n"
-                            "  RectTransform: {}\n"
-                            "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
-                            "  On: {RectTransform: {}, Image: {}}\n"
-                            "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
-                            "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
-    auto& production = Testing::ComponentAt<NewStarProduction>(row);
-    auto& counter = Testing::ComponentAt<CounterAnimator>(row, "Counter");
-    int earned = 0;
-    production.StarEarnedEvent.Add(production, [&] { ++earned; });
-    // Made twice: the second row replaces the first.
-    production.Init({5, 5}, counter, 100);
-    production.Init({10, 20, 30}, counter, 30);
-    const auto& stars = production.Stars();
-    ASSERT_EQ(stars.size(), 3u);
-    counter.ValueChangedEvent.Raise(5);
-    EXPECT_FLOAT_EQ(stars[0]->Progress(), 0.5f);
-    EXPECT_FALSE(stars[0]->IsOn());
-    EXPECT_EQ(earned, 0);
-    counter.ValueChangedEvent.Raise(15);
-    EXPECT_TRUE(stars[0]->IsOn());
-    EXPECT_EQ(earned, 1);
-    EXPECT_FLOAT_EQ(stars[1]->Progress(), 0.25f) << "(15 - 10) / 20";
-    counter.ValueChangedEvent.Raise(31);
-    EXPECT_FALSE(stars[1]->IsOn()) << "more than was received changes nothing";
-    counter.ValueChangedEvent.Raise(30);
-    EXPECT_TRUE(stars[1]->IsOn() && stars[2]->IsOn());
-    EXPECT_EQ(earned, 3);
-    counter.ValueChangedEvent.Raise(30);
-    EXPECT_EQ(earned, 3) << "a star turns on once";
-}
-
 // A duel's counter: the leader's crown, sparks and win animation, and the plain look otherwise.
 TEST_F(HudWidgets, TheDuelsCounterPlaysTheWinAnimationOnlyWhileItLeads) {
     files.Write("Anim/Wallet.yaml",

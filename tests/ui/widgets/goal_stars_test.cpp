@@ -7,7 +7,9 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
+#include "support/scene_parts.h"
 #include "ui/ui_fixture.h"
+#include "ui/widgets/counter_animator.h"
 #include "ui/widgets/goal_stars.h"
 #include "ui/widgets/preview_picture.h"
 #include "ui/widgets/small_animators.h"
@@ -133,6 +135,44 @@ TEST_F(Widgets, AStarPulsesAtOnceOrAfterItsDelayThenChangesItsPicture) {
 }
 
 // The camera draws into a texture of the picture's size in screen pixels.
+// The money stars of a level: each fills toward its step and turns on once, when the counter
+// reaches it.
+TEST_F(Widgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
+    SceneObject& row = Make("Stars",
+                            "RectTransform: {}\n"
+                            "NewStarProduction: {starTemplate: Star}\n"
+                            "Star:\n"
+                            "  RectTransform: {}\n"
+                            "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
+                            "  On: {RectTransform: {}, Image: {}}\n"
+                            "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                            "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
+    auto& production = Testing::ComponentAt<NewStarProduction>(row);
+    auto& counter = Testing::ComponentAt<CounterAnimator>(row, "Counter");
+    int earned = 0;
+    production.StarEarnedEvent.Add(production, [&] { ++earned; });
+    // Made twice: the second row replaces the first.
+    production.Init({5, 5}, counter, 100);
+    production.Init({10, 20, 30}, counter, 30);
+    const auto& stars = production.Stars();
+    ASSERT_EQ(stars.size(), 3u);
+    counter.ValueChangedEvent.Raise(5);
+    EXPECT_FLOAT_EQ(stars[0]->Progress(), 0.5f);
+    EXPECT_FALSE(stars[0]->IsOn());
+    EXPECT_EQ(earned, 0);
+    counter.ValueChangedEvent.Raise(15);
+    EXPECT_TRUE(stars[0]->IsOn());
+    EXPECT_EQ(earned, 1);
+    EXPECT_FLOAT_EQ(stars[1]->Progress(), 0.25f) << "(15 - 10) / 20";
+    counter.ValueChangedEvent.Raise(31);
+    EXPECT_FALSE(stars[1]->IsOn()) << "more than was received changes nothing";
+    counter.ValueChangedEvent.Raise(30);
+    EXPECT_TRUE(stars[1]->IsOn() && stars[2]->IsOn());
+    EXPECT_EQ(earned, 3);
+    counter.ValueChangedEvent.Raise(30);
+    EXPECT_EQ(earned, 3) << "a star turns on once";
+}
+
 TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {
     files.Write(
         "Screen.yaml",

@@ -66,6 +66,26 @@ TEST_F(SlicedBar, TheFillCutsTheSlicesAlongItsDirectionAndKeepsTheCapsWhole) {
             EXPECT_NEAR(drawn.max[axis], c.expected.max[axis], 1e-3f) << int(c.direction) << " " << c.fill;
         }
     }
+    // Without its centre the frame keeps every edge: only the middle is left open.
+    bar.fillDirection = D::Right;
+    bar.fillCenter = false;
+    bar.SetFillAmount(1);
+    bar.SetSettingsDirty();
+    const auto covered = [&](Vec2 point) {
+        const auto& vertices = bar.Mesh().vertices;
+        for (std::size_t q = 0; q + 3 < vertices.size(); q += 4) {
+            Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+            for (std::size_t v = q; v < q + 4; ++v) {
+                low = glm::min(low, Vec2(vertices[v].position));
+                high = glm::max(high, Vec2(vertices[v].position));
+            }
+            if (glm::all(glm::greaterThan(point, low)) && glm::all(glm::lessThan(point, high))) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(covered({0, 0}));
+    for (const Vec2 edge : {Vec2{-47, 0}, Vec2{47, 0}, Vec2{0, -8}, Vec2{0, 8}, Vec2{-47, -8}, Vec2{47, 8}})
+        EXPECT_TRUE(covered(edge)) << edge.x << ", " << edge.y;
     // The cut middle shows the matching share of its picture, from the side it fills from.
     bar.fillCenter = true;
     for (const D direction : {D::Right, D::Left, D::Up, D::Down}) {
