@@ -146,6 +146,21 @@ TEST_F(LogTest, TheManagersEndClosesItsConfiguration) {
     EXPECT_EQ(text->find("after its end"), std::string::npos);
 }
 
+// A line of the log file: the UTC time, the level, the thread, the logger and the message, then
+// each field but the message's own, and the exception's text after a bar.
+TEST(LogLines, ALineHoldsTheRecordsTimeLevelPlaceMessageFieldsAndException) {
+    LogRecord record;
+    record.timeMillis = 1'640'433'600'007;  // 2021-12-25 12:00:00.007 UTC
+    record.level = LogLevel::Warn;
+    record.thread = "main";
+    record.logger = "Zestory.Lobby";
+    record.message = "opened";
+    record.fields = {{"msg", std::string("opened")}, {"tries", std::int64_t{2}}, {"fast", true}};
+    EXPECT_EQ(LogLine(record), "2021-12-25 12:00:00.007 WARN [main] Zestory.Lobby - opened tries=2 fast=True");
+    record.exception = "boom";
+    EXPECT_EQ(LogLine(record), "2021-12-25 12:00:00.007 WARN [main] Zestory.Lobby - opened tries=2 fast=True | boom");
+}
+
 // Each level's call writes at its own level, and the forms that take an exception keep its text.
 TEST_F(LogTest, EachLevelsCallWritesAtItsLevelWithTheExceptionsText) {
     Testing::ExpectLogError expected("went wrong");
