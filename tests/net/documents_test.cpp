@@ -302,6 +302,23 @@ TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) 
     EXPECT_EQ(seenInCallback, (std::vector<std::uint32_t>{77, 200}));
 }
 
+// The game profile takes only its own kind of push: another kind, whatever its payload, is named
+// in a warning and changes nothing.
+TEST_F(DocumentsOnline, TheGameProfileTakesOnlyItsOwnKindOfPush) {
+    ASSERT_TRUE(StartReady());
+    const auto before = vexo->Tavo().PDataGameBase();
+    ::events::Event push;
+    push.set_type(::events::ETProfilesPDataDiff);
+    push.set_payload(DiffOf(3, 2, GameWith(9), {9}).SerializeAsString());  // the loaded document's next
+    vexo->Tavo().Notify(push);
+    EXPECT_EQ(vexo->Tavo().PDataGameBase(), before);
+    EXPECT_TRUE(Testing::LogContains("unsupported event type"));
+    push.set_type(::events::ETGLPDataDiff);
+    vexo->Tavo().Notify(push);
+    ASSERT_NE(vexo->Tavo().PDataGameBase(), before) << "the same payload as its own kind applies";
+    EXPECT_EQ(vexo->Tavo().PDataGameBase()->tutorial().completedtutorials(0), 9u);
+}
+
 // Each call on the player's documents goes to its own method with every argument in its body.
 TEST_F(DocumentsOnline, EachDocumentCallCarriesItsArguments) {
     ASSERT_TRUE(StartReady());
