@@ -148,6 +148,58 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
     }
 }
 
+// A one-time group pays one of its rewards once: a reward taken from the group closes it, while one
+// taken from another one-time group, or from another source under the same group number, does not.
+TEST(RewardsDue, AOneTimeGroupClosesOnlyOnARewardTakenFromItself) {
+    const Balance balance(Testing::SourceContent() / "balance");
+    const auto none = [](const std::string&) -> std::optional<std::uint32_t> { return std::nullopt; };
+    constexpr std::int64_t Starter = 311;  // group 1's first outfit
+    const struct {
+        const char* what;
+        std::uint32_t source;
+        std::int64_t group;
+        bool due;
+    } cases[] = {
+        {"nothing taken", 0, 0, true},
+        {"another outfit of the group", RewardSource::RewardSourceOneTimeFreeReward, 1, false},
+        {"a reward of another one-time group", RewardSource::RewardSourceOneTimeFreeReward, 2, true},
+        {"another source's group 1", RewardSource::RewardSourceSocialNetworkLink, 1, true},
+    };
+    for (const auto& c : cases) {
+        pdata::PDataGameBase game;
+        if (c.source != 0) {
+            auto& taken = *game.mutable_rewardscollection()->add_rewards();
+            taken.set_rewardid(312);
+            taken.set_source(config_common::RewardSource(c.source));
+            taken.set_groupid(c.group);
+        }
+        const RewardClaim claim{Starter, RewardSource::RewardSourceOneTimeFreeReward, 1};
+        const auto due = DueReward(game, claim, balance.Configs(), 1000, none);
+        EXPECT_EQ(due ? due->id() : -1, c.due ? Starter : -1) << c.what;
+    }
+}
+
+// A reward counts as taken only by the record of its own id, source and group together.
+TEST(RewardsDue, ARewardIsTakenOnlyByARecordOfItsIdSourceAndGroup) {
+    pdata::PDataGameBase game;
+    auto& taken = *game.mutable_rewardscollection()->add_rewards();
+    taken.set_rewardid(7);
+    taken.set_source(RewardSource::RewardSourceExpRoad);
+    taken.set_groupid(3);
+    const struct {
+        RewardClaim claim;
+        bool taken;
+    } cases[] = {
+        {{7, RewardSource::RewardSourceExpRoad, 3}, true},
+        {{8, RewardSource::RewardSourceExpRoad, 3}, false},
+        {{7, RewardSource::RewardSourcePeriodicFreeBonus, 3}, false},
+        {{7, RewardSource::RewardSourceExpRoad, 4}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRewardTaken(game, c.claim), c.taken)
+            << c.claim.rewardId << " " << c.claim.source << " " << c.claim.groupId;
+}
+
 // A balance without the kinds that a source reads pays nothing from that source: an empty one
 // nothing at all, one of the events alone nothing from the sources that read other kinds (a live
 // ladder reads the schedule too).
