@@ -394,6 +394,11 @@ TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain
         social.SetSocialDataProviderAsMain(std::string("steam"));
     }
     EXPECT_EQ(social.MainSocialType(), "google");
+    // No type: no main provider any more, and the provider stays.
+    social.SetSocialDataProviderAsMain(std::nullopt);
+    EXPECT_EQ(social.MainSocialType(), std::nullopt);
+    EXPECT_EQ(social.MainSocialDataProvider(), nullptr);
+    social.SetSocialDataProviderAsMain(std::string("google"));
     social.RemoveSocialDataProvider(std::string("google"));
     EXPECT_EQ(social.MainSocialType(), std::nullopt);
     EXPECT_EQ(disposed, 1);

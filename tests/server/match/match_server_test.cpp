@@ -354,6 +354,24 @@ TEST_F(TwoPlayerMatchTest, APingIsAnsweredAndOnlySoundReactionsGoOn) {
     for (const MatchClient* client : {&ann, &bob}) ExpectTypesNamePayloads(*client);
 }
 
+// A booster fires only for the cook its sender drives: the partner's is refused, and the cook's
+// own player fires it for both to see.
+TEST_F(TwoPlayerMatchTest, OnlyTheCooksOwnPlayerFiresItsBooster) {
+    auto [ann, bob] = PlayAnnAndBobToTheStart();
+    SvMessages::GameMessage fire;
+    fire.set_type(SvMessages::GameMessageTypeBoosterActivation);
+    fire.mutable_boosteractivation()->set_characterid(1);
+    fire.mutable_boosteractivation()->set_boosterid(2);
+    bob.Send(fire);
+    Settle();
+    EXPECT_EQ(ann.Count(Case::kActivatedBooster) + bob.Count(Case::kActivatedBooster), 0);
+    EXPECT_TRUE(Testing::LogContains("booster for a character that the sender does not drive; dropped"));
+    ann.Send(fire);
+    Settle();
+    EXPECT_EQ(ann.Count(Case::kActivatedBooster), 1);
+    EXPECT_EQ(bob.Count(Case::kActivatedBooster), 1);
+}
+
 // One who asked to play alone is never paired with one waiting for a partner, nor the other way.
 TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
     Enter("bob", 2);
