@@ -56,6 +56,7 @@ protected:
         backend->http = [this](const BackendLine& line) -> std::optional<HttpAnswer> {
             if (line.path == "/auth/GetSocialInfo") {
                 if (infoStatus != 200) return HttpAnswer{infoStatus, ""};
+                if (infoUnreadable) return HttpAnswer{200, "\xff\xff\xff"};
                 ::auth::GetSocialInfoResponse info;
                 info.set_userid(owner);
                 return HttpAnswer{200, info.SerializeAsString()};
@@ -70,6 +71,7 @@ protected:
                 return HttpAnswer{200, ::auth::UnlinkSocialResponse().SerializeAsString()};
             if (line.path == "/profiles/GetUsersSettings") {
                 asked.emplace_back().ParseFromString(line.body);
+                if (settingsStatus != 200) return HttpAnswer{settingsStatus, ""};
                 ::profiles::GetUsersSettingsResponse settings;
                 for (const auto& [id, name] : entries) {
                     auto* entry = settings.add_usersettings();
@@ -104,6 +106,8 @@ protected:
     std::string self;
     std::string owner;
     int infoStatus = 200;
+    bool infoUnreadable = false;  // the owner's answer a 200 that does not parse
+    int settingsStatus = 200;     // of the players' settings
     std::vector<std::pair<std::string, std::string>> entries;
     std::vector<bool> forceLinks;
     std::vector<::profiles::GetUsersSettingsRequest> asked;
@@ -225,6 +229,30 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
     EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
     EXPECT_EQ(vexo->Session().SocialType(), "");
     EXPECT_EQ(vexo->Session().SocialUserId(), "");
+}
+
+// An owner's answer that does not parse, or players' settings refused, fail the flow at once: no
+// window, no link.
+TEST_F(SocialLink, AnUnreadableOwnerOrRefusedSettingsFailTheFlow) {
+    owner = "00000000-0000-4000-8000-000000000099";
+    entries = {{self, "Me"}, {owner, "Them"}};
+    for (const bool unreadable : {true, false}) {
+        SCOPED_TRACE(unreadable ? "the owner unreadable" : "the settings refused");
+        infoUnreadable = unreadable;
+        settingsStatus = unreadable ? 200 : 404;
+        std::list<Testing::ExpectLogError> expected;
+        for (const char* error :
+             unreadable ? std::vector<const char*>{"Can't parse auth service response", "failed to get social info"}
+                        : std::vector<const char*>{"failed to make request", "failed to get user settings"})
+            expected.emplace_back(error);
+        TestWindow window;
+        window.choice = ForceLinkResult::LinkToThisAccount;
+        EXPECT_EQ(LinkNow(&window), LinkUnlinkResult::Failed);
+        for (const auto& error : expected) EXPECT_GE(error.Count(), 1);
+        expected.clear();
+        EXPECT_TRUE(window.shown.empty());
+        EXPECT_TRUE(forceLinks.empty());
+    }
 }
 
 // The collision window answered after the back-end client is gone does nothing.
