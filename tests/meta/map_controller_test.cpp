@@ -369,26 +369,38 @@ TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn)
 }
 
 TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
-    MetaWorld world;
-    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
-        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
-                       Schedule { ActivityID: 21 SubActivityID: 6 CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
-        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
-    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " }");
-    auto& map = world.meta.GetMapController();
-    map.SetActivity(2, 21, 5);
-    world.clock.AdvanceMillis(13 * Hour);
-    map.UpdateEvents();
-    world.meta.TryUpdateBeginnerActivity();  // box 2001 is reached and not taken
-    EXPECT_EQ(map.GetCurrentSubActivityId(), 5);
+    // The next run is the same activity's next part, or another activity's run of the same part.
+    for (const auto& [activity, sub] : {std::pair{21u, 6}, std::pair{22u, 5}}) {
+        MetaWorld world;
+        std::string events = Testing::MetaEvents;
+        const std::string beginners = "Phases { Activities { ID: 21";
+        events.replace(events.find(beginners), beginners.size(),
+                       "Phases { Activities { ID: 22 KitchenID: 1 Levels { Levels: 201 } } Activities { ID: 21");
+        world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+        world.Put(
+            SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule,
+            R"(Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
+                              Schedule { ActivityID: )" +
+                std::to_string(activity) + " SubActivityID: " + std::to_string(sub) +
+                R"( CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
+            Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+        world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " }");
+        auto& map = world.meta.GetMapController();
+        map.SetActivity(2, 21, 5);
+        world.clock.AdvanceMillis(13 * Hour);
+        map.UpdateEvents();
+        world.meta.TryUpdateBeginnerActivity();  // box 2001 is reached and not taken
+        EXPECT_EQ(map.GetCurrentActivityId(), 21u) << activity;
+        EXPECT_EQ(map.GetCurrentSubActivityId(), 5) << activity;
 
-    world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
-                       MetaWorld::Taken(2001, PhaseSource, 5) + " }",
-                   {11, 12});
-    EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
-    world.meta.TryUpdateBeginnerActivity();
-    EXPECT_EQ(map.GetCurrentActivityId(), 21u);
-    EXPECT_EQ(map.GetCurrentSubActivityId(), 6) << "the beginners' next run";
+        world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
+                           MetaWorld::Taken(2001, PhaseSource, 5) + " }",
+                       {11, 12});
+        EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
+        world.meta.TryUpdateBeginnerActivity();
+        EXPECT_EQ(map.GetCurrentActivityId(), activity) << "the beginners' next run";
+        EXPECT_EQ(map.GetCurrentSubActivityId(), sub) << activity;
+    }
 }
 
 }  // namespace
