@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "actors/customers/customer.h"
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
@@ -11,6 +14,7 @@
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
+#include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/device_view.h"
 #include "view/level/cook_views.h"
@@ -19,6 +23,7 @@
 #include "view/level/kitchen_view.h"
 #include "view/level/level_view_animator.h"
 #include "view/level/level_view_presenter.h"
+#include "view/level/teleport_setup.h"
 #include "view/pools/pool_manager.h"
 #include "view/view_fixture.h"
 
@@ -392,6 +397,79 @@ TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
     EXPECT_EQ(rigsInUse(), 1);
     presenter.Unbind();
     EXPECT_EQ(rigsInUse(), 0) << "the level's end gives the rig back";
+}
+
+struct TwoCooks final : ICookViews {
+    std::array<Transform*, 2> cooks{};
+    Transform* CookView(std::uint32_t id) override { return id < cooks.size() ? cooks[id] : nullptr; }
+    Transform* ChiefView() override { return nullptr; }
+};
+
+// The switch hands the rig each cook's figure, where it stands and the place of the cell it goes
+// to; the level puts a cook straight onto a cell's place, and one with no figure or a cell off the
+// board stays where it is.
+TEST_F(LevelViews, ATeleportSwitchHandsTheRigEachCookWhereItStandsAndWhereItGoes) {
+    files.Write("T/Cook.yaml",
+                "CharacterView: {animator: M, holderAnchors: M}\nM: {Animator: {}, HolderAnchors: {}}\n");
+    auto& level = TakeLevel(1);
+    TwoCooks cooks;
+    std::array<CharacterView*, 2> figures{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        figures[i] = scene.Instantiate("T/Cook")->GetComponent<CharacterView>();
+        figures[i]->GetTransform().SetPosition({float(i) * 2, 0, 5});
+        cooks.cooks[i] = &figures[i]->GetTransform();
+    }
+    LevelViewPresenter presenter(cooks);
+    presenter.Bind(level, 1, nullptr);
+    ASSERT_TRUE(presenter.CreateTeleportRig());
+    Core::Views::TeleportSetup* rig = nullptr;
+    for (auto* made : scene.FindComponents<Core::Views::TeleportSetup>())
+        if (made->IsUsed()) rig = made;
+    ASSERT_NE(rig, nullptr);
+    const TeleportMove moves[] = {{0, {2, 1}}, {1, {0, 0}}};
+    presenter.RunTeleportSwitch(moves, 1);
+    std::set<std::uint32_t> handed;
+    for (const auto number :
+         {Core::Views::TeleportSetup::CharacterNumber::One, Core::Views::TeleportSetup::CharacterNumber::Two}) {
+        const auto& data = rig->GetCharacter(number);
+        ASSERT_LT(data.characterId, 2u);
+        handed.insert(data.characterId);
+        EXPECT_EQ(data.character.Get(), figures[data.characterId]) << data.characterId;
+        EXPECT_EQ(data.startPosition, Vec3(float(data.characterId) * 2, 0, 5)) << data.characterId;
+        EXPECT_EQ(data.endPosition, level.GetGridView()->GetCell(moves[data.characterId].to)->GetTransform().Position())
+            << data.characterId;
+    }
+    EXPECT_EQ(handed, (std::set<std::uint32_t>{0, 1}));
+
+    presenter.PlaceCharacterView(1, {2, 1});
+    EXPECT_EQ(figures[1]->GetTransform().Position(), level.GetGridView()->GetCell(2, 1)->GetTransform().Position());
+    presenter.PlaceCharacterView(1, {99, 99});
+    presenter.PlaceCharacterView(7, {0, 0});
+    EXPECT_EQ(figures[1]->GetTransform().Position(), level.GetGridView()->GetCell(2, 1)->GetTransform().Position())
+        << "off the board: it stays";
+    presenter.Unbind();
+}
+
+// Without a main camera a cell has no pixel; with one, a cell that no tap can reach through what
+// covers it still gives the pixel where its floor shows.
+TEST_F(LevelViews, ACellsPixelNeedsACameraAndFallsBackOnItsFloor) {
+    EventSystem events{scene};
+    graphics.SetScreenSize(540, 960);
+    auto& level = TakeLevel(2);
+    NoCooks cooks;
+    LevelViewPresenter presenter(cooks);
+    presenter.Bind(level, 2, nullptr);
+    EXPECT_EQ(presenter.CellPixel({1, 1}), std::nullopt) << "no camera";
+    Camera& camera = Eye({1.5f, 5, -3}, {45, 0, 0});
+    SceneObject& roof = scene.CreateObject("Roof");
+    roof.GetTransform().SetPosition({1.5f, 3, 1});
+    roof.AddComponent<BoxCollider>().size = {20, 0.1f, 20};
+    Frames(1);
+    const auto pixel = presenter.CellPixel({1, 1});
+    ASSERT_TRUE(pixel);
+    const Vec3 floor = camera.WorldToScreenPoint(level.GetGridView()->GetCell(1, 1)->GetTransform().Position());
+    EXPECT_NEAR(glm::length(*pixel - Vec2(floor.x, floor.y)), 0, 0.5f);
+    presenter.Unbind();
 }
 
 // The level's presenter puts the new devices' placeholders on their cells, then plays their unpack
