@@ -87,6 +87,12 @@ private:
     std::vector<std::pair<std::string, View*>> parked;  // returned ones, to take again
 };
 
+// The kitchen's overlay, which hears of each device bar that the views made.
+struct KitchenOverlay : NullKitchenPresenter {
+    std::vector<std::int32_t> deviceBars;
+    void AddDeviceProgress(const BaseDevice& device) override { deviceBars.push_back(device.Uid()); }
+};
+
 struct ViewedKitchen : ViewFixture {
     ViewedKitchen() {
         files.Write("T/Device.yaml", DeviceTemplate("BoxView"));
@@ -117,7 +123,7 @@ struct ViewedKitchen : ViewFixture {
     DeviceKitchen kitchen;
     TemplatePools pools{scene};
     SceneObject& kitchenRoot = scene.CreateObject("Kitchen");
-    NullKitchenPresenter overlay;
+    KitchenOverlay overlay;
     KitchenViewPresenter views{pools, kitchenRoot.GetTransform(), kitchen.mix, overlay};
 };
 

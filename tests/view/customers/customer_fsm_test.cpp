@@ -397,6 +397,25 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
     }
 }
 
+// A customer whose anger has just shown and who then leaves walks out at once, without settling
+// into the red idle first.
+TEST_F(CustomerFsmTest, AnAngryCustomerWhoLeavesWalksOutAtOnce) {
+    timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
+    timers.SetTime(1500);
+    customer.Update(1500);
+    fsm->SetState(SvMessages::CustomerStateOrderWaiting, customer.GetWaitStatus());
+    ASSERT_EQ(fsm->CurrentState(), S::IdleInYellowZone);
+    timers.SetTime(2500);
+    customer.Update(2500);
+    for (int i = 0; i < 10 && fsm->CurrentState() != S::Angry; ++i) Frames(1, Millis(50));
+    ASSERT_EQ(fsm->CurrentState(), S::Angry);
+    Seat(SvMessages::CustomerStateSeatExitMoving);
+    EXPECT_EQ(Visits(0.3), (std::vector<S>{S::Angry, S::MoveOut}));
+    timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+}
+
 // A customer restored while it waits has waved, and seen the clock and the anger its zone brings:
 // served its first dish, it nods and goes back to waiting, as one that lived through them does, in the
 // green idle (the first idle whose gesture has been seen).

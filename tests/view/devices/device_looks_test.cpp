@@ -295,6 +295,8 @@ TEST_F(DeviceLooks, EachTimedDeviceGetsItsBarOverItsView) {
     EXPECT_EQ(seatBar.timer, seat.GetTimerType());
     EXPECT_FALSE(seatBar.checkMark);
     EXPECT_FALSE(seatBar.visible);
+    EXPECT_EQ(overlay.deviceBars, (std::vector<std::int32_t>{topping.Uid(), seat.Uid()}))
+        << "the overlay hears of both";
 }
 
 // Smoke while cooking; the ready burst and steam once cooked, with the red glow of the coming
@@ -620,6 +622,9 @@ TEST_F(DeviceLooks, AnOvenTurnsItsProductWhileCookingAndShowsWhenItIsReady) {
     const float before = yaw();
     Frames(10);
     EXPECT_GT(std::abs(yaw() - before), 1.0f) << "the product turns";
+    const float turning = yaw();
+    view.OnSetProduct(oven.Uid(), oven.Product()->Uid(), nullptr);
+    EXPECT_FLOAT_EQ(yaw(), turning) << "told of its product again, it turns on from where it is";
     const Vec3 turned = EulerAngles(holder.LocalRotation());
     EXPECT_NEAR(std::abs(turned.x) + std::abs(turned.z), 0, 1e-2f) << "about the up axis only";
     RunUntil([&] { return oven.HeaterState == HeaterDevice::StateType::HeaterReady; });
@@ -1174,9 +1179,10 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
         {"PR", true, "FillStart", true},     {"PRS", true, "FillPrepare", false},
         {"PRST", true, "FillEnd", false},    {"PRSTP", true, "FillPrepare", false},
         {"PTP", true, "FillPrepare", false}, {"PRTS", true, "FillPrepare", false},
-        {"", false, "Default", false},       {"PR", false, "FillStart", true},
-        {"PRS", false, "FillEnd", false},    {"PRSG", false, "FillEnd", false},
-        {"PRST", false, "FillEnd", false},   {"PRSTR", false, "FillStart", true},
+        {"", true, "Default", false},        {"", false, "Default", false},
+        {"PR", false, "FillStart", true},    {"PRS", false, "FillEnd", false},
+        {"PRSG", false, "FillEnd", false},   {"PRST", false, "FillEnd", false},
+        {"PRSTR", false, "FillStart", true},
     };
     int column = 0;
     for (const Case& c : cases) {
@@ -1243,6 +1249,16 @@ TEST_F(DeviceLooks, AProductTurnedToAnotherProgressHidesTheOtherBars) {
     bars[std::size_t(ProgressType::Timer)].visible = true;
     patty.SetProgressType(ProgressType::TimerOver);
     EXPECT_FALSE(bars[std::size_t(ProgressType::Timer)].visible);
+}
+
+// A topping dispenser shown outside play (the shop's preview) shows its bottle closed, in its end
+// state; one taken from the pool stands in the default one.
+TEST_F(DeviceLooks, ASauceBottleOutsidePlayShowsItsEndState) {
+    SceneObject& shelf = scene.CreateObject("Shelf");
+    const Logger log("Preview");
+    DeviceViewAbstract* preview = MakeDevicePreview(scene, "T/ChocoToppingDispenser_0", shelf, {}, nullptr, log);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(StateOf(*preview, "Bottle"), "FillEnd");
 }
 
 // A tap told again that its machine still pours plays its clip on, not from the start.

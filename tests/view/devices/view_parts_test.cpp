@@ -753,6 +753,9 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
         EXPECT_FALSE(view.IsStarted()) << at;
     };
     lastsAMillisecond(simple, level, 4'000);
+    simple.PlayAnimation(5'000, 5'000);
+    simple.UpdateAnimation(5'000);
+    EXPECT_FALSE(simple.IsStarted()) << "a fill of no length is over at once";
 
     auto& topping = Make<SauceDispenserView>("T/Topping");
     topping.Init(info, &cell);
