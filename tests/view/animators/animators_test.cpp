@@ -120,6 +120,19 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     EXPECT_NEAR(strips[0]->Transition(), 0.7f, 1e-4f);
     Frames(1, Millis(100));
     EXPECT_FLOAT_EQ(strips[9]->Transition(), 1) << "the smoothing time is over";
+
+    // A ring of one strip has no window to light: the strip goes dark.
+    auto& single = scene.CreateObject("Single").AddComponent<Helpers::Art::MaterialColorsAnimator>();
+    SceneObject& lone = scene.CreateObject("Lone");
+    lone.AddComponent<MeshRenderer>();
+    auto& only = lone.AddComponent<Helpers::Art::MaterialColorBlender>();
+    only.colors = {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}};
+    only.SetTransition(0.5f);
+    single.Add(only);
+    single.ring = true;
+    single.Transition = 0.7f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(only.Transition(), 0);
 }
 
 // A fader darkens every graphic under it toward opaque black from its own colour, and applies a

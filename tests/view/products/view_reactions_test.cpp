@@ -94,6 +94,22 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     EXPECT_EQ(hud.widgets.count(&patty), 0u);
 }
 
+// A hidden product's shadow goes with its model and comes back with it, where the shadow is asked
+// for; a held product's stays away.
+TEST_F(ViewReactions, AHiddenProductsShadowGoesAndComesBackWithIt) {
+    auto& patty = Make<ProductViewAbstract>("T/Shaded", "ProductViewAbstract: {shadow: Shadow}\nShadow: {}\n");
+    const SceneObject& shadow = *patty.Object().Find("Shadow");
+    patty.SetActiveShadow(true);
+    for (const bool visible : {false, true}) {
+        patty.OnVisibleChanged(visible);
+        EXPECT_EQ(shadow.ActiveSelf(), visible) << visible;
+    }
+    patty.SetActiveShadow(false);
+    patty.OnVisibleChanged(false);
+    patty.OnVisibleChanged(true);
+    EXPECT_FALSE(shadow.ActiveSelf()) << "not asked for";
+}
+
 // A drink's view shows its product as it is made: nothing of a hidden one (one waiting in a box),
 // and the liquid as high and as wide as the drink's progress.
 TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
