@@ -683,6 +683,27 @@ TEST_F(DeviceLooks, ABlenderSpinsOnlyWhileItShakes) {
     EXPECT_FALSE(Plays(view, "Jug")) << "the cocktail is done";
 }
 
+// A dispenser's second animator plays its pouring state while the machine runs and its ending one
+// once it stops.
+TEST_F(DeviceLooks, ADispensersSecondAnimatorPoursThenEnds) {
+    const std::string still =
+        "{ParticleSystem: {looping: true, rate: 5, playOnAwake: false}, ParticlesAnimationContainer: {particleSystem: ";
+    files.Write("T/Spout.yaml",
+                Device("DispenserView", "deviceAnimator2: .",
+                       "DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [Run]}}, "
+                       "{StateId: 2, Animations: {animationContainers: [Drip]}}]}\nRun: " +
+                           still + "Run}}\nDrip: " + still + "Drip}}\n"));
+    auto& view = *scene.Instantiate("T/Spout")->GetComponent<DispenserView>();
+    view.OnRunProcess(true, false);
+    Frames(1);
+    EXPECT_TRUE(Plays(view, "Run"));
+    EXPECT_FALSE(Plays(view, "Drip"));
+    view.OnRunProcess(false, false);
+    Frames(1);
+    EXPECT_FALSE(Plays(view, "Run"));
+    EXPECT_TRUE(Plays(view, "Drip"));
+}
+
 // The washer bubbles while it has dirty bowls and idles otherwise; its bowls show one and more.
 TEST_F(DeviceLooks, ADishWasherBubblesWhileItWashesAndShowsItsBowls) {
     struct Case {
