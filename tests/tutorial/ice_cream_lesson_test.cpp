@@ -43,7 +43,11 @@ struct FirstIceCreamLesson : ::testing::Test {
 TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     Testing::StepReportsRecorder recorder;
     int finished = 0;
+    world.manager->LockDevice(world.Mine(D::CaramelToppingDispenser));  // as the first lesson left it
+    ASSERT_TRUE(Locked(D::CaramelToppingDispenser));
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
+    EXPECT_FALSE(Locked(D::CaramelToppingDispenser)) << "the lesson opens what the sources' locks leave";
+    EXPECT_TRUE(Locked(D::WaferConeBox)) << "and closes the sources";
     // It begins only once a guest of the player's waits for the caramel cone.
     const auto caramelWaited = [&] {
         for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats()) {
