@@ -18,6 +18,7 @@
 #include "profile/profile_manager.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "support/stub_vexo.h"
 
 namespace Zestory {
 namespace {
@@ -318,6 +319,28 @@ TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     EXPECT_EQ(complaint.Count(), 1) << "to the shared document too";
 }
 
+// Started through the game's back-end client, the profile reads and follows that client's documents.
+TEST_F(ProfileFixture, TheGamesBackEndClientsDocumentsAreReadAndFollowed) {
+    struct Client final : Testing::StubVexo {
+        Client(ITavoService& tavo, IProfileService& profiles) : tavo(tavo), profiles(profiles) {}
+        ITavoService& TavoService() override { return tavo; }
+        IProfileService& ProfileService() override { return profiles; }
+        ITavoService& tavo;
+        IProfileService& profiles;
+    };
+    EXPECT_THROW(profile.Initialize(), std::logic_error) << "no client yet";
+    Game::SetVexo(std::make_shared<Client>(tavo, profiles));
+    tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(5, 0)));
+    profile.Initialize();
+    profile.InitializeClientFields(configs);
+    tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(6, 0)));
+    profile.SubscribeToDocuments();
+    EXPECT_EQ(profile.Gold().GetValue(), 6u);
+    Diff(Tokens(9, 0), {4});
+    EXPECT_EQ(profile.Gold().GetValue(), 9u);
+    Game::Reset();
+}
+
 TEST_F(ProfileFixture, ACompleteLoadSyncsAllAndOnlyChangedFieldsSpeak) {
     Start(Tokens(5, 0) + " Stats { MatchesCount: 1 }");
     int updates = 0;
@@ -356,6 +379,20 @@ TEST_F(ProfileFixture, ResourcesAndNames) {
                                                          {"Chef", "Chef"}, {"|x", ""},
                                                          {"", ""},         {"<b>Chef</b>|9", "<b>Chef</b>"}};
     for (const auto& [name, clean] : names) EXPECT_EQ(ProfileFacade::GetCleanName(name), clean) << name;
+}
+
+// A part that the shared document lacks is no value, not an empty one.
+TEST_F(ProfileFixture, ASharedPartTheDocumentLacksIsNoValue) {
+    // The field's own GetValue(name) hides the value's.
+    const auto client = [this] {
+        return static_cast<const Profile::SynchedField<pdata::ClientSettings>&>(profile.ClientSettings()).GetValue();
+    };
+    Start("", "Settings { }");
+    EXPECT_NE(profile.SharedSettings().GetValue(), nullptr);
+    EXPECT_EQ(client(), nullptr);
+    profiles.Push(Parse<pdata::PDataShared>("ClientSettings { }"), {3, 4});
+    EXPECT_EQ(profile.SharedSettings().GetValue(), nullptr);
+    EXPECT_NE(client(), nullptr);
 }
 
 TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutChanges) {
