@@ -11,6 +11,8 @@
 #include "engine/render/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "level/input/game_input.h"
+#include "level/level_fixture.h"
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
@@ -397,6 +399,37 @@ TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
     EXPECT_EQ(rigsInUse(), 1);
     presenter.Unbind();
     EXPECT_EQ(rigsInUse(), 0) << "the level's end gives the rig back";
+}
+
+// A presenter that let its level go leaves the level's pointer without input, even when it is
+// given one again.
+TEST_F(LevelViews, AnUnboundPresenterLeavesTheLevelsPointerWithoutInput) {
+    EventSystem events{scene};
+    graphics.SetScreenSize(540, 960);
+    auto& level = TakeLevel(2);
+    Eye({1.5f, 8, 1}, {90, 0, 0});
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* game = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(game, nullptr);
+    GameInput input(*game, 7, false);
+    NoCooks cooks;
+    LevelViewPresenter presenter(cooks);
+    presenter.Bind(level, 2, &input);
+    // Whether a press reached the input (which holds the press until the release).
+    const auto press = [&] {
+        input.IsDownClick = false;
+        events.PointerDown(0, {270, 480});
+        Frames(1);
+        const bool reached = input.IsDownClick;
+        events.PointerUp(0, {270, 480});
+        Frames(1);
+        return reached;
+    };
+    EXPECT_TRUE(press()) << "bound";
+    presenter.Unbind();
+    presenter.SetInput(&input);
+    EXPECT_FALSE(press()) << "let go";
 }
 
 struct TwoCooks final : ICookViews {
