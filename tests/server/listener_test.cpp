@@ -9,10 +9,12 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -479,6 +481,34 @@ public:
 
     SocketPeer* kept = nullptr;
 };
+
+// What the back end sends on a socket after closing it goes nowhere: the peer reads the close and
+// nothing after it.
+TEST(Listener, NothingSentAfterASocketsCloseReachesThePeer) {
+    KeepingHandler handler;
+    StartedListener started(handler);
+    boost::asio::io_context client;
+    boost::beast::websocket::stream<tcp::socket> ws(client);
+    ws.next_layer().connect(started.Endpoint());
+    ws.handshake("127.0.0.1", "/subscribe");
+    std::promise<void> done;
+    started.listener.Post([&] {
+        handler.kept->Send("before");
+        handler.kept->Close();
+        handler.kept->Send("after");
+        done.set_value();
+    });
+    done.get_future().wait();
+    std::vector<std::string> read;
+    boost::beast::error_code error;
+    while (!error) {
+        boost::beast::flat_buffer buffer;
+        ws.read(buffer, error);
+        if (!error) read.push_back(boost::beast::buffers_to_string(buffer.data()));
+    }
+    EXPECT_EQ(error, boost::beast::websocket::error::closed) << error.message();
+    EXPECT_EQ(read, std::vector<std::string>{"before"});
+}
 
 // A socket that the back end closes, and whose peer never answers the close, is let go when the
 // write's time-out passes, long before the idle one.
