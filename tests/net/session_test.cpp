@@ -103,6 +103,50 @@ TEST_F(SessionFlow, ADisposedSessionTakesNoLaterSignInAnswer) {
     EXPECT_EQ(session.SocialType(), "");
 }
 
+// A sign-in's answer replaces the whole identity, the device token with the rest, and stores it;
+// a registration's is told to its listeners as well.
+TEST_F(SessionFlow, EachSignInAnswerReplacesTheWholeIdentityAndARegistrationIsTold) {
+    ASSERT_TRUE(StartReady());
+    SessionService& session = vexo->Session();
+    ::auth::AuthResponse signedIn;
+    signedIn.set_sessiontoken("session-token-9-secret");
+    signedIn.set_devicetoken("device-token-secret-0009");
+    signedIn.set_userid("00000000-0000-4000-8000-000000000009");
+    vexo->Auth().OnAuthenticateResult.Raise(200, "google", "g-9", &signedIn);
+    EXPECT_EQ(session.DeviceToken(), "device-token-secret-0009");
+    EXPECT_EQ(session.SessionToken(), "session-token-9-secret");
+    EXPECT_EQ(session.UserID(), "00000000-0000-4000-8000-000000000009");
+    EXPECT_EQ(session.SocialType(), "google");
+    EXPECT_EQ(preferences->GetString("SvAuthDeviceToken"), "device-token-secret-0009");
+
+    std::vector<std::string> told;
+    session.OnSessionRegisterEvent.Add(owner, [&](const ::auth::RegisterResponse& r) { told.push_back(r.userid()); });
+    ::auth::RegisterResponse registered;
+    registered.set_sessiontoken("session-token-8-secret");
+    registered.set_devicetoken("device-token-secret-0008");
+    registered.set_userid("00000000-0000-4000-8000-000000000008");
+    vexo->Auth().OnRegisterResult.Raise(200, "", "", &registered);
+    EXPECT_EQ(told, std::vector<std::string>{"00000000-0000-4000-8000-000000000008"});
+    EXPECT_EQ(session.DeviceToken(), "device-token-secret-0008");
+    EXPECT_EQ(session.SocialType(), "");
+}
+
+// Without a link flow to hand it to, a login of another social type signs in with the device alone.
+TEST_F(SessionFlow, ALoginWithNoLinkFlowToTakeItSignsInWithTheDeviceAlone) {
+    ASSERT_TRUE(StartReady());
+    SessionService& session = vexo->Session();
+    session.SetSocial(nullptr);
+    FakeProvider provider;
+    provider.data = Google("g-1");
+    const std::size_t before = backend->Paths(Kind::Http).size();
+    session.InitSession(&provider, nullptr, false);
+    RunFor(Millis(500));
+    const auto paths = backend->Paths(Kind::Http);
+    ASSERT_EQ(paths.size(), before + 1);
+    EXPECT_EQ(paths.back(), "/auth/authenticate");
+    EXPECT_FALSE(LastSignIn().has_social());
+}
+
 TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
     ASSERT_TRUE(StartReady());  // registered without a social account
     SessionService& session = vexo->Session();
