@@ -137,6 +137,21 @@ TEST(ArenaService, DeliversWhatTheLinkReceivedOnlyFromUpdateAndOnlyWithAToken) {
     EXPECT_EQ(rig.messages, 1);
 }
 
+// Closing the service closes every link it holds, the current and one that failed and waits to be
+// freed, before it frees them; a second close finds nothing left.
+TEST(ArenaService, ACloseClosesEveryLinkItHoldsBeforeFreeingIt) {
+    ServiceRig rig;
+    rig.service.Connect("token", nullptr);
+    rig.Current().Fail(ReliableUdpCloseCode::Timeout, "silent");
+    ASSERT_EQ(rig.links.alive, 2) << "the failed one waits for the next update";
+    rig.service.Close();
+    EXPECT_EQ(rig.links.alive, 0);
+    EXPECT_EQ(rig.links.freedOpen, 0);
+    rig.service.Close();
+    rig.service.Update();
+    EXPECT_EQ(rig.links.made.size(), 2u) << "no new link without a token";
+}
+
 // The stepped driver pumps the match link through the service until it has nothing more to do,
 // and waits for it as long as it says.
 TEST(ArenaService, PumpsItsCurrentLinkAndTellsWhenItHasWorkAgain) {
