@@ -108,11 +108,26 @@ TEST(BalanceFolder, ReportsTheFileAndLineOfAMistake) {
             << "the parser's own words: " << error.what();
     }
 
+    // A mistake of a whole file or of the folder names line 0.
+    const auto refusal = [&container](const std::filesystem::path& where) {
+        try {
+            LoadBalanceFolder(where, container);
+        } catch (const BalanceError& error) {
+            return error.file.filename().string() + "@" + std::to_string(error.line) + " " + error.what();
+        }
+        return std::string("loaded");
+    };
     std::filesystem::remove(folder.path / "Kitchens.txtpb");
-    EXPECT_THROW(LoadBalanceFolder(folder.path, container), BalanceError);
+    EXPECT_EQ(refusal(folder.path),
+              "Kitchens.txtpb@0 " + (folder.path / "Kitchens.txtpb").string() + ":0: missing balance file");
     std::ofstream(folder.path / "Kitchens.txtpb") << "";
     std::ofstream(folder.path / "Kitchen.txtpb") << "";
-    EXPECT_THROW(LoadBalanceFolder(folder.path, container), BalanceError);
+    EXPECT_EQ(refusal(folder.path),
+              "Kitchen.txtpb@0 " + (folder.path / "Kitchen.txtpb").string() + ":0: names no configuration kind");
+    const std::string missing = refusal(folder.path / "none");
+    EXPECT_TRUE(
+        missing.starts_with("none@0 " + (folder.path / "none").string() + ":0: cannot list the balance folder: "))
+        << missing;
 }
 
 TEST(BalanceFolder, TheRuleCheckFindsBreachesBelowTheRoot) {

@@ -162,6 +162,21 @@ TEST(KitchenFormsConfig, ALevelFindsItsFormThroughItsEnvironmentsSize) {
     }
     ExpectLogError missing("Can't find kitchen form by id");
     EXPECT_EQ(forms.GetForm(SvConfigCommon::EnvironmentSizeEmpty), nullptr);
+    // Without the levels or the environments, no level has a form.
+    for (const bool levels : {true, false}) {
+        ProtobuffConfigContainer partial;
+        if (levels)
+            Apply<LevelsConfigEntity>(partial, SvConfigCommon::ConfigDataTypeLevels,
+                                      "Levels { LevelID: 10 EnvironmentID: 4 }");
+        else
+            Apply<EnvironmentConfigEntity>(partial, SvConfigCommon::ConfigDataTypeEnvironment,
+                                           "Environments { EnvironmentID: 4 EnvironmentSize: EnvironmentSize7X10 }");
+        const auto& alone = Apply<KitchenFormsConfigEntity>(
+            partial, SvConfigCommon::ConfigDataTypeKitchenForms,
+            "KitchenForms { ID: 2 KitchenFormID: EnvironmentSize7X10 Width: 7 Height: 10 }");
+        ExpectLogError absent("Can't find config by type");
+        EXPECT_EQ(alone.GetKitchenForm(10), nullptr) << levels;
+    }
 }
 
 }  // namespace
