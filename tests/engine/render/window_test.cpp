@@ -73,6 +73,29 @@ TEST_F(WindowEvents, TheMouseIsPointerZeroInPixelsFromTheBottomLeft) {
     window->PumpEvents();
     Frames(1);
     EXPECT_TRUE(events.PointerReleasedThisFrame(0));
+    // A move goes to the mouse's pointer too; another button, or a touch the mouse copies, does not.
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 30;
+    move.motion.y = 5;
+    Push(move);
+    window->PumpEvents();
+    Frames(1);
+    EXPECT_EQ(*events.PointerPosition(0), Vec2(30, size.y - 5));
+    SDL_Event right = Button(SDL_MOUSEBUTTONDOWN, 40, 40);
+    right.button.button = SDL_BUTTON_RIGHT;
+    SDL_Event copied = Button(SDL_MOUSEBUTTONDOWN, 50, 50);
+    copied.button.which = SDL_TOUCH_MOUSEID;
+    SDL_Event copiedMove = move;
+    copiedMove.motion.which = SDL_TOUCH_MOUSEID;
+    copiedMove.motion.x = 60;
+    for (const SDL_Event& ignored : {right, copied, copiedMove}) {
+        Push(ignored);
+        window->PumpEvents();
+        Frames(1);
+        EXPECT_FALSE(events.PointerPressedThisFrame(0));
+        EXPECT_EQ(*events.PointerPosition(0), Vec2(30, size.y - 5));
+    }
 }
 
 TEST_F(WindowEvents, FingersArePointersFromOneAndALiftedFingersNumberIsGivenAgain) {
@@ -148,6 +171,39 @@ TEST_F(WindowEvents, QuitAndTypedTextReachTheirListeners) {
     window->PumpEvents();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(typed, "ß!");
+}
+
+// Each editing key reaches the listeners with its modifiers; the letters of the editing shortcuts
+// only with Ctrl, and other keys not at all.
+TEST_F(WindowEvents, KeysReachTheirListenersWithTheirModifiers) {
+    std::vector<std::string> seen;
+    window->KeyPressed.Add(scene, [&](const KeyPress& key) {
+        seen.push_back(std::to_string(int(key.key)) + (key.ctrl ? "c" : "") + (key.shift ? "s" : ""));
+    });
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        const char* seen;  // nothing when the key is left out
+    } keys[] = {
+        {SDLK_BACKSPACE, KMOD_NONE, "0"},  {SDLK_DELETE, KMOD_LSHIFT, "1s"}, {SDLK_RETURN, KMOD_NONE, "2"},
+        {SDLK_KP_ENTER, KMOD_RCTRL, "2c"}, {SDLK_ESCAPE, KMOD_NONE, "3"},    {SDLK_TAB, KMOD_NONE, "4"},
+        {SDLK_LEFT, KMOD_NONE, "5"},       {SDLK_RIGHT, KMOD_NONE, "6"},     {SDLK_UP, KMOD_NONE, "7"},
+        {SDLK_DOWN, KMOD_NONE, "8"},       {SDLK_HOME, KMOD_NONE, "9"},      {SDLK_END, KMOD_NONE, "10"},
+        {SDLK_a, KMOD_LCTRL, "11c"},       {SDLK_c, KMOD_LCTRL, "12c"},      {SDLK_v, KMOD_LCTRL, "13c"},
+        {SDLK_x, KMOD_RCTRL, "14c"},       {SDLK_a, KMOD_NONE, ""},          {SDLK_c, KMOD_LSHIFT, ""},
+        {SDLK_v, KMOD_NONE, ""},           {SDLK_x, KMOD_NONE, ""},          {SDLK_q, KMOD_LCTRL, ""},
+    };
+    for (const auto& k : keys) {
+        seen.clear();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = k.mod;
+        Push(e);
+        window->PumpEvents();
+        EXPECT_EQ(seen, std::string(k.seen).empty() ? std::vector<std::string>{} : std::vector<std::string>{k.seen})
+            << SDL_GetKeyName(k.sym) << " " << k.mod;
+    }
 }
 
 TEST_F(WindowEvents, OnlyDrawnFramesDraw) {
