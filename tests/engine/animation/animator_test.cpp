@@ -129,6 +129,7 @@ layers:
 )");
     Tick(1);
     a.SetBool("Alarm", true);
+    EXPECT_TRUE(a.GetBool("Alarm")) << "the first parameter reads as set";
     Tick(5);
     EXPECT_EQ(Current(a), "Up");
     EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Up"}));

@@ -20,6 +20,21 @@ Curve ReadCurve(const std::string& text) {
     return curve;
 }
 
+// A document with nothing in it still stands at its file's first line, so a mistake found in it
+// names the file.
+TEST(Documents, AnEmptyDocumentStandsAtItsFilesFirstLine) {
+    for (const char* text : {"", "# nothing\n"}) {
+        const DataNode document = Yaml(text);
+        EXPECT_EQ(document.Place().ToString(), "curve.yaml:1") << text;
+        try {
+            document.Fail("it says nothing");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), "curve.yaml:1: it says nothing") << text;
+        }
+    }
+}
+
 TEST(Curve, EvaluatesEachModeBetweenAndBeyondItsKeys) {
     struct Case {
         const char* yaml;
