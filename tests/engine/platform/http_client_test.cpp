@@ -104,6 +104,20 @@ TEST_P(HttpClientTest, EveryStatusReachesTheCallerWithItsBody) {
     }
 }
 
+// An answer may be as long as the request allows and no longer: one announced longer is refused
+// before its body comes, saying so.
+TEST_P(HttpClientTest, AnAnswerLongerThanAllowedIsRefused) {
+    LoopbackServer server(serverAsio);
+    server.Answer([](const SeenRequest&) { return CannedResponse{200, "ten bytes!"}; });
+    const HttpResponse fits = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 10});
+    EXPECT_TRUE(fits.Completed()) << fits.errorText;
+    EXPECT_EQ(fits.body, "ten bytes!");
+    const HttpResponse over = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 9});
+    EXPECT_FALSE(over.Completed());
+    EXPECT_EQ(over.errorText, "the answer is longer than 9");
+    EXPECT_EQ(over.body, "");
+}
+
 TEST_P(HttpClientTest, UploadsAFilePartAsAMultipartForm) {
     LoopbackServer server(serverAsio);
     const std::string lines = "{\"msg\":\"one\"}\n{\"msg\":\"two\"}";
