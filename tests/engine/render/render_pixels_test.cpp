@@ -130,6 +130,23 @@ TEST_F(Pixels, CamerasDrawByDepthAndAtOneDepthInTheOrderMade) {
     EXPECT_PIXEL(Draw(), 32, 32, Blue);
 }
 
+// A camera that clears nothing draws over what the one before it drew and hides behind it by its
+// depth; one that clears only the depth draws over it whatever the distance.
+TEST_F(Pixels, ACameraThatClearsNothingKeepsTheDepthBeforeIt) {
+    AddCamera({0, 0, -5}, {0, 0, 0, 1}).cullingMask = LayerMask::Of({Layers::Default});
+    AddShape("near", Box(2), Unlit({1, 0, 0, 1}), {0, 0, 0});
+    Camera& over = AddCamera({0, 0, -5}, {0, 1, 0, 1});
+    over.depth = 1;
+    over.cullingMask = LayerMask::Of({Layers::Preview});
+    AddShape("far", Box(2), Unlit({0, 0, 1, 1}), {0, 0, 5}).Object().layer = Layers::Preview;
+    for (const auto& [clear, shown] : {std::pair{CameraClear::Nothing, Red}, std::pair{CameraClear::Depth, Blue}}) {
+        over.clear = clear;
+        const Image image = Draw();
+        EXPECT_PIXEL(image, 32, 32, shown) << int(clear);
+        EXPECT_PIXEL(image, 2, 2, Black) << "neither clears the colour: " << int(clear);
+    }
+}
+
 // A render target of a single pixel is one pixel, read back as it was drawn.
 TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
     Camera& camera = AddCamera({0, 0, -5}, {0, 0, 1, 1});
