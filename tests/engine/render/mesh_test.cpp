@@ -161,6 +161,38 @@ TEST(Shapes, EachFaceOfABoxShowsTheWholeTexture) {
     }
 }
 
+// On every face of a box, square or rounded, the texture runs the same way: across along the
+// face's own across, up along its up, so no face shows it mirrored.
+TEST(Shapes, EachBoxFaceShowsItsTextureTheRightWayRound) {
+    // Each face's normal and the directions its texture's u and v follow.
+    const struct {
+        Vec3 n, u, v;
+    } faces[] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                 {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                 {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+    for (const auto& [name, mesh] :
+         {std::pair{"box", Shapes::Box({1, 2, 3})}, std::pair{"rounded box", Shapes::RoundedBox({1, 2, 3}, 0.2f, 2)}}) {
+        for (const auto& f : faces) {
+            int checked = 0;
+            for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+                for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
+                    if (glm::distance(mesh.normals[i], f.n) > 1e-4f || glm::distance(mesh.normals[k], f.n) > 1e-4f)
+                        continue;
+                    const float du = glm::dot(mesh.positions[k] - mesh.positions[i], f.u);
+                    const float dv = glm::dot(mesh.positions[k] - mesh.positions[i], f.v);
+                    if (du > 1e-4f) {
+                        EXPECT_GT(mesh.uvs[k].x, mesh.uvs[i].x) << name << " across " << f.n.x << f.n.y << f.n.z;
+                        ++checked;
+                    }
+                    if (dv > 1e-4f) {
+                        EXPECT_GT(mesh.uvs[k].y, mesh.uvs[i].y) << name << " up " << f.n.x << f.n.y << f.n.z;
+                    }
+                }
+            EXPECT_GT(checked, 0) << name;
+        }
+    }
+}
+
 TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
     Mesh m;
     m.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {5, 5, 5}};
