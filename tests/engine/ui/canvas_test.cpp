@@ -550,6 +550,13 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     EXPECT_EQ(clicks.clicks, 1);
     Tap({-270, 0});
     EXPECT_EQ(clicks.clicks, 1);
+    // A camera that shows no rows, or no columns, gives the canvas no new size.
+    const Vec2 size = root.GetRectTransform()->SizeDelta();
+    for (const Vec4 viewport : {Vec4{0, 0, 1, 0}, Vec4{0, 0, 0, 1}}) {
+        camera.viewport = viewport;
+        Frames(1);
+        EXPECT_EQ(root.GetRectTransform()->SizeDelta(), size) << viewport.z << " x " << viewport.w;
+    }
 }
 
 TEST_F(CanvasFixture, TemplatesSetEveryCanvasAndScalerFieldByName) {
