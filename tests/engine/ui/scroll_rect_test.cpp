@@ -158,9 +158,11 @@ TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
     EXPECT_EQ(scroll.VerticalNormalizedPosition(), 1);
     // Content a rounding error larger than the view is as large as the view: no division by the
     // rounding error.
-    rect.SetSizeDelta({400, 400.0003f});
+    rect.SetSizeDelta({400.0003f, 400.0003f});
     rect.SetAnchoredPosition({0, 0.0002f});
     EXPECT_EQ(scroll.VerticalNormalizedPosition(), 1);
+    rect.SetAnchoredPosition({0.0001f, 0.0002f});
+    EXPECT_EQ(scroll.HorizontalNormalizedPosition(), 1);
 }
 
 TEST_F(Scrolling, AViewShownAgainLaysOutWhatChangedWhileHiddenBeforeItIsPlaced) {
