@@ -88,9 +88,12 @@ TEST_F(ConsoleTest, OpensOnTheLastPageAndTurnsWithinTheBounds) {
     ASSERT_EQ(Shown().size(), 5u);
     EXPECT_EQ(Shown().front(), "entry 41");
     EXPECT_EQ(Shown().back(), "entry 45");
-    // Rows alternate light, dark from the top, each at the list's origin and its own size.
+    // Rows alternate light, dark from the top, each in the list, at its origin and its own size.
+    const SceneObject& content = *console->Object().FindDeep("Content");
+    EXPECT_EQ(content.ChildCount(), 5u);
     for (std::size_t i = 0; i < console->ActiveRows().size(); ++i) {
         const auto& row = console->ActiveRows()[i];
+        EXPECT_EQ(row->Object().Parent(), &content) << i;
         EXPECT_EQ(row->IsDark(), i % 2 == 1) << i;
         EXPECT_EQ(row->GetTransform().LocalPosition(), (Vec3{0, 0, 0})) << i;
         EXPECT_EQ(row->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << i;
