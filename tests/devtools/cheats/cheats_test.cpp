@@ -1,6 +1,7 @@
 // The cheats window's grants as the server receives them, its reset, its social links and its
 // debug switches; and the developers' level picker.
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include "common/game_config/config_initial_data.pb.h"
@@ -12,6 +13,7 @@
 #include "devtools/cheats/cheat_select_level_window.h"
 #include "devtools/cheats/cheats_window.h"
 #include "devtools/developer_windows.h"
+#include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
@@ -301,7 +303,7 @@ struct LevelPickerTest : Testing::UiFixture {
     void SetUp() override {
         files.Write(
             "CheatSelectLevelItem.yaml",
-            "RectTransform: {}\nImage: {}\nButton: {}\n"
+            "RectTransform: {}\nImage: {}\nButton: {onClick: CheatSelectLevelItem.Click}\n"
             "CheatSelectLevelItem: {descriptionText: Label, selectedObject: Selected, completedObject: Done,\n"
             "                       completeButton: Complete, buttonScaler: .}\n"
             "ButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n"
@@ -347,7 +349,7 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
     EXPECT_EQ(ShownRows(), 3u) << "the first opening's rows went back to the pool";
     EXPECT_EQ(picker->SelectedLevelId(), 5u);
 
-    picker->Items()[2]->Click();
+    picker->Items()[2]->GetComponent<Button>()->onClick.Invoke();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5", "LevelId: 7", "LevelId: 9 *"}));
     Press("Play");
     ASSERT_EQ(actions.matches.size(), 1u);
@@ -382,6 +384,29 @@ TEST_F(LevelPickerTest, PlaysTheChosenLevelOfflineOrClosesWithoutPlaying) {
     }
     EXPECT_EQ(actions.offline, std::vector<std::uint32_t>{7});
     EXPECT_TRUE(actions.matches.empty());
+}
+
+// With the profile loaded, each row says whether the player completed its level.
+TEST_F(LevelPickerTest, RowsSayWhichLevelsTheProfileHasCompleted) {
+    Testing::FakeTavoService profileTavo;
+    Testing::FakeProfileService profiles;
+    // The profile lets go of the services before they go.
+    struct ForgetProfile {
+        ~ForgetProfile() { Game::Reset(); }
+    } forget;
+    pdata::PDataGameBase game;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+        "Events { Events { ID: 1 Activity { ID: 4 Levels { Levels { LevelID: 5 IsCompleted: true } "
+        "Levels { LevelID: 7 PlayedCounter: 2 } } } } }",
+        &game));
+    profileTavo.SetSilently(game);
+    profiles.document = std::make_shared<pdata::PDataShared>();
+    Game::Profile().Initialize(profileTavo, profiles);
+    ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5\nCompleted *", "LevelId: 7"}));
+    EXPECT_TRUE(picker->Items()[0]->Object().FindDeep("Done")->ActiveSelf());
+    EXPECT_FALSE(picker->Items()[1]->Object().FindDeep("Done")->ActiveSelf());
+    ui->CloseTopWindow();
 }
 
 TEST_F(LevelPickerTest, AnActivityWithoutLevelsShowsNoRowAndPlaysLevelZero) {
