@@ -238,6 +238,7 @@ TEST_F(LeaveTo, AMonkeyLeavesAWindowOnTopForTheScreenAskedFor) {
     ASSERT_TRUE(Run("monkey 3 HomeWindow"));
     EXPECT_TRUE(Testing::LogContains("monkey leaves OverWindow for HomeWindow"));
     EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
+    EXPECT_FALSE(Testing::LogContains("monkey leaves HomeWindow")) << "the screen asked for is stayed on";
 }
 
 TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsUnknown) {

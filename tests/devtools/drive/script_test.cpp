@@ -130,6 +130,12 @@ TEST(DriveScript, AMistakeNamesItsLine) {
         EXPECT_EQ(error->message, c.message) << c.script;
         EXPECT_TRUE(script.commands.empty());
     }
+    // A good script read after a bad one into the same place leaves no mistake there.
+    std::optional<ScriptError> error;
+    Script::Parse("fly away", error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(Script::Parse("wait 1", error).commands.size(), 1u);
+    EXPECT_FALSE(error);
 }
 
 }  // namespace
