@@ -64,6 +64,8 @@ TEST(MixSystem2, NamesAProductByItsCountsInText) {
               "ProductHash (IngredientsHash: 00000010100000000000000000, StagesHash: 6:1010000;8:1000000)");
     EXPECT_EQ(Product().Ingredients, std::vector<std::uint8_t>(cheeseBun->Ingredients.size(), 0))
         << "an empty product counts nothing";
+    // The first type is named as any other.
+    EXPECT_EQ(ProductHash({1, 0, 2}, {{ProductTypeID(0), {1, 0}}, {ProductTypeID(2), {0, 2}}}).StagesHash, "0:10;2:02");
     EXPECT_FALSE(mix.CreateProduct(99));
     // The single fresh dish of a type is the registry's own, not a copy.
     EXPECT_EQ(mix.CreateProduct(Cheese), mix.CreateProduct(Cheese));
