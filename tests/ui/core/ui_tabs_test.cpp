@@ -78,6 +78,20 @@ TEST_F(Tabs, AClickOnTheOpenTabOpensItAgainAndALockedTabIgnoresClicks) {
     EXPECT_FALSE(locked.IsOpened());
 }
 
+// A tab with its own scroll moves to the opened row with its scroll shown, and back when closed.
+TEST_F(Tabs, ATabWithItsOwnScrollMovesBetweenTheRowsAsItOpensAndCloses) {
+    auto& tab = *bar->Get<LockedTab>();
+    const SceneObject& scroll = *tab.Object().Find("Scroll");
+    tab.Open(false);
+    EXPECT_TRUE(tab.IsOpened());
+    EXPECT_EQ(tab.Object().Parent(), bar->OpenedTabsContainer());
+    EXPECT_TRUE(scroll.ActiveSelf());
+    tab.Close(false);
+    EXPECT_FALSE(tab.IsOpened());
+    EXPECT_EQ(tab.Object().Parent(), bar->ClosedTabsContainer());
+    EXPECT_FALSE(scroll.ActiveSelf());
+}
+
 TEST_F(Tabs, ShowsATabOfExactlyTheAskedType) {
     EXPECT_EQ(bar->Get<FriendsTab>(), &Tab("One"));
     EXPECT_EQ(bar->Get<InvitesTab>(), &Tab("Three"));

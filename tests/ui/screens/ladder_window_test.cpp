@@ -438,6 +438,42 @@ TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
     }
 }
 
+// A row wears its place's look: the plate, the number's and the trophy's colours and the box of
+// the first three places, and the look of place 0 for any other place.
+TEST_F(Ladder, ARowWearsTheLookOfItsPlaceOrTheDefaultOne) {
+    Open(Board(12, 0));
+    LadderElement& row = window->PlayerRating();
+    for (const FieldSlot& slot : CollectFields([&](Fields& f) { row.Describe(f); }))
+        if (slot.name == "placesVisual") {
+            auto& visuals = *static_cast<std::vector<LadderElement::PlaceVisual>*>(slot.field);
+            ASSERT_EQ(visuals.size(), 4u);
+            for (std::size_t i = 0; i < visuals.size(); ++i) {
+                visuals[i].TextColor = Color{0.1f * float(i + 1), 0.5f, 0.5f, 1};
+                visuals[i].TrophyImageColor = Color{0.5f, 0.1f * float(i + 1), 0.5f, 1};
+            }
+        }
+    const UI::Image& plate = *row.Object().Find("Body/Plate")->GetComponent<UI::Image>();
+    const UI::Image& trophy = *row.Object().Find("Body/Trophy")->GetComponent<UI::Image>();
+    const struct {
+        std::uint32_t place;
+        std::size_t look;
+        const char* plate;
+    } cases[] = {{1, 1, "ui/Art/Ladder/RowGold"},
+                 {7, 0, "ui/Art/Ladder/RowDefault"},
+                 {3, 3, "ui/Art/Ladder/RowBronze"},
+                 {2, 2, "ui/Art/Ladder/RowSilver"}};
+    for (const auto& c : cases) {
+        LadderPlayer player = window->Data().MyPlayer;
+        player.Place = c.place;
+        row.Init(player, LadderRewardStatus::NotAvailable, LadderElement::LadderType::Gold);
+        EXPECT_EQ(row.PlaceText().GetText(), std::to_string(c.place));
+        EXPECT_EQ(row.PlaceText().GetColor(), (Color{0.1f * float(c.look + 1), 0.5f, 0.5f, 1})) << c.place;
+        EXPECT_EQ(trophy.GetColor(), (Color{0.5f, 0.1f * float(c.look + 1), 0.5f, 1})) << c.place;
+        EXPECT_EQ(plate.GetSprite(), resources.Load<Sprite>(c.plate)) << c.place;
+        EXPECT_EQ(plate.GetColor(), (Color{1, 1, 1, 1})) << c.place;
+    }
+}
+
 // A row without a 3D box shows its place's box picture instead: none once the reward is earned,
 // and one that pulses from its rest size, and only while the reward waits to be taken.
 TEST_F(Ladder, ARowsBoxPicturePulsesFromItsRestSizeOnlyWhileTheRewardWaits) {
