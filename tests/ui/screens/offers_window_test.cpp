@@ -160,6 +160,7 @@ TEST_F(Offers, APageShowsOnlyItsOwnPriceBeforeTheDiscount) {
         {"a half going up to the even tenth", 1.025, 50, "$1.03", "$2.20"},
         {"no price value", std::nullopt, 50, "$4.99", ""},
         {"a whole discount", 4.99, 100, "$4.99", ""},
+        {"all but a hundredth off", 4.99, 99, "$4.99", "$499.10"},
         {"no cents to replace", 60, 50, "💎 60", "💎 60"},
         // Prices from 0 to a million millions have an old price; others none.
         {"a price under one", 0.5, 50, "$0.50", "$1.10"},
