@@ -7,6 +7,7 @@
 #include "core/localization_manager.h"
 #include "engine/engine_fixture.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/layers.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/selectable.h"
@@ -332,6 +333,13 @@ TEST_F(Reveal, ADeviceStandsOnItsAnchorAsAPreviewWithItsNameAndGoesWithTheView) 
     const auto* device = anchor->GetChild(0).GetComponent<DeviceViewAbstract>();
     ASSERT_NE(device, nullptr);
     EXPECT_FALSE(device->CanHandleClicks);
+    // Drawn by the reveal's stage camera: every part of it on the preview layer.
+    std::vector<const SceneObject*> parts{&device->Object()};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i]->layer, Layers::Preview) << parts[i]->Name();
+        for (std::size_t c = 0; c < parts[i]->ChildCount(); ++c) parts.push_back(&parts[i]->GetChild(c));
+    }
+    EXPECT_GT(parts.size(), 1u);
     EXPECT_EQ(shown->Object().FindDeep("Header")->GetComponent<Text>()->GetText(),
               LocalizationManager::Instance()->Get("device_DishWasher"));
     window->Clear(false);
