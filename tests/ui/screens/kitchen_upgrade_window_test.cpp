@@ -179,6 +179,33 @@ TEST_F(KitchenScreen, ListsUpgradesByWeightAndPreselectsTheRecommendedOne) {
     }
 }
 
+// A list longer than its view opens scrolled to the recommended row, and a device asked for
+// scrolls the list to its own row.
+TEST_F(KitchenScreen, ALongListOpensOnTheRecommendedRowAndScrollsToADeviceAskedFor) {
+    KitchenData data = Burger();
+    for (const auto type : {SvConfigCommon::SlicingTable, SvConfigCommon::TrashBox, SvConfigCommon::DishWasher,
+                            SvConfigCommon::ColaMachine, SvConfigCommon::Grill, SvConfigCommon::Oven}) {
+        KitchenAdditionalDeviceData more = data.AdditionalDevices[0];
+        more.DeviceTypeId = type;
+        data.AdditionalDevices.push_back(more);
+    }
+    Open(data);
+    ScrollRect& list = *window->Object().Find("List")->GetComponent<ScrollRect>();
+    const auto positionOf = [&](const KitchenShortInfoItem* row) {
+        return 1 - float(row->Object().SiblingIndex()) / float(window->Rows().size());
+    };
+    ASSERT_EQ(window->Rows().size(), 9u);
+    ASSERT_NE(window->SelectedItem(), nullptr);
+    EXPECT_NEAR(list.VerticalNormalizedPosition(), positionOf(window->SelectedItem()), 1e-4f);
+    for (const auto& row : window->Rows()) {
+        const auto& item = row->ItemData;
+        if (item.DataType == KitchenItemData::ItemType::AdditionalDevice) {
+            window->ScrollToAdditionalDevice(item.AdditionalDeviceData.DeviceTypeId);
+            EXPECT_NEAR(list.VerticalNormalizedPosition(), positionOf(row.Get()), 1e-4f) << row->Name().GetText();
+        }
+    }
+}
+
 TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
     Open(Burger());
     Press("Detail/Upgrade");
