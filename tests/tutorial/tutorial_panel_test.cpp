@@ -39,6 +39,28 @@ struct TutorialScreens : Testing::KitFixture {
     TutorialPanel* panel = nullptr;
 };
 
+// A message darkens the screen around a hole when its hole has a width, a height or a target.
+TEST_F(TutorialScreens, AMessagesHoleCountsWhenItHasAWidthAHeightOrATarget) {
+    const struct {
+        const char* what;
+        bool hole;
+        Vec2 size;
+        bool target, active;
+    } cases[] = {{"no hole", false, {0, 0}, false, false}, {"an empty hole", true, {0, 0}, false, false},
+                 {"a width", true, {40, 0}, false, true},  {"a height", true, {0, 40}, false, true},
+                 {"a target", true, {0, 0}, true, true},   {"everything", true, {40, 40}, true, true}};
+    for (const auto& c : cases) {
+        ChefMessageData message = Line("tutorial_burger_lvl1_intro_1");
+        if (c.hole) {
+            ImageHoleData hole;
+            hole.Size = c.size;
+            if (c.target) hole.TargetTransform = Ref<RectTransform>(*panel->Object().GetRectTransform());
+            message.ImageHole = hole;
+        }
+        EXPECT_EQ(message.IsImageHoleActive(), c.active) << c.what;
+    }
+}
+
 TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEndsOnce) {
     ASSERT_NE(panel, nullptr);
     int ended = 0;
