@@ -852,17 +852,21 @@ TEST_F(FinishScreen, ACoopBarCountsTheTeamsTotalAndTakesTheColourOfItsVerdict) {
         float fill;
         int shown;
         const char* goal = "GoalTypeEarnMoney";
+        std::uint32_t maxGoal = 100;
     };
-    for (Case c : {Case{70, 50, true, 1.0f, 100}, Case{30, 20, false, 0.5f, 50}, Case{10, 15, true, 0.25f, 25},
-                   Case{70, 50, true, 1.0f, 120, "GoalTypeServeCustomers"}}) {
-        ui->ShowWindow<FinishGameWindow>(
-            Data(Match{.goal = c.goal, .coop = true, .won = c.won, .mine = c.mine, .theirs = c.theirs}));
+    // A goal of one is reached by the first coin; a level without a goal count has no goal to stop at.
+    for (Case c :
+         {Case{70, 50, true, 1.0f, 100}, Case{30, 20, false, 0.5f, 50}, Case{10, 15, true, 0.25f, 25},
+          Case{70, 50, true, 1.0f, 120, "GoalTypeServeCustomers"}, Case{30, 20, true, 1.0f, 1, "GoalTypeEarnMoney", 1},
+          Case{30, 20, true, 1.0f, 50, "GoalTypeEarnMoney", 0}}) {
+        ui->ShowWindow<FinishGameWindow>(Data(Match{
+            .goal = c.goal, .coop = true, .won = c.won, .mine = c.mine, .theirs = c.theirs, .maxGoal = c.maxGoal}));
         const UI::Image& fill = *Find("Coop/Bar/Fill").GetComponent<UI::Image>();
         const auto winning = fill.GetSprite();
         PlayOut();
         const int total = int(c.mine + c.theirs);
         EXPECT_EQ(Find("Coop/Bar/Count").GetComponent<CounterAnimator>()->TargetValue(), c.shown) << total;
-        EXPECT_EQ(Shown("Coop/Bar/Count"), std::to_string(c.shown) + "/100") << total;
+        EXPECT_EQ(Shown("Coop/Bar/Count"), std::to_string(c.shown) + "/" + std::to_string(c.maxGoal)) << total;
         EXPECT_NEAR(fill.FillAmount(), c.fill, 1e-3f) << total;
         EXPECT_EQ(fill.GetSprite() == winning, c.won) << total;
         EXPECT_EQ(Shown("Coop/MyName"), "Me");
