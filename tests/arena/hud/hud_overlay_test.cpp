@@ -540,6 +540,32 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
+// The panel released with the level gives every element back at once and keeps none: a name plate
+// that the next level takes from the pool is that level's alone.
+TEST_F(HudOverlay, AReleasedPanelKeepsNothingOfTheLastLevel) {
+    const std::size_t free = pool->FreeCount("PlayerName");
+    Transform& chef = Thing("Chef");
+    panel->AddCharacterName(chef, "Chef", true, false);
+    const ProgressType timer[] = {ProgressType::Timer};
+    panel->AddProductProgress(Thing("Product"), 42, timer);
+    panel->AddDeviceProgress(5, Thing("Device"), ProgressType::Timer, Timers::TimerType::ProductProgressNormal, true,
+                             {});
+    panel->LockDeviceVisual(9, 3, Thing("Locked"));
+    ASSERT_EQ(panel->NameCount() + panel->ProductCount() + panel->DeviceProgressCount() + panel->LockCount(), 4u);
+    panel->Release();
+    EXPECT_EQ(panel->NameCount(), 0u);
+    EXPECT_EQ(panel->ProductCount(), 0u);
+    EXPECT_EQ(panel->DeviceProgressCount(), 0u);
+    EXPECT_EQ(panel->LockCount(), 0u);
+    EXPECT_EQ(pool->FreeCount("PlayerName"), free);
+    Transform& next = Thing("NextChef", {2, 0, 10});
+    panel->AddCharacterName(next, "Next", true, false);
+    Frames(2);
+    EXPECT_EQ(panel->NameCount(), 1u);
+    EXPECT_EQ(pool->FreeCount("PlayerName"), free - 1) << "the new plate stays taken";
+    panel->Release();
+}
+
 // Unlocking a kind of device takes the locks of every device of that kind, and of no other kind.
 TEST_F(HudOverlay, UnlockingAKindOfDeviceTakesTheLocksOfThatKindOnly) {
     for (const bool animated : {false, true}) {
