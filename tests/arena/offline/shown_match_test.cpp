@@ -169,6 +169,12 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         const IProductProgressHud* shown = &room.Presenter().Hud();
         EXPECT_EQ(ProductViewAbstract::progressHud, shown) << "the level's products show their bars on the HUD";
         EXPECT_FALSE(hud->BotComplexitySwitchEvent.Empty());
+        // A product asking for its bars gets the panel's own.
+        const auto products = scene.FindComponents<ProductViewAbstract>();
+        ASSERT_FALSE(products.empty());
+        const auto bars = room.Presenter().Hud().AddProductProgress(*products[0], {ProgressType::Timer});
+        EXPECT_NE(bars[std::size_t(ProgressType::Timer)], nullptr);
+        EXPECT_EQ(bars[std::size_t(ProgressType::Numeric)], nullptr);
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
         // Nothing of the level gone reaches the HUD any more: no product's bar, no difficulty button.
