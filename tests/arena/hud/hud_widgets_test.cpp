@@ -456,6 +456,9 @@ TEST_F(HudWidgets, AStepCounterRunsThePartOfItsClipBetweenItsStartAndEndTimes) {
     auto& steps = Testing::ComponentAt<DiscreteProgress>(*made);
     const Transform& step = made->Find("Root/Step")->GetTransform();
     steps.OnGetFromPool();
+    steps.SetValue(0.5f);
+    EXPECT_EQ(steps.ShownStep(), 4) << "seven steps until told otherwise: 3.5 rounds to the even 4";
+    steps.OnGetFromPool();
     steps.SetScale(4);
     steps.SetValue(0.25f);
     Frames(60, Millis(20));
