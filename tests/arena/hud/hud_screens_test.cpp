@@ -125,11 +125,16 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
 // A cook's avatar is asked of the avatars controller; a picture without a sprite (every built-in
 // key, with no atlas) leaves the built-in face, and is given back when the HUD closes.
 TEST_F(HudScreens, ACooksAvatarWithoutASpriteLeavesTheBuiltInFace) {
-    AvatarsController avatars(nullptr, {});
+    int downloads = 0;
+    AvatarsController avatars(nullptr,
+                              [&](const std::string&, std::function<void(TextureFetchResult)>) { ++downloads; });
     AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
     LevelStats stats;
     InitTwoCooks(stats, true);
     hud->AddCharacter({0, "Chef", AvatarsController::DummyAvatarKey, true, false, {}, {}});
+    // The rival's own picture is fetched from where its record says.
+    hud->AddCharacter({1, "Rival", "https://pictures.example.test/rival.png", false, true, {}, {}});
+    EXPECT_EQ(downloads, 1);
     ui->ShowWindow<ArenaWindow>();
     hud->ShowUI();
     auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
@@ -528,6 +533,15 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_TRUE(button.HasBooster());
     button.Reset();
     EXPECT_FALSE(button.HasBooster()) << "a reset button holds no booster";
+    // A picture given back half covered starts uncovered for the next booster that takes it.
+    button.Init(l.Booster(Money), l.boosters.get(), false);
+    ASSERT_NE(button.Visual(), nullptr);
+    button.Visual()->SetCooldownProgress(0.7f);
+    const BoosterButtonData* given = button.Visual();
+    button.Reset();
+    button.Init(l.Booster(Money), l.boosters.get(), false);
+    EXPECT_EQ(button.Visual(), given) << "the pool's same picture";
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f);
 }
 
 // A booster whose effect lasts glows on its button while the effect runs, and a button reset while

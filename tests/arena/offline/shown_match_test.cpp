@@ -34,6 +34,7 @@
 #include "view/characters/character_view.h"
 #include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
+#include "view/level/grid_view.h"
 #include "view/pools/pool_manager.h"
 #include "view/products/product_view.h"
 
@@ -283,6 +284,28 @@ TEST_F(ShownMatch, TheHudsDifficultyButtonsStepTheBotsComplexity) {
 
 // A device the player's cook is on the way to is ringed, and the ring fades out when it is not
 // (the ring's strength; the first device of this kitchen has no ring renderer of its own).
+// A tap on an empty floor cell walks the player's cook there; a device's own cell takes no floor tap.
+TEST_F(ShownMatch, ATapOnAnEmptyFloorCellWalksTheCookThere) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    GameLevel& level = *room.GetGameLevel();
+    ASSERT_NE(room.LevelView(), nullptr);
+    GridView* grid = room.LevelView()->GetGridView();
+    ASSERT_NE(grid, nullptr);
+    for (const Cell& cell : level.GetGrid().Cells()) {
+        const CellView* view = grid->GetCell(cell.coord);
+        EXPECT_TRUE(!view || view->CellInputEvent.Empty() == cell.HasDevice()) << cell.coord.x << "," << cell.coord.y;
+    }
+    const BaseCharacter& cook = *level.GetCharacterController()->GetPlayer();
+    const Coord from = cook.PathFollower().GetCell()->coord;
+    const Coord to{from.x, from.y == 4 ? 5 : 4};
+    CellView* target = grid->GetCell(to);
+    ASSERT_NE(target, nullptr);
+    target->Click();
+    EXPECT_TRUE(FramesUntil([&] { return cook.PathFollower().GetCell()->coord == to; }));
+}
+
 TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
     Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
     Room& room = Game::GetRoom();

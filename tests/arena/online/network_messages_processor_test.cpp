@@ -627,8 +627,10 @@ TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfI
     SvMessages::StateData server = filling;
     *server.mutable_characters() = rejoin.state().characters();
     *rejoin.mutable_state() = server;
+    const int statsShown = world.statsShown;
     world.processor->ProcessGameStart(rejoin);
     EXPECT_EQ(MachineHistory(level, *machine), empty) << "the start's cup, still filling";
+    EXPECT_EQ(world.statsShown, statsShown + 1) << "the HUD shows the start's numbers";
 }
 
 // The cook takes the box's burger bun while the drink machine's cup fills; the server's snapshot,

@@ -77,6 +77,8 @@ struct OnlineLevelWorld : RoomWorld {
     std::vector<std::pair<std::uint32_t, std::string>> notices;
     // (character id, cell, marker colour) of each debug position shown.
     std::vector<std::tuple<std::uint32_t, Coord, int>> syncPositions;
+    // How often the processor asked the HUD to show the statistics again.
+    int statsShown = 0;
 
     OnlineLevelWorld() {
         Game::SetMode(GameMode::Master);
@@ -103,7 +105,7 @@ struct OnlineLevelWorld : RoomWorld {
             room().GetGameLevel(),
             MatchMessagesHooks{
                 .showPlayerReaction = [this](std::uint32_t c, std::int32_t id) { reactions.emplace_back(c, id); },
-                .updateStatsData = {},
+                .updateStatsData = [this] { ++statsShown; },
                 .showCharacterTransformNotification = [this](std::uint32_t c,
                                                              const std::string& key) { notices.emplace_back(c, key); },
                 .showSyncPosition = [this](std::uint32_t c, Coord cell,

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "arena/arena_controller.h"
 #include "arena/online/scripted_link.h"
 #include "arena/pause/arena_windows.h"
+#include "arena/room/room.h"
 #include "arena/start/start_windows.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_manager.h"
@@ -50,8 +52,22 @@ struct ArenaScreens : Testing::KitFixture {
 
 // An error of the match server ends the match behind the fatal error window, which names the
 // server's cause; its exit leaves the match.
+// Keeps each analytics event's parameters, by event.
+struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
+    std::map<std::string, std::map<std::string, std::string>>& heard;
+    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
+    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+        auto& event = heard[std::string(eventType)];
+        if (parameters)
+            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
+    }
+};
+
 TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
     Game::routines = &loop;
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    Frames(60);
     Testing::ScriptedLink link;
     ArenaController& arena = Game::Arena();
     arena.arenaService = [&] { return &link; };
@@ -68,6 +84,13 @@ TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
         EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_doesnt_exist", {"arena_error", "4"}));
         EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
         EXPECT_EQ(Game::Mode(), GameMode::Master);
+        // The analytics hear the server's code and cause, and the seconds since the matchmaking began.
+        ASSERT_TRUE(events.contains("arena_error"));
+        EXPECT_EQ(events["arena_error"]["code"], "4");
+        EXPECT_EQ(events["arena_error"]["extra_info"], "join failed");
+        const double since = Game::GetRoom().TimePassedSinceMatchmakingStart();
+        ASSERT_GT(since, 0.5);
+        EXPECT_NEAR(std::stod(events["arena_error"]["time"]), since, 0.051);
         window->OnExit();
         EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
     }();

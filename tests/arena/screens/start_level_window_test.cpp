@@ -154,11 +154,20 @@ TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce
     data->PassiveBoosters.Erase(3);
     ui->ShowWindow<StartLevelWindow>(data);
     EXPECT_FALSE(Find("NonStick").ActiveSelf()) << "a booster with no entry is not offered";
+    // A card taken along wears the selected look, and its own again when it is put back.
+    const auto card = [&] { return Find("ExtraMoney").GetComponent<UI::Image>()->GetSprite()->Name(); };
+    const auto counter = [&] { return Find("ExtraMoney").Find("Counter")->GetComponent<UI::Image>()->GetSprite(); };
+    const std::string available = card();
+    const auto availableCounter = counter();
     Item("ExtraMoney").OnClick();
     EXPECT_TRUE(data->PassiveBoosters[1].IsSelected);
     EXPECT_TRUE(Find("ExtraMoney").Find("Tick")->ActiveSelf());
+    EXPECT_EQ(card(), "TabOn");
+    EXPECT_NE(counter(), availableCounter);
     Item("ExtraMoney").OnClick();
     EXPECT_FALSE(data->PassiveBoosters[1].IsSelected) << "a second tap puts it back";
+    EXPECT_EQ(card(), available);
+    EXPECT_EQ(counter(), availableCounter);
     Item("PatientCustomers").OnClick();
     EXPECT_EQ(actions.buy, std::vector<std::uint32_t>{2}) << "none owned: the shop opens";
     EXPECT_FALSE(data->PassiveBoosters[2].IsSelected);
