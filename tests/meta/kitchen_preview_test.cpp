@@ -297,6 +297,23 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(plays, 2);
 }
 
+// A device changed again once the kitchen has shown its first change waits to be unpacked once,
+// after the changes that came between.
+TEST_F(LobbyKitchen, ADeviceChangedAgainAfterItWasShownIsUnpackedOnceAndLast) {
+    StartWithKitchen("");
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    ASSERT_TRUE(Preview().CollectedDevicesChanges().empty()) << "shown";
+    ASSERT_EQ(Preview().UnpackDevicesList().size(), 1u);
+    PushGame(Kitchen(Device("EmptyTable", 0, 1) + Device("WaferConeBox", 0, 1)), {KitchensField});
+    Frames(2);
+    PushGame(Kitchen(Device("EmptyTable", 0, 2) + Device("WaferConeBox", 0, 1)), {KitchensField});
+    Frames(2);
+    std::vector<SvConfigCommon::DeviceTypeID> unpack;
+    for (const auto& device : Preview().UnpackDevicesList()) unpack.push_back(device.typeid_());
+    EXPECT_EQ(unpack, (std::vector{SvConfigCommon::WaferConeBox, SvConfigCommon::EmptyTable}));
+}
+
 // Set up again, the preview still hears the profile's kitchens once.
 // A kitchen that the balance gives no preview leaves the picture empty, and says so.
 TEST_F(LobbyKitchen, AKitchenWithoutAPreviewLeavesThePictureEmpty) {
