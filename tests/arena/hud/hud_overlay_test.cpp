@@ -566,6 +566,22 @@ TEST_F(HudOverlay, AReleasedPanelKeepsNothingOfTheLastLevel) {
     panel->Release();
 }
 
+// A name plate destroyed under the panel is not handed back to the pool as if it lived.
+TEST_F(HudOverlay, APlateDestroyedUnderThePanelIsNotGivenToThePool) {
+    const std::size_t free = pool->FreeCount("PlayerName");
+    panel->AddCharacterName(Thing("Chef"), "Chef", true, false);
+    ASSERT_EQ(pool->FreeCount("PlayerName"), free - 1);
+    SceneObject& names = *panel->Object().Find("Names");
+    SceneObject* plate = nullptr;
+    for (std::size_t i = 0; i < names.ChildCount() && !plate; ++i)
+        if (names.GetChild(i).ActiveSelf()) plate = &names.GetChild(i);
+    ASSERT_NE(plate, nullptr);
+    plate->Destroy();
+    panel->Release();
+    EXPECT_EQ(pool->FreeCount("PlayerName"), free - 1);
+    Frames(1);
+}
+
 // Unlocking a kind of device takes the locks of every device of that kind, and of no other kind.
 TEST_F(HudOverlay, UnlockingAKindOfDeviceTakesTheLocksOfThatKindOnly) {
     for (const bool animated : {false, true}) {
