@@ -165,6 +165,17 @@ TEST_F(ConfigCache, ADiskThatTakesNoWritesEndsTheExchangeWithTheBalanceInMemory)
     const std::string map = CrcFile();
     EXPECT_NE(map.find(R"("23":0)"), std::string::npos) << "the old file must not pass for the new one: " << map;
     EXPECT_NE(map.find(R"("15":2015)"), std::string::npos) << map;
+    // Once the disk takes the kind again in the same run, its new copy is kept with its CRC.
+    fs::remove(Balance() / "Kitchens");
+    int actualized = 0;
+    manager->ActualizeBalance(service, [&] { ++actualized; });
+    AnswerFullConfig({{Kitchens, ServedBlobs().at(Kitchens)}});
+    AnswerMetadata(CrcsOfAll(2500));
+    EXPECT_EQ(actualized, 1);
+    EXPECT_TRUE(fs::is_regular_file(Balance() / "Kitchens"));
+    EXPECT_NE(CrcFile().find(R"("23":2523)"), std::string::npos) << CrcFile();
+    service.fullConfig.clear();
+    service.metadata.clear();
 
     fs::remove_all(Balance());
     std::ofstream(Balance()) << "a file where the folder should be";
