@@ -310,8 +310,14 @@ TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
         // Both pages show what they hold while the strip moves; once it stops only the new one does.
         EXPECT_TRUE(leaving.IsContentShown());
         EXPECT_TRUE(window->CurrentView()->IsContentShown());
-        // The light over the podium fades out under the slide and back in once it ends.
+        // The light over the podium fades out under the slide and back in once it ends, white
+        // throughout.
         EXPECT_LT(ray.GetColor().a, 0.45f);
+        for (int frame = 0; frame < 30; ++frame) {
+            const Color shown = ray.GetColor();
+            EXPECT_EQ(Vec3(shown.r, shown.g, shown.b), Vec3(1, 1, 1)) << frame;
+            Frames(1);
+        }
         Frames(60);
         EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from - width);
         EXPECT_FLOAT_EQ(ray.GetColor().a, 0.5f);
