@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
@@ -143,8 +144,9 @@ TEST_F(Widgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
                             "NewStarProduction: {starTemplate: Star}\n"
                             "Star:\n"
                             "  RectTransform: {}\n"
-                            "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
+                            "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill, sparkles: Star/Sparks}\n"
                             "  On: {RectTransform: {}, Image: {}}\n"
+                            "  Sparks: {active: false, RectTransform: {}, ParticleSystem: {playOnAwake: false}}\n"
                             "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
                             "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
     auto& production = Testing::ComponentAt<NewStarProduction>(row);
@@ -171,6 +173,13 @@ TEST_F(Widgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
     EXPECT_EQ(earned, 3);
     counter.ValueChangedEvent.Raise(30);
     EXPECT_EQ(earned, 3) << "a star turns on once";
+    // The star's clip calls for its sparkles; a star turned off puts them away.
+    const ParticleSystem& sparks = *stars[0]->Object().Find("Sparks")->GetComponent<ParticleSystem>();
+    stars[0]->OnSparkles();
+    EXPECT_TRUE(sparks.Object().ActiveSelf());
+    EXPECT_TRUE(sparks.IsPlaying());
+    stars[0]->SetOn(false);
+    EXPECT_FALSE(sparks.Object().ActiveSelf());
 }
 
 TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {
