@@ -1286,6 +1286,9 @@ TEST_F(DeviceLooks, ASauceBottleOutsidePlayShowsItsEndState) {
 TEST_F(DeviceLooks, ATapToldAgainThatItPoursPlaysOn) {
     auto& view = ViewOf<DispenserView>(kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}));
     Animator& tap = *view.Object().Find("Tap")->GetComponent<Animator>();
+    const auto* drops = view.Object().Find("Tap")->GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_NE(drops, nullptr);
+    EXPECT_EQ(drops->GetTransform().LocalPosition(), Vec3(0, 0, 0)) << "its drops come from the tap itself";
     view.OnRunProcess(true, false);
     Frames(20);
     const float played = tap.GetCurrentStateInfo(0).normalizedTime;

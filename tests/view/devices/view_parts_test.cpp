@@ -487,6 +487,12 @@ TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
     grill.OnSetWare(1, -1, pan);
     EXPECT_EQ(grill.HeldProductView(), nullptr);
     EXPECT_EQ(grill.HeldWareView(), nullptr);
+    // Given back to its pool, it holds nothing for its next use.
+    grill.OnSetProduct(1, 5, &plate);
+    grill.OnSetWare(1, 6, pan);
+    grill.OnReturnToPull();
+    EXPECT_EQ(grill.HeldProductView(), nullptr);
+    EXPECT_EQ(grill.HeldWareView(), nullptr);
 }
 
 // A cook's hands name each kind of holder in its template and hold that kind there.
