@@ -107,8 +107,12 @@ void AnimationPlayer::Update() {
     ClipPlayer* clips = Clips();
     ClipState* s = clips ? clips->State(currentClip) : nullptr;
     double now = Now();
-    if (unscaledTime && s && GetLoop().Time().timeScale != 1 && now <= endTime && s->Length() > 0)
+    if (unscaledTime && s && GetLoop().Time().timeScale != 1 && now <= endTime && s->Length() > 0) {
         s->SetNormalizedTime(std::clamp(float(1 - (endTime - now) / s->Length()), 0.f, 1.f));
+        // The pose follows at once: on the frame that reaches the end the clip stops below, and
+        // would otherwise keep the previous frame's pose.
+        clips->Sample();
+    }
     if (now < endTime) return;
     // The clip's end.
     if (IsLoop && s)

@@ -284,6 +284,8 @@ TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
     player.Play("");
     Frames(4, Millis(50));
     EXPECT_NEAR(Height(player), 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
+    Frames(6, Millis(50));
+    EXPECT_NEAR(Height(player), 1, 1e-3f) << "at its end on the frame that reaches it";
     loop.SetTimeScale(1);
 }
 

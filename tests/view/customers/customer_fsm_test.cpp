@@ -6,6 +6,7 @@
 #include "actors/customers/customer.h"
 #include "actors/customers/states_flow.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
@@ -910,15 +911,20 @@ Orders: {RectTransform: {}}
 // A tap on the bubble, or a finger dragged onto it, is a tap on its customer's seat; a customer with
 // no seat yet takes no tap. The bubble shows the double money of a loyal customer only.
 TEST_F(CustomerFsmTest, ATapOnTheBubbleIsATapOnTheSeat) {
+    files.Write("Anim/Press.yaml", "asset: AnimationClip\nlength: 0.3\n");
     files.Write("T/Status.yaml", R"(RectTransform: {}
-CustomerStatus: {doubleMoneyContainer: Money, progressRect: Fill, progressImage: Fill, customerOrderContainer: Orders}
+CustomerStatus: {doubleMoneyContainer: Money, progressRect: Fill, progressImage: Fill, customerOrderContainer: Orders,
+  clickAnimation: Press}
 Money: {RectTransform: {}}
 Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
 Orders: {RectTransform: {}}
+Press: {RectTransform: {}, ClipPlayer: {clip: Anim/Press, playAutomatically: false}}
 )");
     auto& status = *scene.Instantiate("T/Status")->GetComponent<CustomerStatus>();
     status.Init(customer);
     EXPECT_FALSE(status.IsDoubleMoneyShown());
+    const ClipPlayer& press = *status.Object().Find("Press")->GetComponent<ClipPlayer>();
+    EXPECT_FALSE(press.IsPlaying());
     customer.IsLoyal = true;
     status.UpdateLoyalState();
     EXPECT_TRUE(status.IsDoubleMoneyShown());
@@ -926,6 +932,7 @@ Orders: {RectTransform: {}}
     status.CustomerInputEvent.Add(status, [&](std::int32_t seat, Coord at) { taps.emplace_back(seat, at); });
     status.OnClick();
     EXPECT_TRUE(taps.empty()) << "no seat yet";
+    EXPECT_TRUE(press.IsPlaying()) << "the bubble answers the tap all the same";
     Testing::DeviceKitchen kitchen;
     auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {3, 0});
     customer.SetSeat(&seat);
