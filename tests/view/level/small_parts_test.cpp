@@ -432,6 +432,8 @@ TEST_F(SmallParts, DebugPositionMarkersStandOnTheNamedCellsUntilCleared) {
     EXPECT_EQ(markers.Marker(9)->GetTransform().Position(), Vec3(1, 0, 2));
     EXPECT_EQ(colour(7), (Color{1, 0, 0, 1}));
     EXPECT_EQ(colour(9), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(markers.Marker(7)->GetComponent<MeshRenderer>()->shape.radius, SyncPositionMarkers::Diameter / 2)
+        << "a sphere as wide as the marker's diameter";
     Ref<SceneObject> kept(*markers.Marker(7));
     markers.Clear();
     Frames(1);

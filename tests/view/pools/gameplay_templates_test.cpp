@@ -1,4 +1,5 @@
 #include "view/pools/gameplay_templates.h"
+#include "view/pools/template_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,34 @@ TEST_F(TemplateLists, TemplatesLoadInElevenMillisecondSlicesOfFrames) {
         EXPECT_EQ(items[i].source, resources.LoadTemplate(elements[i + 1].path)) << elements[i + 1].path;
         EXPECT_EQ(items[i].InitialCount, elements[i + 1].count) << elements[i + 1].path;
     }
+}
+
+// The content's catalogue finds the product figures in the products' folder and the filled pans
+// in the pans' folder, each by the products it shows, in the order of their paths; a template that
+// shows no product, or is no figure, is left out.
+TEST(ContentCatalogue, FindsTheFiguresOfProductsAndOfFilledPansByWhatTheyShow) {
+    Testing::TempContent files;
+    const char* patty = "{Products: [{product: Meat, stages: [Fried]}]}";
+    files.Write("Restaurant/Arena/Products/Burger/Patty.yaml", std::string("ProductViewAbstract: ") + patty + "\n");
+    files.Write("Restaurant/Arena/Products/Bun.yaml",
+                "ProductViewAbstract: {Products: [{product: Bread, stages: [Fresh]}]}\n");
+    files.Write("Restaurant/Arena/Products/Plain.yaml", "ProductViewAbstract: {}\n");
+    files.Write("Restaurant/Arena/Products/Decor.yaml", "{}\n");
+    files.Write("Restaurant/Arena/Pans/FullPan.yaml",
+                std::string("FryingWareView: {productHolder: ., Products: [{product: Meat, stages: [Fried]}]}\n"));
+    SteppedClock clock;
+    Loop loop{clock, 5};
+    Resources resources{files.Content(), loop};
+    const ContentTemplateCatalogue catalogue(resources);
+    std::vector<std::string> products, pans;
+    for (const ProductPath& found : catalogue.ProductPaths()) {
+        products.push_back(found.Path);
+        EXPECT_EQ(found.Products.size(), 1u) << found.Path;
+    }
+    for (const ProductPath& found : catalogue.WareProductPaths()) pans.push_back(found.Path);
+    EXPECT_EQ(products,
+              (std::vector<std::string>{"Restaurant/Arena/Products/Bun", "Restaurant/Arena/Products/Burger/Patty"}));
+    EXPECT_EQ(pans, (std::vector<std::string>{"Restaurant/Arena/Pans/FullPan"}));
 }
 
 // Menus and result screens show a skin's figure, or the dummy chef for a skin that has none.
