@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bots/brain/bot_control_player_module.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "kitchen/products/product_controller.h"
 #include "level/countdown/timer_controller.h"
@@ -448,8 +449,13 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
     At(3, 6).SetProductEvent.Raise(At(3, 6).Uid(), world.Player().Product()->Uid());
     EXPECT_EQ(recorder.reports.steps, reported(4)) << "a juice on that table again is no longer the lesson's";
     offTarget({{seat, false}, {table, true}, {cola, true}, {INetEntity::NoUid, true}}, 4, "serve the juice");
+    const auto* bot = dynamic_cast<const Characters::BotControlPlayerModule*>(
+        world.level->GetCharacterController()->GetPartner()->BotModule.get());
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->IsPaused()) << "the partner waits while the juice is served";
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
     EXPECT_EQ(recorder.reports.steps, reported(5));
+    EXPECT_FALSE(bot->IsPaused()) << "and cooks again once it is";
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
     EXPECT_EQ(recorder.reports.steps, reported(5)) << "a second serving is no longer the lesson's";
 }
