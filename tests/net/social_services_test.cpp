@@ -114,7 +114,9 @@ TEST_F(SocialOnline, EveryCallHearsItsOwnAnswer) {
     vexo->Notifications().GetNotifications(tell("notifications/GetNotifications"));
     vexo->Invites().ActivateInviteCode("CODE1", tell("invites/ActivateInviteCode"));
     vexo->Invites().GetReferralReward(tell("invites/GetReferralReward"));
-    ASSERT_TRUE(RunUntil([&] { return heard.size() == 13; })) << heard.size() << " answered";
+    vexo->Invoices().GetInvoices(tell("invoices/GetInvoices"));
+    vexo->Invoices().ConfirmInvoice("00000000-0000-4000-8000-000000000042", false, tell("invoices/ConfirmInvoice"));
+    ASSERT_TRUE(RunUntil([&] { return heard.size() == 15; })) << heard.size() << " answered";
     for (const auto& [path, answered] : heard) EXPECT_TRUE(answered) << path;
 }
 
