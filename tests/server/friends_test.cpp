@@ -369,6 +369,11 @@ TEST_F(Invitations, FriendGetsAPushedInvitationThatDeclineCloses) {
     EXPECT_EQ(invitation.code(), notifications::NotificationsTypeFriendSuggestMatch);
     EXPECT_EQ(invitation.senderid(), ann.userId);
     EXPECT_EQ(invitation.finishedat(), (sentAt + 30000) / 1000) << "whole seconds";
+    EXPECT_GT(invitation.id(), 0) << "the stored notification's number";
+    EXPECT_EQ(invitation.createdat(), sentAt) << "milliseconds";
+    EXPECT_EQ(invitation.startedat(), sentAt);
+    EXPECT_EQ(pushedBox.notifications(0).SerializeAsString(), invitation.SerializeAsString())
+        << "the push and the box tell the same";
     const auto payload = nlohmann::json::parse(invitation.content().description());
     EXPECT_EQ(payload.at("UserID"), ann.userId);
     EXPECT_TRUE(payload.at("Name").get<std::string>().find('|') != std::string::npos);

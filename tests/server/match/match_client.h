@@ -111,6 +111,7 @@ public:
     std::uint32_t Conv() const { return kcp.Conv(); }
     bool loggedIn = false;
     bool refused = false;
+    NetProto::error_info refusal;  // what the refusal said
 
     int Count(SvMessages::GameMessage::DataCase kind) const {
         int n = 0;
@@ -140,6 +141,7 @@ private:
             loggedIn = true;
         } else if (frame.id == ENetMsgId::user_login_faild_ack) {
             refused = true;
+            refusal = NetProto::error_info::UnPack(reader);
         } else if (frame.id == ENetMsgId::game_message_ack) {
             const auto body = NetProto::game_message::UnPack(reader);
             events::Event envelope;

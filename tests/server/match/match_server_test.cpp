@@ -203,16 +203,21 @@ TEST_F(MatchServerTest, ALoginIsRefusedUnlessItsTokenCarriesTheSeatsRandomBytes)
     const std::vector<std::uint8_t> good = TokenOf("ann");
     std::vector<std::uint8_t> flipped = good;
     flipped.back() ^= 1;
+    // The first of the random bytes wrong, the rest right.
+    std::vector<std::uint8_t> firstWrong = good;
+    firstWrong[good.size() - MatchServer::SecretBytes] ^= 1;
     std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
     std::vector<std::uint8_t> bare(good.begin(), good.end() - MatchServer::SecretBytes);
     // A guess that knows the match id and fills the random bytes with zeros.
     std::vector<std::uint8_t> zeros = bare;
     zeros.resize(good.size(), 0);
     int conv = 0;
-    for (const auto& token : {flipped, cut, bare, zeros}) {
+    for (const auto& token : {flipped, firstWrong, cut, bare, zeros}) {
         MatchClient& client = Connect("try" + std::to_string(conv++), token);
         EXPECT_FALSE(client.loggedIn);
         EXPECT_TRUE(client.refused);
+        EXPECT_EQ(client.refusal.code, 1);
+        EXPECT_EQ(client.refusal.msg, "login refused");
         EXPECT_EQ(client.Count(Case::kLoadRoom), 0);
     }
     EXPECT_TRUE(Connect("ann", good).loggedIn);
