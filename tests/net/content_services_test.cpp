@@ -108,6 +108,29 @@ TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged)
     EXPECT_EQ(versions, (std::vector<std::string>{"12", "12"}));
 }
 
+// The whole configuration is asked with the checksum of every kind held, and a download names its
+// kinds in ascending order whatever order it was given.
+TEST_F(ContentOnline, TheWholeConfigurationNamesTheHeldChecksumsAndADownloadItsKindsInOrder) {
+    ASSERT_TRUE(StartReady());
+    std::optional<int> answered;
+    vexo->Config().GetFullConfig({{1, 100}, {30, 9}}, [&](int code, const auto*) { answered = code; });
+    ASSERT_TRUE(RunUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, 200);
+    ::config::GetFullConfigRequest asked;
+    for (const BackendLine& line : backend->Log())
+        if (line.kind == Kind::SocketRequest && line.path == "config/GetFullConfig") asked.ParseFromString(line.body);
+    using Crcs = std::map<std::uint32_t, std::uint32_t>;
+    EXPECT_EQ(Crcs(asked.crcs().begin(), asked.crcs().end()), (Crcs{{1, 100}, {30, 9}}));
+
+    backend->http = [&](const BackendLine& line) -> std::optional<HttpAnswer> {
+        if (line.path.starts_with("/config/GetConfig")) return HttpAnswer{200, ""};
+        return backend->DefaultHttp(line);
+    };
+    vexo->Config().GetConfig("12", "", {30, 4, 7}, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return HttpGets("/config/GetConfig").size() == 1; }));
+    EXPECT_EQ(HttpGets("/config/GetConfig").back(), "/config/GetConfig?version=12&items=4&items=7&items=30");
+}
+
 TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) {
     ASSERT_TRUE(StartReady());
     backend->socketRequest = [](const ::events::Event&) -> std::optional<::events::Event> { return std::nullopt; };
