@@ -377,6 +377,23 @@ TEST_F(TwoPlayerMatchTest, OnlyTheCooksOwnPlayerFiresItsBooster) {
     EXPECT_EQ(bob.Count(Case::kActivatedBooster), 1);
 }
 
+// A player who has left hears no more of the match: the partner leaving after her tells her
+// nothing, though her link is still open.
+TEST_F(TwoPlayerMatchTest, APlayerWhoLeftIsToldNothingOfThePartnerLeavingAfter) {
+    auto [ann, bob] = PlayAnnAndBobToTheStart();
+    SvMessages::GameMessage leave;
+    leave.set_type(SvMessages::GameMessageTypeGameLeave);
+    ann.Send(leave);
+    Settle();
+    ASSERT_EQ(ann.Count(Case::kGameLeave), 1);
+    ASSERT_EQ(bob.Count(Case::kPlayersUpdate), 1) << "bob hears that a bot took her place";
+    const std::size_t heard = ann.messages.size();
+    bob.Send(leave);
+    Settle();
+    EXPECT_EQ(bob.Count(Case::kGameLeave), 1);
+    EXPECT_EQ(ann.messages.size(), heard);
+}
+
 // One who asked to play alone is never paired with one waiting for a partner, nor the other way.
 TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
     Enter("bob", 2);
