@@ -199,6 +199,8 @@ TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
         ASSERT_EQ(sent.topics_size(), 1);
         EXPECT_EQ(sent.topics(0).type(), row.type) << row.group << row.user << row.room;
         EXPECT_EQ(sent.topics(0).userid(), row.user);
+        EXPECT_EQ(sent.topics(0).groupid(), row.group);
+        EXPECT_EQ(sent.topics(0).name(), row.room);
     }
     {
         Testing::ExpectLogError invalid("invalid topics join parameters");
@@ -211,6 +213,7 @@ TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
     vexo->Topics().TopicMessageSend("topic-1", "hello", nullptr);
     ASSERT_TRUE(RunUntil([&] { return SocketRequests("topics/MessageSend") == 1; }));
     EXPECT_EQ(LastBody<::topics::TopicMessageSendRequest>("topics/MessageSend").data(), "hello");
+    EXPECT_EQ(LastBody<::topics::TopicMessageSendRequest>("topics/MessageSend").topicid(), "topic-1");
 }
 
 TEST_F(SocialOnline, PushesReachTheirEventsAndOnesThatDoNotParseAreDropped) {
