@@ -113,6 +113,24 @@ events:
     EXPECT_TRUE(lid.calls.empty());  // events go to the player's own object
 }
 
+// A playing clip rewound, by name or all at once, plays from its start again: its first events
+// come again with the next step.
+TEST_F(ClipPlayerTest, ARewoundClipCallsItsFirstEventsAgain) {
+    WriteClip("Anim/Tick", "length: 1\nevents: [{time: 0, call: Ping}]\n");
+    player.clips.push_back(resources.Load<AnimationClip>("Anim/Tick"));
+    Gauge& own = *rig.GetComponent<Gauge>();
+    player.Play("Tick");
+    Seconds(0.5f);
+    EXPECT_EQ(own.calls.size(), 1u);
+    player.Rewind("Tick");
+    Seconds(0.25f);
+    EXPECT_EQ(own.calls.size(), 2u);
+    EXPECT_FLOAT_EQ(player.State("Tick")->time, 0.25f);
+    player.Rewind();
+    Seconds(0.25f);
+    EXPECT_EQ(own.calls.size(), 3u);
+}
+
 TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
     WriteClip("Anim/Spin", "wrap: Loop\nlength: 0.5\nevents: [{time: 0.25, call: Ping}]\n");
     player.clips.push_back(resources.Load<AnimationClip>("Anim/Spin"));
@@ -191,6 +209,7 @@ TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
     player.Stop();
     EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
     EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.State("Pop")->time, 0) << "stopped is rewound";
     EXPECT_FALSE(player.Play("Missing", [&] { calls.push_back("never"); }));
     player.Stop();
     EXPECT_EQ(calls.size(), 1u);

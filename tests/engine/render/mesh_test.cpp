@@ -204,6 +204,12 @@ TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
     ASSERT_EQ(m.normals.size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(m.normals[std::size_t(i)], Vec3(0, 1, 0)), 0, 1e-6f) << i;
     EXPECT_EQ(m.normals[3], Vec3(0, 1, 0));
+    // A face standing upright faces along its winding, not up.
+    Mesh wall;
+    wall.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    wall.indices = {0, 1, 2};
+    wall.RecalculateNormals();
+    for (const Vec3& n : wall.normals) EXPECT_NEAR(glm::distance(n, Vec3(0, 0, -1)), 0, 1e-6f);
 }
 
 TEST(Shapes, EqualShapesShareOneMesh) {
