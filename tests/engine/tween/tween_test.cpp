@@ -112,6 +112,10 @@ TEST(Punches, LeaveNothingAtEitherEnd) {
         EXPECT_EQ(PunchShape(t, 0.3f, 2, 0.5f), 0) << t;
     }
     EXPECT_GT(std::abs(PunchShape(0.1f, 1, 10, 1)), 0.1f) << "and swings between";
+    // Four swings over a second, out and back in turn, each smaller than the one before, the backs
+    // by the elasticity: at the swings' peaks, a fifth of the way apart.
+    const float peaks[] = {1, -0.75f * 0.5f, 0.5f, -0.25f * 0.5f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(PunchShape(float(i + 1) / 5, 1, 4, 0.5f), peaks[i], 1e-5f) << i;
 }
 
 TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
@@ -309,6 +313,12 @@ TEST_F(TweenTest, PathsRunThroughTheirWaypointsAtAnEvenSpeed) {
     EXPECT_NEAR(points[4].y, 0.5625f, 1e-5f);
     Seconds(1);
     EXPECT_EQ(t.Position(), Vec3(2, 0, 0));
+
+    // A curve through one waypoint has nothing to bend round: the straight way there.
+    PathTweener& single = Tweens::Path(t, {{2, 4, 0}}, 1, PathType::CatmullRom, 8);
+    Seconds(0.5f);
+    EXPECT_EQ(single.Points(), (std::vector<Vec3>{{2, 0, 0}, {2, 4, 0}}));
+    Seconds(0.5f);
 }
 
 TEST_F(TweenTest, APunchShakesOutAndBackAndEndsWhereItBegan) {
