@@ -102,6 +102,23 @@ TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     EXPECT_GT(side, 0) << "the wall's own normals point sideways";
 }
 
+// The texture of a shape turned about its axis starts and ends on one seam, the side towards +X,
+// from top to bottom: no part of it is turned the other way.
+TEST(Shapes, ATurnedShapesTextureSeamIsOneLineTowardsX) {
+    for (ShapeCase& c : Cases()) {
+        const std::string name = c.name;
+        if (name == "box" || name == "rounded box" || name == "torus") continue;
+        int seam = 0;
+        for (std::size_t i = 0; i < c.mesh.positions.size(); ++i) {
+            if (c.mesh.uvs[i].x != 0) continue;
+            ++seam;
+            EXPECT_GE(c.mesh.positions[i].x, -1e-5f) << name << " " << i;
+            EXPECT_NEAR(c.mesh.positions[i].z, 0, 1e-5f) << name << " " << i;
+        }
+        EXPECT_GT(seam, 0) << name;
+    }
+}
+
 // A lathe's texture runs once around it and once along its profile, from the first point to the last.
 TEST(Shapes, ALathesTextureSpansItsProfileAndItsTurn) {
     const Vec2 pot[] = {{0, 0}, {0.5f, 0}, {0.6f, 0.8f}, {0, 0.8f}};
