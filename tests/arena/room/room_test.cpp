@@ -233,20 +233,25 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
         EXPECT_FALSE(world.room().IsCreated()) << c.error;
         EXPECT_EQ(world.loop.Routines().Count(), 0u) << c.error;
     }
-    // A kitchen form without a width or without a height has no grid to build on.
-    for (const char* size : {"Width: 0 Height: 9", "Width: 6 Height: 0"}) {
+    // A kitchen form without a width or without a height has no grid to build on; one of a single
+    // cell has one, and loads.
+    for (const char* size : {"Width: 0 Height: 9", "Width: 6 Height: 0", "Width: 1 Height: 1"}) {
         SCOPED_TRACE(size);
+        const bool builds = std::string(size) == "Width: 1 Height: 1";
         RoomWorld world;
         std::string forms;
         for (const char* form : {"ID: 1 KitchenFormID: EnvironmentSize6X9", "ID: 2 KitchenFormID: EnvironmentSize7X10"})
             forms += std::string("KitchenForms { ") + form + " KitchenTypeID: BurgerKitchen " + size + " }\n";
         Testing::Apply<Configs::KitchenFormsConfigEntity>(world.balance, 35, forms);
-        Testing::ExpectLogError expected("the level's kitchen form is missing or has no grid size");
+        Testing::ExpectLogError expected(
+            "the level's kitchen form is missing or has no grid size",
+            builds ? Testing::ExpectLogError::MayNotCome : Testing::ExpectLogError::MustCome);
         bool loaded = false;
         world.Load(world.FirstLevel(), [&] { loaded = true; });
         for (int i = 0; i < 5; ++i) world.Frame();
-        EXPECT_FALSE(loaded);
-        EXPECT_FALSE(world.room().IsCreated());
+        EXPECT_EQ(loaded, builds);
+        EXPECT_EQ(world.room().IsCreated(), builds);
+        EXPECT_EQ(expected.Count(), builds ? 0 : 1);
     }
     RoomWorld world;
     Testing::ExpectLogError noLevel("There is no level to reload");
