@@ -267,6 +267,14 @@ TEST_F(CheatsTest, OpenAllAvatarsGrantsEveryConfiguredAvatarWithItsCards) {
     EXPECT_EQ(reward.avatars(0).cards(), 3u);
     EXPECT_EQ(reward.avatars(1).id(), 7u);
     EXPECT_EQ(reward.avatars(1).cards(), 5u);
+    // A single avatar to grant is granted too.
+    Testing::Apply<Configs::AvatarsConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeAvatars,
+                                                 "Avatars { ID: 9 View: 'owl' Cards: 2 }");
+    cheats->OpenAllAvatars();
+    ASSERT_EQ(tavo.rewards.size(), 2u);
+    ASSERT_TRUE(reward.ParseFromString(tavo.rewards.back()));
+    ASSERT_EQ(reward.avatars_size(), 1);
+    EXPECT_EQ(reward.avatars(0).id(), 9u);
 }
 
 // Initialised again, the window keeps one listener on the account's settings and one on each

@@ -247,6 +247,10 @@ TEST_F(ConsoleTest, OpenedAgainItListensToTheDpiFieldOnce) {
     ui->CloseTopWindow();
     Open();
     EXPECT_EQ(endEdit.Count(), listeners);
+    // And an edit of the field that ends sets the threshold from it.
+    graphics.screen.dpi = 480;
+    endEdit.Raise("160");
+    EXPECT_EQ(input.dragThreshold, 15);
 }
 
 TEST_F(ConsoleTest, TheDragThresholdFollowsTheStandardDpi) {
