@@ -77,6 +77,22 @@ TEST(LevelProgressAnimator, StopsAtEachLevelsLastPointBeforeMovingOn) {
     EXPECT_FALSE(counter.IsRunning());
 }
 
+// The bar's share within its level: a level one point wide is empty at its start and full at its end.
+TEST(LevelProgressAnimator, TheShareOfALevelOnePointWideIsEmptyThenFull) {
+    struct Case {
+        std::uint32_t total;
+        std::int32_t level;
+        float share;
+    };
+    for (const Case& c : {Case{10, 1, 0.0f}, Case{11, 2, 0.0f}, Case{5, 0, 0.5f}, Case{15, 2, 4.0f / 9}}) {
+        LevelProgressAnimator counter({10, 11, 20}, FunctionType::linear);
+        counter.Run(c.total, c.total, 0.0f, 0.0f);
+        counter.Update(1.0f);
+        EXPECT_EQ(counter.LevelIndex, c.level) << c.total;
+        EXPECT_FLOAT_EQ(counter.InLevelProgressNorm, c.share) << c.total;
+    }
+}
+
 // A count that jumps at once still stops on the last point of every tier it enters, also when it
 // lands exactly on the next tier's threshold.
 TEST(LevelProgressAnimator, AJumpShowsTheLastPointOfEachTierItCrosses) {
