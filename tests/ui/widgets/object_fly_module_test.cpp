@@ -68,6 +68,26 @@ TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
     EXPECT_EQ(moved, 0) << "the subscriber was dropped";
 }
 
+// Ended with its events, a move that also scales jumps to its end size, says so once and drops
+// its listeners.
+TEST_F(FlyModule, EndWithEventsGivesTheEndScaleAndTellsTheScaleEndOnce) {
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(4, 0, 0));
+    int moved = 0, scaled = 0;
+    module.OnMoveEnd.Add(*thing, [&] { ++moved; });
+    module.OnScaleEnd.Add(*thing, [&] { ++scaled; });
+    module.Start(true, true, false);
+    Run(0.3f);
+    module.End(true);
+    EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(thing->GetTransform().Position(), Vec3(4, 0, 0));
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_FALSE(module.IsStarted);
+    module.Start(true, true, false);
+    Run(1.2f);
+    EXPECT_EQ(scaled, 1) << "the listener was dropped";
+}
+
 TEST_F(FlyModule, ARotationOfAFullTurnEndsAt360AndACopyTakesOnlyTheSettings) {
     module.Initialize(*thing, Vec3(0, 0, 0), Vec3(0, 0, 0));
     module.Start(false, false, true);
