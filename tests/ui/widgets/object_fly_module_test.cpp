@@ -163,7 +163,15 @@ TEST_F(SmallMotions, AScalerShrinksOnlyWhileTheFingerIsDownOnIt) {
         {&ButtonScaler::OnPointerExit, 1, "left after lifting"},
     };
     for (const auto& s : steps) {
+        const float before = button->GetTransform().LocalScale().x;
         (scaler.*s.step)(event);
+        // Each change takes its own effect time, however long the one before took.
+        Frames(2, Millis(40));
+        const float early = button->GetTransform().LocalScale().x;
+        if (before != s.scale) {
+            EXPECT_NE(early, before) << s.what << ": under way";
+            EXPECT_NE(early, s.scale) << s.what << ": not there yet";
+        }
         Run(0.3f);
         EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, s.scale) << s.what;
         EXPECT_FLOAT_EQ(button->Find("Extra")->GetTransform().LocalScale().x, s.scale) << s.what;
