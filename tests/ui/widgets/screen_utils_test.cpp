@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/config_text.h"
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
 #include "support/scene_parts.h"
@@ -104,6 +106,39 @@ TEST_F(Positions, ATapReusesTheRippleClosestToFinishingWhenAllAreBusy) {
     Frames(80);
     EXPECT_FALSE(a.IsBusy);
     EXPECT_FALSE(b.IsBusy);
+}
+
+// A token's text names what opens it: an account level, or the activity by its own name, set in
+// the format given when there is one.
+TEST_F(Positions, ATokensTextNamesTheLevelOrTheActivityThatOpensIt) {
+    Configs::ProtobuffConfigContainer container;
+    const auto& tokens = Testing::Apply<Configs::SimpleTokenTypesConfigEntity>(
+        container, SvConfigCommon::ConfigDataTypeSimpleTokenTypes,
+        "SimpleTokenTypes { key: 'by_level' value { IntTokenTypeID: 1 Visual { LocKey: 'long {0}' ShortLocKey: "
+        "'short {0}' Account { Level: 7 } } } } "
+        "SimpleTokenTypes { key: 'by_activity' value { IntTokenTypeID: 2 Visual { LocKey: 'long {0}' "
+        "Activity { ActivityID: 22 } } } }");
+    const auto& events = Testing::Apply<Configs::EventsConfigEntity>(
+        container, SvConfigCommon::ConfigDataTypeEvents,
+        "Events { ID: 4 Stages { Activities { ID: 22 Visual { Name: 'the_fair' } } } }");
+    auto* loc = LocalizationManager::Instance();
+    ASSERT_EQ(SimpleTokenUtil::GetActivityName(events, *loc, 22), loc->Get("the_fair"));
+    struct Case {
+        const char* token;
+        const char* format;
+        bool isShort;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"by_level", "", false, loc->Get("long {0}", {"7"})},
+        {"by_level", "", true, loc->Get("short {0}", {"7"})},
+        {"by_level", "[{0}]", false, loc->Get("long {0}", {"[7]"})},
+        {"by_activity", "", false, loc->Get("long {0}", {loc->Get("the_fair")})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SimpleTokenUtil::GetSimpleTokenDescription(tokens, events, *loc, c.token, c.format, c.isShort),
+                  c.expected)
+            << c.token << " " << c.format << " " << c.isShort;
 }
 
 TEST_F(Positions, ATokenWithoutTextsReadsAsTheEmptyKey) {
