@@ -31,6 +31,7 @@
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/screens/video/video_window.h"
+#include "ui/screens/wardrobe/select_character_window.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -838,6 +839,19 @@ struct ChefChosenBefore : LobbySteps {
         ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
     }
 };
+
+// The chef chosen before stands still on the platform: swipes turn it no more, whatever an
+// earlier opening of the window left.
+TEST_F(LobbySteps, AChefChosenBeforeCannotBeSwipedAway) {
+    Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
+          "Settings { NameData { Name: 'Basil' } }");
+    auto* platform = ui->GetWindow<SelectCharacterWindow>();
+    ASSERT_NE(platform, nullptr);
+    platform->ActivateSwipe(true);  // as a choice that was under way left it
+    SelectCharacterAndNameStep step;
+    Run(step, T::CharacterSelection);
+    EXPECT_FALSE(platform->IsSwipeActivated());
+}
 
 // The name is shown with the account's own; the window cannot be closed without one, and the
 // lesson ends, reported, when the name is accepted.
