@@ -368,15 +368,35 @@ TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn)
     EXPECT_EQ(map.GetCurrentEventData().Activity.SubActivityId, 7);
 }
 
+// The test balance's events with a second activity, 22, before 21 in the beginners' event.
+std::string BeginnersOfTwoActivities() {
+    std::string events = Testing::MetaEvents;
+    const std::string beginners = "Phases { Activities { ID: 21";
+    events.replace(events.find(beginners), beginners.size(),
+                   "Phases { Activities { ID: 22 KitchenID: 1 Levels { Levels: 201 } } Activities { ID: 21");
+    return events;
+}
+
+// A phase event shows the activity that its schedule runs now, wherever it stands in the event.
+TEST(ActivitySelection, APhaseEventShowsTheActivityItsScheduleRunsNow) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, BeginnersOfTwoActivities());
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+        Events { ID: 2 Schedule { ActivityID: 22 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
+        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    world.Start("");
+    const auto& listed = world.meta.GetMapController().ExistingEvents();
+    const auto beginnersEvent = std::ranges::find_if(listed, [](const EventData& e) { return e.EventId == 2; });
+    ASSERT_NE(beginnersEvent, listed.end());
+    EXPECT_EQ(beginnersEvent->Activity.ActivityId, 22u);
+    EXPECT_EQ(beginnersEvent->Activity.SubActivityId, 5);
+}
+
 TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
     // The next run is the same activity's next part, or another activity's run of the same part.
     for (const auto& [activity, sub] : {std::pair{21u, 6}, std::pair{22u, 5}}) {
         MetaWorld world;
-        std::string events = Testing::MetaEvents;
-        const std::string beginners = "Phases { Activities { ID: 21";
-        events.replace(events.find(beginners), beginners.size(),
-                       "Phases { Activities { ID: 22 KitchenID: 1 Levels { Levels: 201 } } Activities { ID: 21");
-        world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+        world.Put(SvConfigCommon::ConfigDataTypeEvents, BeginnersOfTwoActivities());
         world.Put(
             SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule,
             R"(Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
