@@ -371,6 +371,30 @@ TEST_F(RoomLevelTest, ACustomerTakenOutStaysInTheStateAsWalkingAway) {
     EXPECT_EQ(entry->seatentityid(), 0);
 }
 
+// The state tells each customer as the level holds it: its look, its place in the level's order
+// and its entry of the level.
+TEST_F(RoomLevelTest, TheStateTellsEachCustomerAsTheLevelHoldsIt) {
+    std::set<std::int32_t> views;
+    std::set<std::uint32_t> numbers;
+    for (int step = 0; step < 200 && (views.size() < 2 || numbers.size() < 2); ++step) {
+        Run(500);
+        const SvMessages::StateData state = kitchen->State(false);
+        for (const Customer* customer : kitchen->Level().GetCustomerController()->AllCustomers()) {
+            const auto told = std::find_if(state.customers().begin(), state.customers().end(), [&](const auto& c) {
+                return c.customerentityid() == customer->Uid();
+            });
+            ASSERT_NE(told, state.customers().end()) << customer->Uid();
+            EXPECT_EQ(told->view(), customer->View) << customer->Uid();
+            EXPECT_EQ(told->seqnumber(), customer->IndexNumber) << customer->Uid();
+            EXPECT_EQ(told->configlevelcustomerid(), customer->LevelCustomerId) << customer->Uid();
+            views.insert(told->view());
+            numbers.insert(told->seqnumber());
+        }
+    }
+    EXPECT_GE(views.size(), 2u) << "customers of more than one look";
+    EXPECT_GE(numbers.size(), 2u);
+}
+
 // The passive boosters a player brings take effect in the server's kitchen too: the cook has them
 // from the start.
 TEST_F(RoomLevelTest, APassiveBoosterBroughtIntoTheMatchIsTheCooks) {
