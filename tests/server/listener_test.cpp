@@ -128,6 +128,39 @@ TEST(Listener, ASocketWhoseHandshakeFailsAfterTheHandlerTookItIsToldClosed) {
     EXPECT_EQ(handler.closed, 1);
 }
 
+// Whether a port of the loopback address can be listened on now.
+bool CanListenOn(std::uint16_t port) {
+    boost::asio::io_context context;
+    tcp::acceptor acceptor(context);
+    boost::system::error_code error;
+    acceptor.open(tcp::v4(), error);
+    if (!error) acceptor.bind({boost::asio::ip::make_address("127.0.0.1"), port}, error);
+    if (!error) acceptor.listen(1, error);
+    return !error;
+}
+
+// Only the companion base brings companions along: on any other port the listener takes that
+// port alone, and the next one stays free.
+TEST(Listener, AnyPortButTheCompanionBaseIsTakenAlone) {
+    CountingHandler handler;
+    RealClock clock;
+    std::uint16_t port = 0;
+    for (int attempt = 0; attempt < 20 && !port; ++attempt) {
+        Listener probe(RunMode::Pumped, handler, clock);
+        probe.Listen("127.0.0.1", 0);
+        const std::uint16_t candidate = probe.Port();
+        probe.Stop();
+        if (candidate != Listener::CompanionBasePort && candidate < 65535 && CanListenOn(candidate + 1))
+            port = candidate;
+    }
+    ASSERT_NE(port, 0) << "no free pair of ports";
+    Listener listener(RunMode::Pumped, handler, clock);
+    listener.Listen("127.0.0.1", port);
+    EXPECT_EQ(listener.Port(), port);
+    EXPECT_FALSE(CanListenOn(port));
+    EXPECT_TRUE(CanListenOn(std::uint16_t(port + 1)));
+}
+
 // An opening request of an event socket carries no body: one that declares a body is refused.
 TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
     CountingHandler handler;
