@@ -380,9 +380,8 @@ TEST_F(RoomLevelTest, TheStateTellsEachCustomerAsTheLevelHoldsIt) {
         Run(500);
         const SvMessages::StateData state = kitchen->State(false);
         for (const Customer* customer : kitchen->Level().GetCustomerController()->AllCustomers()) {
-            const auto told = std::find_if(state.customers().begin(), state.customers().end(), [&](const auto& c) {
-                return c.customerentityid() == customer->Uid();
-            });
+            const auto told = std::find_if(state.customers().begin(), state.customers().end(),
+                                           [&](const auto& c) { return c.customerentityid() == customer->Uid(); });
             ASSERT_NE(told, state.customers().end()) << customer->Uid();
             EXPECT_EQ(told->view(), customer->View) << customer->Uid();
             EXPECT_EQ(told->seqnumber(), customer->IndexNumber) << customer->Uid();
