@@ -678,6 +678,19 @@ TEST_F(WalkingOutLate, TheWalkOutStartsWhenTheGestureEnds) {
     EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f);
 }
 
+// A figure given back to its pool mid-walk-out ends that walk: taken again for a waiting
+// customer, its frames move it nowhere.
+TEST_F(WalkingOut, AFigureGivenBackMidWalkOutEndsThatWalk) {
+    ASSERT_TRUE(view.IsWalkingOut());
+    view.OnReturnToPull();
+    EXPECT_FALSE(view.IsWalkingOut());
+    leaving.State = SvMessages::CustomerStateOrderWaiting;
+    view.Init(leaving, queue);
+    view.GetTransform().SetPosition({7, 0, 7});
+    view.UpdateView(leaving, 3000);
+    EXPECT_EQ(view.GetTransform().Position(), Vec3(7, 0, 7));
+}
+
 // A leaving customer that the match sends back to wait (its leave undone) stops its walk out and
 // sits down again at its seat.
 TEST_F(WalkingOut, ACustomerSentBackToWaitStopsWalkingOut) {
