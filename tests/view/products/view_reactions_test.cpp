@@ -251,6 +251,11 @@ TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheP
     EXPECT_TRUE(glow.IsFastBlinking()) << "half a second left";
     Frames(5, Millis(20));  // 0.1 s of a rise three times as fast
     EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.6f, 0.05f);
+    // Exactly at the threshold (3 s left of 6) it blinks fast already.
+    glow.Play(0.5f, 6);
+    EXPECT_TRUE(glow.IsFastBlinking());
+    Frames(1, Millis(20));
+    EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.12f, 0.01f) << "0.02 s of a rise three times as fast";
     glow.Stop();
     EXPECT_FALSE(glow.Object().ActiveSelf());
 }
