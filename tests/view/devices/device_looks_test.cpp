@@ -909,7 +909,8 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     // The bits' template is stored hidden; each throw shows its own.
     for (const char* bits : {"Fx/CheeseBits.yaml", "Fx/TomatoBits.yaml"})
         files.Write(bits,
-                    "active: false\nParticleSystem: {looping: false, duration: 0.2, startLifetime: [0.2, 0.2], "
+                    "active: false\nposition: [0, 0.5, 0]\n"
+                    "ParticleSystem: {looping: false, duration: 0.2, startLifetime: [0.2, 0.2], "
                     "bursts: [{time: 0, count: 3}]}\n");
     std::string stages;
     for (const char* product : {"Cheese", "Tomato"})
@@ -956,6 +957,8 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     EXPECT_NE(cuts.GetChild(0).Name().find("Cheese"), std::string::npos)
         << "the cheese's bits, not " << cuts.GetChild(0).Name();
     EXPECT_TRUE(cuts.GetChild(0).ActiveSelf());
+    EXPECT_EQ(cuts.GetChild(0).GetTransform().LocalPosition(), Vec3(0, 0, 0))
+        << "thrown from the table's anchor itself";
     Frames(25);
     EXPECT_FALSE(knife.ActiveSelf()) << "still in the cut after 0.4 s";
     Frames(15);
