@@ -678,6 +678,29 @@ TEST_F(WalkingOutLate, TheWalkOutStartsWhenTheGestureEnds) {
     EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f);
 }
 
+// A figure made before its customer had a seat walks out by the exit of the seat it was given.
+TEST_F(CustomerFsmTest, AFigureMadeBeforeItsSeatWalksOutByThatSeatsExit) {
+    struct ExitOfSeat : FixedQueue {
+        const Cell* asked = nullptr;
+        std::vector<Vec3> way{{2, 0, 0}, {2, 0, 10}};
+        const std::vector<Vec3>* GetExitPath(const Cell& seat, Vec3) override {
+            asked = &seat;
+            return &way;
+        }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    customer.State = SvMessages::CustomerStateSpawning;
+    view.Init(customer, queue);
+    view.UpdateVisualState(customer, 0);
+    customer.SetSeat(&seat);
+    customer.State = SvMessages::CustomerStateSeatExitMoving;
+    view.UpdateVisualState(customer, 1000);
+    fsm->GetState<CustomerStateMoveOut>()->finishState();
+    EXPECT_EQ(queue.asked, seat.GetCell());
+}
+
 // A figure given back to its pool mid-walk-out ends that walk: taken again for a waiting
 // customer, its frames move it nowhere.
 TEST_F(WalkingOut, AFigureGivenBackMidWalkOutEndsThatWalk) {
