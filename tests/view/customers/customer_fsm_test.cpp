@@ -678,7 +678,8 @@ TEST_F(WalkingOutLate, TheWalkOutStartsWhenTheGestureEnds) {
     EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f);
 }
 
-// A figure made before its customer had a seat walks out by the exit of the seat it was given.
+// A figure made before its customer had a seat walks out by the exit of the seat it was given; one
+// whose customer never had one walks no exit.
 TEST_F(CustomerFsmTest, AFigureMadeBeforeItsSeatWalksOutByThatSeatsExit) {
     struct ExitOfSeat : FixedQueue {
         const Cell* asked = nullptr;
@@ -699,6 +700,19 @@ TEST_F(CustomerFsmTest, AFigureMadeBeforeItsSeatWalksOutByThatSeatsExit) {
     view.UpdateVisualState(customer, 1000);
     fsm->GetState<CustomerStateMoveOut>()->finishState();
     EXPECT_EQ(queue.asked, seat.GetCell());
+
+    // One whose customer never had a seat has no exit to walk: it is out at once.
+    view.OnReturnToPull();
+    queue.asked = nullptr;
+    customer.SetSeat(nullptr);
+    customer.State = SvMessages::CustomerStateSpawning;
+    view.Init(customer, queue);
+    view.UpdateVisualState(customer, 2000);
+    customer.State = SvMessages::CustomerStateSeatExitMoving;
+    view.UpdateVisualState(customer, 3000);
+    fsm->GetState<CustomerStateMoveOut>()->finishState();
+    EXPECT_EQ(queue.asked, nullptr);
+    EXPECT_FALSE(view.IsWalkingOut());
 }
 
 // A figure given back to its pool mid-walk-out ends that walk: taken again for a waiting
