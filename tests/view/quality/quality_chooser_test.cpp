@@ -127,6 +127,10 @@ TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
     }
     // Each quad is split along its diagonal into two triangles that share it and nothing else.
     const auto mesh = meshes.GetChild(0).GetComponent<MeshRenderer>()->GetMesh();
+    // Lit or not, each corner has its face's normal, across the grid's plane.
+    ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+    for (std::size_t i : {std::size_t(0), std::size_t(3), mesh->normals.size() - 1})
+        EXPECT_NEAR(std::abs(mesh->normals[i].z), 1, 1e-5f) << i;
     // Its bounds, which the camera culls by, hold the whole grid, two units a side.
     EXPECT_NEAR(glm::length(mesh->GetBounds().min - Vec3(-1, -1, 0)), 0, 1e-5f);
     EXPECT_NEAR(glm::length(mesh->GetBounds().max - Vec3(1, 1, 0)), 0, 1e-5f);
