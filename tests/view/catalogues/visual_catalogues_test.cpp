@@ -184,6 +184,7 @@ Kitchens:
 visuals:
   - {BoosterId: 3, NameKey: booster_chef, DescriptionKey: booster_chef_about, BoosterType: Active,
      BoosterButtonTemplatePoolName: ChefButton}
+  - {BoosterId: 4, NameKey: booster_tips, BoosterType: Passive}
 )");
     const auto boosters = resources.Load<BoostersConfig>("B");
     ASSERT_NE(boosters, nullptr);
@@ -193,6 +194,10 @@ visuals:
     EXPECT_EQ(chef->DescriptionKey, "booster_chef_about");
     EXPECT_EQ(chef->BoosterButtonTemplatePoolName, "ChefButton");
     EXPECT_EQ(boosters->GetVisual(3, BoostersConfig::BoosterType::Passive), nullptr) << "of the other kind";
+    const auto* tips = boosters->GetVisual(4, BoostersConfig::BoosterType::Passive);
+    ASSERT_NE(tips, nullptr) << "a passive one, by its kind's name";
+    EXPECT_EQ(tips->NameKey, "booster_tips");
+    EXPECT_EQ(boosters->GetVisual(4, BoostersConfig::BoosterType::Active), nullptr);
 
     // The rewards' catalogue names each of its records by file.
     files.Write("A.yaml", "asset: AvatarSpritesConfig\n");

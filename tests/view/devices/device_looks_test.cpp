@@ -1249,7 +1249,9 @@ TEST_F(DeviceLooks, EveryKindOfDeviceStandsTurnedAndMirroredAsItsLevelPlacesIt) 
                              "T/ColaMachine_0", "T/MilkIceCreamBlender_0", "T/Cooker_0", "T/Cooker_1",
                              "T/ColaMachine_1", "T/ColaMachine_2", "T/ChocoToppingDispenser_1", "T/DishWasher_0"}) {
         auto& view = *scene.Instantiate(path)->GetComponent<DeviceViewAbstract>();
+        info.Config.set_devicetypeid(Cooker);
         view.Init(info, &cell);
+        EXPECT_EQ(view.DeviceTypeId, Cooker) << path << ": it knows the device type it shows";
         EXPECT_NEAR(view.Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f) << path;
         EXPECT_LT(view.Object().Find("Root")->GetTransform().LocalScale().x, 0.f) << path;
         EXPECT_EQ(view.GetCell(), &cell) << path;

@@ -111,6 +111,11 @@ TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
 TEST_F(Board, ACellTakesItsPlaceFromItsTemplate) {
     files.Write("T/Cell.yaml", "CellPreview: {x: 2, y: 3}\n");
     EXPECT_EQ(scene.Instantiate("T/Cell")->GetComponent<CellPreview>()->coord, Coord(2, 3));
+    // A device set on a cell knows its kitchen and its place in the inventory.
+    Make(2, 2);
+    const DevicePreview& table = Device(EmptyTable, {1, 1});
+    EXPECT_EQ(table.KitchenTypeId, SvConfigCommon::KitchenTypeID(1));
+    EXPECT_EQ(table.DeviceType(), EmptyTable);
 }
 
 // A board one cell wide still finds its free cells; a board of no cells has none.

@@ -103,6 +103,9 @@ TEST_F(SmallParts, ALightThatComesOnMarksOnlyTheObjectsItReaches) {
         return lit;
     };
     LitObject& cake = object("Cake", {0, 0, 0});
+    const std::size_t objects = manager.ObjectCount();
+    manager.AddObject(cake);
+    EXPECT_EQ(manager.ObjectCount(), objects) << "an object is listed once";
     LitObject& cone = object("Cone", {0, 0, 50});
     LitObject& cup = object("Cup", {1, 0, -2.5f});  // 0.5 beyond the two reaches
     manager.AddLight(Light({1, 0, 0}, 1));
