@@ -153,6 +153,21 @@ TEST_F(CameraRig, AResetOnOneAxisStopsTheGlideAlongThatAxisOnly) {
         ASSERT_GT(glm::length(moved), 0) << int(c.reset);
         EXPECT_NEAR(glm::length(glm::normalize(moved) - glm::normalize(c.direction)), 0, 1e-5f) << int(c.reset);
     }
+    // A glide stopped whole stays stopped until the next release starts one: a drag's speed alone
+    // moves nothing.
+    const std::pair<AlignType, Vec3> stops[] = {
+        {AlignType::All, {2, 0, 1}}, {AlignType::Vertical, {0, 0, 1}}, {AlignType::Horizontal, {2, 0, 0}}};
+    for (const auto& [reset, speed] : stops) {
+        CameraMover mover;
+        mover.Init(camera);
+        mover.movementVelocity = speed;
+        mover.StartInertia();
+        mover.ResetInertia(reset);
+        mover.movementVelocity = {1, 0, 1};
+        const Vec3 from = camera.GetTransform().Position();
+        mover.UpdateInertia(0.05f);
+        EXPECT_EQ(camera.GetTransform().Position(), from) << int(reset);
+    }
 }
 
 // The ground under the view's centre is kept inside the corner markers, each axis on its own:
