@@ -428,6 +428,23 @@ TEST_F(HudScreens, TheLevelsElementsHideTheEmojiAndMakeBoostersEndless) {
     }
 }
 
+// Closing the HUD gives back what it showed of the level: the boosters' buttons hold none, and the
+// panel's icons are gone.
+TEST_F(HudScreens, ClosingTheHudGivesBackItsBoostersAndIcons) {
+    Testing::BoosterLevel l;
+    l.Give({{1, 2}});
+    LevelStats stats;
+    StartWithBoosters(stats, l.boosters.get());
+    ui->ShowWindow<ArenaWindow>();
+    SceneObject& cell = scene.CreateObject("Cell");
+    hud->Panel()->LockDeviceVisual(9, 3, cell.GetTransform());
+    ASSERT_TRUE(hud->BoosterButtons()[0]->HasBooster());
+    ASSERT_EQ(hud->Panel()->LockCount(), 1u);
+    ui->CloseAllWindows();
+    EXPECT_FALSE(hud->BoosterButtons()[0]->HasBooster());
+    EXPECT_EQ(hud->Panel()->LockCount(), 0u);
+}
+
 // A booster fired by the player shows on its own button only; another cook's shows on none.
 TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
     constexpr std::uint32_t Money = 1, FastCooking = 2;
