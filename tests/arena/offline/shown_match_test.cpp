@@ -170,6 +170,8 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         const IProductProgressHud* shown = &room.Presenter().Hud();
         EXPECT_EQ(ProductViewAbstract::progressHud, shown) << "the level's products show their bars on the HUD";
         EXPECT_FALSE(hud->BotComplexitySwitchEvent.Empty());
+        // The kitchen's products took their bars from the panel as the level loaded, and keep them.
+        EXPECT_GT(hud->Panel()->ProductCount(), 0u);
         // A product asking for its bars gets the panel's own.
         const auto products = scene.FindComponents<ProductViewAbstract>();
         ASSERT_FALSE(products.empty());
