@@ -113,6 +113,7 @@ TEST(DriveScript, AMistakeNamesItsLine) {
              Case{"monkey many", 1, "'many' is not a number"},
              Case{"pick-event first", 1, "'first' is not a number"},
              Case{"tap-cell 1 y", 1, "'y' is not a number"},
+             Case{"tap-at 1 y", 1, "'y' is not a number"},
              Case{"drag 1 2 3 x", 1, "'x' is not a number"},
              Case{"tap-at 1", 1, "tap-at takes X Y"},
              Case{"dump now", 1, "dump takes nothing"},
