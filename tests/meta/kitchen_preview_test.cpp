@@ -247,9 +247,17 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     ASSERT_NE(table, elements.end());
     EXPECT_FALSE(table->Device);
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    ASSERT_TRUE(table->Device) << "made at once";
+    const Vec3 madeScale = table->Device->GetTransform().LocalScale();
+    const Vec3 madePosition = table->Device->GetTransform().LocalPosition();
     Frames(2);
     ASSERT_TRUE(table->Device);
     ASSERT_TRUE(table->Box);
+    // Boxed, the table takes the box's pose as the box's clip moves it; unpacked, it stands as made.
+    Transform& tableView = table->Device->GetTransform();
+    const Transform& sample = table->Box->Object().Find("Sample")->GetTransform();
+    EXPECT_EQ(tableView.LocalScale(), sample.LocalScale());
+    EXPECT_EQ(tableView.LocalPosition(), sample.LocalPosition());
     Shoot("lobby_kitchen_boxed");
     // Each device stands in the grid's cell of its place, in the first row or further back.
     std::set<int> rows;
@@ -282,6 +290,8 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     Frames(300);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(scene->IsAllUnpacked());
+    EXPECT_EQ(tableView.LocalScale(), madeScale);
+    EXPECT_EQ(tableView.LocalPosition(), madePosition);
 
     // With nothing left to unpack a tap on the kitchen is a press of Play, unless the lobby locks it.
     int plays = 0;
