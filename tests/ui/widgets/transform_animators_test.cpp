@@ -69,5 +69,27 @@ TEST_F(TransformAnimators, TremblingShakesItsCountThenEnds) {
     EXPECT_EQ(button.GetRectTransform()->AnchoredPosition(), Vec2(10, 20));
 }
 
+// A shake told to tremble three times dips three times before it ends, once.
+TEST_F(TransformAnimators, AShakeOfThreeDipsThreeTimesThenEndsOnce) {
+    files.Write("Shaken.yaml", "RectTransform: {anchoredPosition: [10, 20]}\nTremblingAnimator: {tremblingCount: 3}\n");
+    SceneObject& button = *scene.Instantiate("Shaken");
+    auto& shake = *button.GetComponent<Animators::TremblingAnimator>();
+    int ended = 0;
+    shake.Run(true, [&] { ++ended; });
+    int dips = 0;
+    bool down = false;
+    for (int frame = 0; frame < 200 && ended == 0; ++frame) {
+        Frames(1, Millis(20));
+        const float y = button.GetRectTransform()->AnchoredPosition().y;
+        if (!down && y < 19) ++dips;
+        down = y < 19;
+    }
+    EXPECT_EQ(dips, 3);
+    EXPECT_EQ(ended, 1);
+    Run(0.5f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(button.GetRectTransform()->AnchoredPosition(), Vec2(10, 20));
+}
+
 }  // namespace
 }  // namespace Zestory
