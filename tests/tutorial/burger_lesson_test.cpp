@@ -369,6 +369,22 @@ TEST_F(DrinksLesson, AStepLocksEveryDeviceOfThePlayersHalfAndUnlocksThemAtOnce) 
     EXPECT_TRUE(std::ranges::none_of(own, locked));
 }
 
+// A device unlocked alone, or with every device of its type, takes products, mixes and swaps again.
+TEST_F(DrinksLesson, AnUnlockedDeviceIsFreeOfEveryLock) {
+    const auto locked = [](const BaseDevice& device) {
+        return std::vector{device.IsLockedMix(), device.IsLockedSwap(), device.IsLockedProductAndWare()};
+    };
+    const std::vector all{true, true, true}, none{false, false, false};
+    BaseDevice& table = At(3, 3);
+    world.manager->LockDevice(table);
+    ASSERT_EQ(locked(table), all);
+    world.manager->UnlockDevice(table, false);
+    EXPECT_EQ(locked(table), none) << "alone";
+    world.manager->LockDevice(table);
+    world.manager->UnlockDevice(table.Type(), false);
+    EXPECT_EQ(locked(table), none) << "by its type";
+}
+
 TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
     JuiceOnItsTable();
     if (HasFatalFailure()) return;
