@@ -931,11 +931,12 @@ TEST_F(Economy, SelectionsTakeOnlyWhatThePlayerHas) {
     tavo::SelectAvatarRequest picture;
     picture.set_ignoregameavatar(true);
     picture.set_avatarurl("https://pictures.example/chef.png");
+    picture.set_avatarid(1);  // held: chosen beneath the picture
     ASSERT_EQ(Client().Call("/tavo/SelectAvatar", picture).statuscode(), 200u);
     EXPECT_TRUE(GameProfile(Client()).avatars().ignore());
-    avatar.set_avatarid(1);
-    ASSERT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
     EXPECT_EQ(GameProfile(Client()).avatars().selected(), 1u);
+    ASSERT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
+    EXPECT_EQ(GameProfile(Client()).avatars().selected(), 2u);
     EXPECT_FALSE(GameProfile(Client()).avatars().ignore());
 
     tavo::SelectPassiveBoostersRequest boosters;
