@@ -303,7 +303,7 @@ TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) 
 }
 
 // The game profile takes only its own kind of push: another kind, whatever its payload, is named
-// in a warning and changes nothing.
+// in a warning and changes nothing; and the shared profile takes no entry of the game's.
 TEST_F(DocumentsOnline, TheGameProfileTakesOnlyItsOwnKindOfPush) {
     ASSERT_TRUE(StartReady());
     const auto before = vexo->Tavo().PDataGameBase();
@@ -316,6 +316,11 @@ TEST_F(DocumentsOnline, TheGameProfileTakesOnlyItsOwnKindOfPush) {
     push.set_type(::events::ETGLPDataDiff);
     vexo->Tavo().Notify(push);
     ASSERT_NE(vexo->Tavo().PDataGameBase(), before) << "the same payload as its own kind applies";
+    // Nor does the shared profile take an entry of another document.
+    ::pdata::PDataShared renamed;
+    renamed.mutable_settings()->mutable_namedata()->set_name("Chef Zed");
+    Push(::events::ETProfilesPDataDiff, DiffOf(3, 2, renamed, {3}).SerializeAsString());
+    EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
     EXPECT_EQ(vexo->Tavo().PDataGameBase()->tutorial().completedtutorials(0), 9u);
 }
 
