@@ -334,6 +334,7 @@ TEST_F(Tooltips, TheKitchenAndSeasonBubblesKeepTheirSizeTextAndCloseAnswer) {
 
     auto* season = manager->Show<SeasonRewardTokenTooltip>(Target());
     ASSERT_NE(season, nullptr);
+    EXPECT_NE(season->ChosenAnchor(), nullptr) << "hung by the target like any bubble";
     EXPECT_EQ(season->Object().Find("Label")->GetComponent<Text>()->GetText(),
               "Collect tokens in the season's levels to open its rewards.");
     manager->HideCurrent();
