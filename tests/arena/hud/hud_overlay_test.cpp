@@ -1177,6 +1177,29 @@ TEST_F(HudOverlay, ACoinWalletSetToShowItsGoalCountsTowardsIt) {
     EXPECT_EQ(amount.GetText(), "0/300");
 }
 
+// Two collections in the air at once: the wallet flies until the coins of both have landed.
+TEST_F(HudOverlay, AWalletFliesUntilEveryCollectionHasLanded) {
+    Testing::TempContent extra;
+    GameWallet& wallet = CoinWallet(extra);
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    const MoneyWareCoins one{{0, 0, 10}, {{{0, 0, 10}}}};
+    const MoneyWareCoins three{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}}};
+    wallet.CollectCoins(&one, 10, 10);
+    wallet.CollectCoins(&three, 40, 30);
+    ASSERT_EQ(coins.taken, 4);
+    int frame = 0;
+    for (; frame < 120 && coins.returned == 0; ++frame) Frames(1);
+    ASSERT_LT(coins.returned, 4) << "the three coins land apart";
+    for (; frame < 120 && wallet.IsFlying(); ++frame) {
+        EXPECT_LT(coins.returned, coins.taken) << "flying with no coin in the air, frame " << frame;
+        Frames(1);
+    }
+    EXPECT_EQ(coins.returned, 4);
+    EXPECT_FALSE(wallet.IsFlying());
+    hud->SetCoinPool(nullptr);
+}
+
 // A wallet set back to zero for a new level while the last level's coins are still in the air
 // shows zero when they land.
 TEST_F(HudOverlay, CoinsLandingOnAWalletSetBackToZeroLeaveItAtZero) {

@@ -11,6 +11,7 @@
 #include "arena/online/online_level_fixture.h"
 #include "base/format.h"
 #include "kitchen/devices/base_device.h"
+#include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/queue_product_generator.h"
@@ -824,6 +825,20 @@ TEST(NetworkLevel, DeviceStatesNamingNoDeviceOrLackingTheirCaseChangeNothing) {
         lockedBy(*state.add_devices(), OwnCharacter);
     });
     EXPECT_EQ(seat->LockedByCharacterId, OwnCharacter) << "the entries after a skipped one still apply";
+    // A device that takes no parameters passes over any that its state carries, and says nothing.
+    const BaseDevice* plain = nullptr;
+    for (const BaseDevice* device : world.level().GetDeviceController()->Devices())
+        if (!dynamic_cast<const CustomerSeatDevice*>(device) &&
+            !dynamic_cast<const Devices::DirtyBowlTableDevice*>(device) &&
+            !dynamic_cast<const Devices::DirtyBowlWasherDevice*>(device))
+            plain = device;
+    ASSERT_NE(plain, nullptr);
+    send([&](auto& state) {
+        auto& entry = *state.add_devices();
+        entry.set_entityid(plain->Uid());
+        entry.mutable_devicespecificparams()->mutable_customerseatlockable()->set_lockedbycharacterid(MateCharacter);
+    });
+    EXPECT_EQ(caseless.Count(), 1);
 }
 
 TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {

@@ -59,6 +59,7 @@ TEST(Room, TheProfilesGradesOfEveryKitchenReachTheLevel) {
 TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     RoomWorld world;
     EXPECT_FALSE(world.room().IsCoop()) << "no level, no team";
+    EXPECT_EQ(world.room().LevelId(), 0u) << "no match, no level id";
     int loaded = 0;
     world.Load(world.FirstLevel(), [&] { ++loaded; });
     EXPECT_TRUE(world.room().IsCreated()) << "the level is built inside the call";
