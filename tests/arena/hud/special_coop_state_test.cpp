@@ -142,6 +142,7 @@ TEST_F(SpecialCoop, ServedCustomersOfBothPlayersLightTheStarsAndCloseEmptiesTheR
         for (const auto& star : state->GoalCounter().Stars()) on += star->IsOn();
         return on;
     };
+    EXPECT_EQ(stars(), 0) << "no star lit before the first customer";
     stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 3);
     EXPECT_EQ(stars(), 0);
     stats.AddWalletValue(1, CharacterWalletField::ServedCustomers, 2);
