@@ -626,6 +626,18 @@ TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     EXPECT_EQ(again.Count(Case::kLoadRoom), 0);
 }
 
+// A match nobody comes to is given up at twice the login wait after it was made, to the millisecond.
+TEST_F(MatchServerTest, AMatchNobodyComesToIsGivenUpAtTwiceTheLoginWait) {
+    Enter("ann");
+    ASSERT_EQ(server->RoomCount(), 1u);
+    clock.AdvanceMillis(2 * RoomTimings{}.loginWaitMs - 1);
+    server->Poll();
+    EXPECT_EQ(server->RoomCount(), 1u);
+    clock.AdvanceMillis(1);
+    server->Poll();
+    EXPECT_EQ(server->RoomCount(), 0u);
+}
+
 TEST_F(MatchServerTest, ALevelOutsideItsActivityOrAPlayerAlreadyInAMatchIsRefused) {
     tavo::EnterMatchmakeRequest request;
     for (auto [activity, level] : {std::pair{PartyActivity, 999999u}, {PartyActivity, 20101u}, {999u, PartyLevel}}) {
