@@ -109,6 +109,8 @@ TEST(LevelStart, TheWindowShowsTheLevelAndWhyABoosterCannotBeChosen) {
     EXPECT_EQ(data.TimeInSec, 120);
     EXPECT_EQ(data.GoalType, SvConfigCommon::GoalTypeEarnMoney);
     EXPECT_EQ(data.LevelSubNameLocalized, "activity_burger");
+    EXPECT_EQ(data.LevelNameLocalized, MetaServices::Text("level_number", {"1"})) << "the kitchen's first level";
+    EXPECT_NE(data.LevelNameLocalized, "");
     EXPECT_EQ(data.AvailableSlots, 2u);
     const auto& locked = *data.PassiveBoosters.Find(2);
     EXPECT_FALSE(locked.IsUnlocked);
