@@ -371,6 +371,10 @@ TEST_F(ChefChoice, ADragTurnsThePlatformByTheFingersTravelAtAnyFrameRate) {
 // A slow drag let go between two chefs snaps to the chef nearest the front.
 TEST_F(ChefChoice, ADragLetGoSnapsToTheNearestChef) {
     Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    controller.RotateToNearestCharacter();  // let go with no drag at all
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 0) << "the first chef stays";
     struct Case {
         float turn;  // degrees dragged from the first chef
         int chef;
