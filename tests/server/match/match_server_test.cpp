@@ -220,6 +220,27 @@ TEST_F(MatchServerTest, ALoginIsRefusedUnlessItsTokenCarriesTheSeatsRandomBytes)
         EXPECT_EQ(client.refusal.msg, "login refused");
         EXPECT_EQ(client.Count(Case::kLoadRoom), 0);
     }
+    // The right token sent in the clear, on a link opened by a heartbeat before any key exchange,
+    // logs nobody in, and ends that link.
+    clock.AdvanceMillis(1001);  // the refused links' last second
+    server->Poll();
+    ASSERT_EQ(server->LinkCount(), 0u);
+    MatchClient early(clock, server->Port(), 90, "127.0.0.1");
+    early.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+    early.Pump();
+    server->Poll();
+    ASSERT_EQ(server->LinkCount(), 1u);
+    early.Login(good);
+    for (int round = 0; round < 20; ++round) {
+        clock.AdvanceMillis(10);
+        server->Poll();
+        early.Pump();
+    }
+    EXPECT_FALSE(early.loggedIn);
+    clock.AdvanceMillis(1001);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 0u) << "closed";
+    EXPECT_EQ(early.Count(Case::kLoadRoom), 0);
     EXPECT_TRUE(Connect("ann", good).loggedIn);
 }
 
