@@ -53,6 +53,20 @@ TEST_F(SequenceTest, PlacesTweensByAppendJoinInsertAndPrependAndTellsItsLengthWh
     EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
 
+// A join goes with the last appended tween, not with the first.
+TEST_F(SequenceTest, AJoinStartsWithTheLastAppendedTween) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(Alpha(0, 1));
+    s.Append(Tweens::LocalMove(t, {0, 2, 0}, 1).SetEase(Ease::Linear));
+    s.Join(ScaleTo(3, 1));
+    EXPECT_FLOAT_EQ(s.Duration(), 2);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1) << "waits for the second second";
+    Seconds(1);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 2);
+    EXPECT_FLOAT_EQ(t.LocalPosition().y, 1);
+}
+
 // A join after a prepend goes with the prepended tween, at the start.
 TEST_F(SequenceTest, AJoinAfterAPrependStartsWithIt) {
     Sequence& s = Tweens::MakeSequence(t);
