@@ -117,6 +117,9 @@ TEST(GeneratorDevice, AnEmptyFittingPanTakesTheOfferedProduct) {
     Conveyor kitchen(Sausage);
     kitchen.queue.Queue = {Make(Sausage, 1)};
     kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.generator.TrySwap(kitchen.cook, kitchen.Now())) << "its sausage is still being made";
+    EXPECT_EQ(kitchen.cook.Ware()->Product(), nullptr);
     kitchen.Run(2500);
     ASSERT_TRUE(kitchen.generator.IsProductReady());
     BaseProduct* offered = kitchen.generator.Product();
