@@ -58,6 +58,12 @@ struct SeatLevel : ActorsLevel {
                                    *balance.GetConfig<Configs::RecipeConfigEntity>(),
                                    *balance.GetConfig<Configs::DeviceConfigEntity>()));
     }
+    // The starter recipes and these customers, run until the first one has ordered at seat 0.
+    void StartOrdering(const std::string& customers) {
+        UseStarterRecipes();
+        Start(customers);
+        RunTo(7000);
+    }
     // A dish of the starter burger graph, worth `additions` coins before its ingredients.
     BaseProduct* StarterDish(RecipeTypeID recipe, std::uint32_t additions = 0) {
         const MixVertex* dish = world.mix.Graphs().front()->GetVertex(world.mix.GetBuffer(recipe, 0));
@@ -107,11 +113,9 @@ TEST(CustomerSeatDevice, ServesTheWaitingCustomerAndKeepsTheMoney) {
 // product; one that shares one or none is a wrong order.
 TEST(CustomerSeatDevice, JudgesAWrongDishByTheIngredientsItShares) {
     SeatLevel l;
-    l.UseStarterRecipes();
-    l.Start("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [BurgerCheese] }");
+    l.StartOrdering("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [BurgerCheese] }");
     CustomerSeatDevice& seat = l.Seat(0);
     TestCook& cook = l.Cook(1);
-    l.RunTo(7000);
     EXPECT_EQ(seat.RecipeComponents(), (std::set<ProductTypeID>{Bread, Meat, Cheese}));
     cook.SetProduct(l.StarterDish(Burger));
     EXPECT_FALSE(l.Use(cook, seat));
@@ -128,11 +132,9 @@ TEST(CustomerSeatDevice, JudgesAWrongDishByTheIngredientsItShares) {
 // does) neither brings back the ingredients already served nor stays silent.
 TEST(CustomerSeatDevice, SeatingTheSameCustomerAgainKeepsWhatTheOrderStillLacks) {
     SeatLevel l;
-    l.UseStarterRecipes();
-    l.Start("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger, BurgerCheese] }");
+    l.StartOrdering("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger, BurgerCheese] }");
     CustomerSeatDevice& seat = l.Seat(0);
     TestCook& cook = l.Cook(1);
-    l.RunTo(7000);
     ASSERT_EQ(seat.RecipeComponents(), (std::set<ProductTypeID>{Bread, Meat, Cheese}));
     cook.SetProduct(l.StarterDish(Burger));
     ASSERT_TRUE(l.Use(cook, seat));
