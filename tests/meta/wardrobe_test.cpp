@@ -204,8 +204,10 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     };
     std::vector<Color> ownColors;
     for (std::size_t page = 0; page < 4; ++page) ownColors.push_back(chefColor(page));
-    // It opens on the worn skin.
+    // It opens on the worn skin, with a page to either side.
     EXPECT_EQ(window->SkinIndex(), 1);
+    EXPECT_TRUE(window->LeftArrow().ActiveSelf());
+    EXPECT_TRUE(window->RightArrow().ActiveSelf());
     const CharacterWardrobeView& worn = *window->CurrentView();
     EXPECT_TRUE(worn.Checkmark().ActiveSelf());
     EXPECT_FALSE(worn.ChooseButton().Object().ActiveSelf());
@@ -214,10 +216,17 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     ExpectLabelsFit(worn.Object());
     ShootAll("wardrobe_window");
 
+    // The helper, owned and never looked at, is seen once its page is shown.
+    const SkinData& helper = window->Views()[0]->Skin();
+    ASSERT_FALSE(helper.IsSkinLookedUp);
     window->Left();
     Frames(60);
+    EXPECT_TRUE(helper.IsSkinLookedUp);
+    EXPECT_EQ(meta.GetNotificationBadges().Get(Meta::Notification::NotificationBadgeType::Wardrobe), 0u);
     EXPECT_TRUE(window->CurrentView()->ChooseButton().Object().ActiveSelf());
+    EXPECT_FALSE(window->CurrentView()->Checkmark().ActiveSelf());
     EXPECT_FALSE(window->LeftArrow().ActiveSelf());
+    EXPECT_TRUE(window->RightArrow().ActiveSelf());
     window->Left();  // at the first skin: nothing more
     EXPECT_EQ(window->SkinIndex(), 0);
 
@@ -367,6 +376,13 @@ TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     EXPECT_FALSE(window->IsFocused());  // back on the play screen
     EXPECT_TRUE(chosen.ChooseButton().Interactable());
     EXPECT_TRUE(chosen.BuyButton().Interactable());
+}
+
+TEST_F(WardrobeScreen, TappingTheWornMarkClosesTheScreen) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    Press("Content/Worn");
+    EXPECT_FALSE(window->IsFocused());
+    EXPECT_TRUE(tavo.selectSkin.empty());
 }
 
 TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesStopsIt) {
