@@ -166,6 +166,28 @@ TEST_F(TutorialScreens, ABubbleHiddenBeforeItCameUpAsksForNoTap) {
     EXPECT_FALSE(tapToContinue.ActiveSelf());
 }
 
+// Hidden or ended while its bubble is still coming up, the head asks for no tap: shown again for a
+// hand alone, the panel shows no tap-to-continue sign.
+TEST_F(TutorialScreens, ABubbleCutShortWhileComingUpAsksForNoTap) {
+    const SceneObject& tapToContinue = *panel->Object().FindDeep("TapToContinue");
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended" : "hidden");
+        panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
+        panel->Show();
+        Frames(1);
+        ASSERT_TRUE(panel->ChiefHead()->IsWaitingForTap());
+        ASSERT_FALSE(tapToContinue.ActiveSelf()) << "still coming up";
+        if (ended) panel->ChiefHead()->End();
+        panel->Hide();
+        panel->Show();
+        panel->ShowHand(*panel->Object().GetRectTransform(), 0, false, 0);
+        Frames(2);
+        EXPECT_FALSE(tapToContinue.ActiveInHierarchy());
+        EXPECT_FALSE(panel->ChiefHead()->IsWaitingForTap());
+        panel->Hide();
+    }
+}
+
 // A panel hidden in the middle of the chef's messages forgets them: shown again for something
 // else, it brings back neither the bubble, its backdrop nor the wait for a tap.
 TEST_F(TutorialScreens, APanelHiddenMidMessageShowsNoneOfItAgain) {

@@ -286,9 +286,10 @@ void TutorialChiefHead::Disable() {
     Release();
     StopDelays();
     windowsBackground->SetActive(false);
+    // Hiding a bubble that is still coming up completes it, which shows the sign: it goes after.
+    chiefHeadInfoPanel->Hide();
     // No tap is awaited any more: a panel shown again for a hand alone must not ask for one.
     tapToContinueObject->SetActive(false);
-    chiefHeadInfoPanel->Hide();
 }
 
 void TutorialChiefHead::ActiveDefault(bool isActive) {
