@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
@@ -333,6 +334,122 @@ TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
     EXPECT_EQ(first, 0) << "the replaced line's end is dropped";
     EXPECT_EQ(high, 1);
     EXPECT_FALSE(tooltip->IsVisible());
+}
+
+// A hint over a target's level stands 2.4 above it, one under it 0.8; the arrow points at the
+// target from the side of the player.
+TEST_F(TutorialScreens, AHintsLevelAndSideGiveItsOffsetAndArrow) {
+    using Anchor = ChiefCharacterInfoPanel::AnchorType;
+    SceneObject& target = scene.CreateObject("Chef");
+    const struct {
+        std::optional<int> orientation;
+        bool right;
+        float offsetY;
+        Anchor anchor;
+    } cases[] = {{std::nullopt, false, 0, Anchor::BottomLeft},
+                 {std::nullopt, true, 0, Anchor::BottomRight},
+                 {0, false, 2.4f, Anchor::BottomLeft},
+                 {0, true, 2.4f, Anchor::BottomRight},
+                 {1, false, 0.8f, Anchor::TopLeft},
+                 {1, true, 0.8f, Anchor::TopRight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orientation.value_or(-1) << " right " << c.right);
+        for (const bool follows : {false, true}) {
+            const auto data =
+                ChiefCharacterInfoPanel::TargetData::Create(&target.GetTransform(), c.orientation, follows, c.right);
+            EXPECT_EQ(data.Offset, (Vec3{0, c.offsetY, 0}));
+            EXPECT_EQ(data.TooltipAnchorType, c.anchor);
+            EXPECT_EQ(data.NeedUpdate, follows);
+            EXPECT_EQ(data.Target.Get(), &target.GetTransform());
+        }
+    }
+}
+
+// The hint hangs where the camera sees its target raised by the offset; it follows a moving
+// target only when asked, and a target off the side keeps the bubble on the screen.
+TEST_F(TutorialScreens, TheKitchenHintHangsOverItsTargetFollowsItWhenAskedAndStaysOnScreen) {
+    ChiefCharacterInfoPanel* info = panel->CharacterInfo();
+    panel->Object().SetActive(true);
+    const RectTransform& anchor = *info->Object().Find("Anchor")->GetRectTransform();
+    scene.CreateObject("Eye").AddComponent<Camera>().main = true;
+    SceneObject& cooker = scene.CreateObject("Cooker");
+    cooker.GetTransform().SetPosition({0, 0, 10});
+    SceneObject& raised = scene.CreateObject("Raised");
+    raised.GetTransform().SetPosition({0, 2.4f, 10});
+    using Data = ChiefCharacterInfoPanel::TargetData;
+    const auto anchorFor = [&](const Data& data) {
+        info->Show(data, ChiefCharacterInfoPanel::Priority::High, "Serve the burger!", 3, {});
+        Frames(1);
+        return anchor.AnchoredPosition();
+    };
+    const Vec2 above = anchorFor(Data::Create(&cooker.GetTransform(), 0, false, false));
+    const Vec2 there = anchorFor(Data::Create(&raised.GetTransform(), std::nullopt, false, false));
+    const Vec2 below = anchorFor(Data::Create(&cooker.GetTransform(), 1, false, false));
+    const Vec2 at = anchorFor(Data::Create(&cooker.GetTransform(), std::nullopt, false, false));
+    EXPECT_NEAR(above.x, there.x, 0.01f);
+    EXPECT_NEAR(above.y, there.y, 0.01f);
+    EXPECT_GT(above.y, below.y);
+    EXPECT_GT(below.y, at.y);
+
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        cooker.GetTransform().SetPosition({0, 0, 10});
+        const Vec2 before = anchorFor(Data::Create(&cooker.GetTransform(), 0, follows, false));
+        cooker.GetTransform().SetPosition({1, 0, 10});
+        Frames(1);
+        if (follows)
+            EXPECT_GT(anchor.AnchoredPosition().x, before.x + 1);
+        else
+            EXPECT_EQ(anchor.AnchoredPosition(), before);
+    }
+
+    // Far off to the right, and followed there: the bubble stays 16 inside the panel's edge.
+    const RectTransform& area = *info->Object().GetRectTransform();
+    const RectTransform& bubble =
+        *info->Object().GetComponentInChildren<ChefHintTooltip>()->Object().GetRectTransform();
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        cooker.GetTransform().SetPosition({follows ? 0.0f : 40.0f, 0, 10});
+        anchorFor(Data::Create(&cooker.GetTransform(), 0, follows, false));
+        if (follows) {
+            cooker.GetTransform().SetPosition({40, 0, 10});
+            Frames(1);
+        }
+        Frames(30);  // popped in
+        const auto inside = area.WorldCorners(), drawn = bubble.WorldCorners();
+        const float scale = (inside[2].x - inside[0].x) / area.Size().x;
+        EXPECT_NEAR(drawn[2].x, inside[2].x - 16 * scale, 0.5f * scale);
+        EXPECT_GE(drawn[0].x, inside[0].x);
+    }
+}
+
+// Hidden, the hint closes over a fifth of a second and then ends; a panel switched off ends it
+// at once. Each end is reported once.
+TEST_F(TutorialScreens, AHiddenOrSwitchedOffKitchenHintEndsOnce) {
+    ChiefCharacterInfoPanel* info = panel->CharacterInfo();
+    panel->Object().SetActive(true);
+    SceneObject& target = scene.CreateObject("Chef");
+    const auto data = ChiefCharacterInfoPanel::TargetData::Create(&target.GetTransform(), 0, false, false);
+    int ended = 0;
+    info->Show(data, ChiefCharacterInfoPanel::Priority::High, "one", 3, [&] { ++ended; });
+    Frames(5);
+    info->Hide();
+    Frames(6);
+    EXPECT_TRUE(info->IsVisible()) << "closing";
+    EXPECT_EQ(ended, 0);
+    Frames(10);
+    EXPECT_FALSE(info->IsVisible());
+    EXPECT_FALSE(info->Object().ActiveSelf());
+    EXPECT_EQ(info->Text(), "");
+    EXPECT_EQ(ended, 1);
+
+    info->Show(data, ChiefCharacterInfoPanel::Priority::High, "two", 3, [&] { ++ended; });
+    Frames(5);
+    info->Object().SetActive(false);
+    EXPECT_FALSE(info->IsVisible());
+    EXPECT_EQ(ended, 2);
+    Frames(300);
+    EXPECT_EQ(ended, 2);
 }
 
 TEST_F(TutorialScreens, TheKitchenHintHangsInThePooledChefBubbleByTheTargetsArrow) {
