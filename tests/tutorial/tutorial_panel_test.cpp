@@ -189,6 +189,94 @@ TEST_F(TutorialScreens, ABubbleCutShortWhileComingUpAsksForNoTap) {
     }
 }
 
+// Once its bubble has come up, each kind of message shows its own sign, backdrop and hole, and
+// takes taps on the background or not.
+TEST_F(TutorialScreens, EachMessageShowsTheSignBackdropAndHoleItAsksFor) {
+    const SceneObject& sign = *panel->Object().FindDeep("TapToContinue");
+    const SceneObject& dark = *panel->Object().FindDeep("Dark");
+    RectTransform& control = *panel->Object().GetRectTransform();
+    ImageHoleData hole;
+    hole.Size = {300, 200};
+    const struct {
+        const char* what;
+        bool noSign, noTap, hand, withHole;
+        bool signShown, waits, darkShown;
+    } cases[] = {
+        {"a plain line", false, false, false, false, true, true, true},
+        {"no sign", true, false, false, false, false, true, true},
+        {"no tap", false, true, false, false, true, false, true},
+        {"a hand", false, false, true, false, false, false, true},
+        {"a hole", false, false, false, true, true, true, false},
+        {"a hand in a hole", false, false, true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChefMessageData message = Line("tutorial_burger_lvl1_intro_1");
+        message.IsTapToContinueTextDisabled = c.noSign;
+        message.IsBackgroundTapDisabled = c.noTap;
+        if (c.hand) message.HandTarget = Ref<RectTransform>(control);
+        if (c.withHole) message.ImageHole = hole;
+        panel->ShowChefMessage({message, Line("tutorial_burger_lvl1_intro_2")});
+        panel->Show();
+        Frames(40);
+        EXPECT_EQ(sign.ActiveSelf(), c.signShown);
+        EXPECT_EQ(panel->ChiefHead()->IsWaitingForTap(), c.waits);
+        EXPECT_EQ(dark.ActiveSelf(), c.darkShown);
+        EXPECT_EQ(panel->Hole()->IsShown(), c.withHole);
+        EXPECT_EQ(panel->IsHandShown(), c.hand && c.withHole) << "a hand comes with its hole";
+        // The plain line after it darkens the whole screen again and takes a tap.
+        panel->ChiefHead()->ShowNextMessage();
+        Frames(40);
+        EXPECT_TRUE(dark.ActiveSelf());
+        EXPECT_FALSE(panel->Hole()->IsShown());
+        EXPECT_TRUE(panel->ChiefHead()->IsWaitingForTap());
+        panel->Hide();
+    }
+}
+
+// The hand stands over its control, and follows it only when asked; over a point of the world it
+// stands where the camera sees the point.
+TEST_F(TutorialScreens, TheHandStandsOverItsTargetAndFollowsItWhenAsked) {
+    panel->Show();
+    SceneObject& control = scene.CreateObject("Control", &panel->Object(), true);
+    RectTransform& controlRect = *control.GetRectTransform();
+    controlRect.SetSizeDelta({80, 80});
+    const RectTransform& hand = *panel->Object().FindDeep("Hand")->GetRectTransform();
+    const auto centre = [](const RectTransform& rect) {
+        const auto corners = rect.WorldCorners();
+        return Vec2((corners[0] + corners[2]) * 0.5f);
+    };
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        controlRect.SetAnchoredPosition({-150, 220});
+        Frames(1);
+        panel->ShowHand(controlRect, 0, follows, 0);
+        Frames(2);
+        ASSERT_TRUE(panel->IsHandShown());
+        const Vec2 first = centre(hand);
+        EXPECT_NEAR(first.x, centre(controlRect).x, 0.5f);
+        EXPECT_NEAR(first.y, centre(controlRect).y, 0.5f);
+        controlRect.SetAnchoredPosition({100, -300});
+        Frames(2);
+        const Vec2 now = follows ? centre(controlRect) : first;
+        EXPECT_NEAR(centre(hand).x, now.x, 0.5f);
+        EXPECT_NEAR(centre(hand).y, now.y, 0.5f);
+        panel->HideHand();
+        EXPECT_FALSE(panel->IsHandShown());
+    }
+
+    scene.CreateObject("Eye").AddComponent<Camera>().main = true;
+    const Vec2 middle = centre(*panel->Object().GetRectTransform());
+    panel->ShowHand(Vec3{0, 0, 10}, 0, 0);
+    Frames(2);
+    EXPECT_NEAR(centre(hand).x, middle.x, 0.5f) << "straight ahead of the camera";
+    EXPECT_NEAR(centre(hand).y, middle.y, 0.5f);
+    panel->ShowHand(Vec3{2, 1, 10}, 0, 0);
+    Frames(2);
+    EXPECT_GT(centre(hand).x, middle.x + 10);
+    EXPECT_GT(centre(hand).y, middle.y + 10);
+}
+
 // A panel hidden in the middle of the chef's messages forgets them: shown again for something
 // else, it brings back neither the bubble, its backdrop nor the wait for a tap.
 TEST_F(TutorialScreens, APanelHiddenMidMessageShowsNoneOfItAgain) {
@@ -302,6 +390,7 @@ TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
         panel->ShowChefMessage({message});
         panel->Show();
         Frames(2);
+        EXPECT_EQ(bubble.AnchorMin(), Vec2(0.5f, 0.5f));
         const float room = bubble.Object().Parent()->GetRectTransform()->Size().x - 2 * 16 - 80;
         const bool narrow = room < 960;
         EXPECT_EQ(narrow, narrower > 0) << "room " << room;
@@ -312,6 +401,19 @@ TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
         Frames(2);
     }
     headRect.SetSizeDelta(headInset);
+
+    // A bubble placed by its message hangs from the anchor it names, by that point of itself.
+    auto placed = Line("tutorial_burger_lobby_play_go_battle");
+    placed.UseCustomChefPosition = true;
+    placed.ChefAnchor = {0.5f, 0.2f};
+    placed.ChefPosition = {0, 140};
+    panel->ShowChefMessage({placed});
+    panel->Show();
+    Frames(2);
+    EXPECT_EQ(bubble.AnchorMin(), placed.ChefAnchor);
+    EXPECT_EQ(bubble.AnchorMax(), placed.ChefAnchor);
+    EXPECT_EQ(bubble.Pivot(), placed.ChefAnchor);
+    EXPECT_EQ(bubble.AnchoredPosition(), placed.ChefPosition);
 }
 
 TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
