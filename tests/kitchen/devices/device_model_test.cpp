@@ -520,6 +520,40 @@ TEST(MixDevice, FillsOneSlotPerProductAndMergesThemAtTheEnd) {
     EXPECT_TRUE(kitchen.device.Products().empty());
 }
 
+// A finished mix changes places with a product in the cook's hands that fills one of its slots:
+// the mix is then only in the hands, the product only in the device, and a second cook's empty
+// hands find no mix left to take. A product that fits no slot leaves both sides as they were.
+TEST(MixDevice, AHeldProductTakesTheFinishedMixsPlace) {
+    MixKitchen kitchen;
+    TestCook& cook = kitchen.Cook();
+    TestCook& other = kitchen.Cook(2);
+    BaseProduct* mixed = kitchen.Make(WaferCone);
+    ASSERT_TRUE(kitchen.device.AddProduct(*mixed));
+    ASSERT_TRUE(kitchen.device.AddProduct(*kitchen.Make(VanillaIceCream)));
+    kitchen.device.FinishTimer();
+    ASSERT_EQ(mixed->GetRecipe(), VanillaIceCreamWaferCone);
+
+    BaseProduct* bread = kitchen.Make(Bread);
+    cook.SetProduct(bread);
+    EXPECT_FALSE(kitchen.device.TrySwap(cook, kitchen.Now()));
+    EXPECT_EQ(cook.Product(), bread);
+    ASSERT_EQ(kitchen.device.Products().size(), 1u);
+    EXPECT_EQ(kitchen.device.Products().front().Get(), mixed);
+
+    BaseProduct* cone = kitchen.Make(WaferCone);
+    cook.SetProduct(cone);
+    ASSERT_TRUE(kitchen.device.TrySwap(cook, kitchen.Now()));
+    EXPECT_EQ(cook.Product(), mixed);
+    ASSERT_EQ(kitchen.device.Products().size(), 1u);
+    EXPECT_EQ(kitchen.device.Products().front().Get(), cone);
+    EXPECT_EQ(kitchen.device.Product(), cone);
+    EXPECT_EQ(cone->Device(), &kitchen.device);
+    EXPECT_FALSE(kitchen.device.IsReadyToMix());
+    EXPECT_FALSE(kitchen.device.TrySwap(other, kitchen.Now()));
+    EXPECT_EQ(other.Product(), nullptr);
+    EXPECT_EQ(kitchen.device.Products().size(), 1u);
+}
+
 TEST(MixDevice, HoldsADishWhosePiecesFillEverySlot) {
     MixKitchen kitchen;
     TestCook& cook = kitchen.Cook();
