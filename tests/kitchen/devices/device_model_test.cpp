@@ -68,20 +68,24 @@ TEST(DeviceController, AGradedDeviceCooksWithItsGradeAndShowsIt) {
 }
 
 // Seats reach their dirty-bowl table by link id; a seat made before its table has none until the
-// level links every device once all exist, and two tables of one link id give the first.
+// level links every device once all exist, a seat made after it has it at once, and two tables of
+// one link id give the first.
 TEST(DeviceController, LinksSeatsAndWashersOnceAllDevicesExist) {
     DeviceKitchen kitchen(0, Parse<SvConfigGame::Environment>(R"(
         Devices { DeviceTypeID: CustomerSeat Position { x: 0 y: 8 } LinkID: 3 }
         Devices { DeviceTypeID: DirtyBowlTable Position { x: 1 y: 8 } LinkID: 3 }
         Devices { DeviceTypeID: DirtyBowlTable Position { x: 2 y: 8 } LinkID: 3 }
         Devices { DeviceTypeID: DishWasher Position { x: 3 y: 8 } LinkID: 0 }
-        Devices { DeviceTypeID: BowlBox Position { x: 4 y: 8 } LinkID: 9 })"));
+        Devices { DeviceTypeID: BowlBox Position { x: 4 y: 8 } LinkID: 9 }
+        Devices { DeviceTypeID: CustomerSeat Position { x: 5 y: 8 } LinkID: 3 })"));
     auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {0, 8});
     auto& first = kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {1, 8});
     kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {2, 8});
     auto& washer = kitchen.Place<DirtyBowlWasherDevice>(DishWasher, {3, 8});
     kitchen.Place<BowlBoxDevice>(BowlBox, {4, 8});
     EXPECT_FALSE(seat.LinkedDevice);
+    auto& later = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {5, 8});
+    EXPECT_EQ(later.LinkedDirtyBowlTableDevice.Get(), &first);
     kitchen.devices.LinkDevices();
     EXPECT_TRUE(seat.LinkedDevice.Is(&first));
     EXPECT_EQ(seat.LinkedDirtyBowlTableDevice.Get(), &first);

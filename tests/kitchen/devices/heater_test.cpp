@@ -73,6 +73,21 @@ TEST(Heater, OverCookingStartsWhenCookingEndedNotWhenTheFrameCame) {
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned));
 }
 
+// Over-cooking of a single millisecond is still over-cooking: the product burns right after it is done.
+TEST(Heater, AMillisecondOfOverCookingStillBurns) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, OverTimeGrade(1));
+    BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    ASSERT_NE(meat, nullptr);
+    const std::int64_t done = kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).endTime;
+    kitchen.Frame(done - kitchen.Now());
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+    kitchen.Frame(1);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned));
+    EXPECT_EQ(kitchen.stats.FoodBurned, 1u);
+    EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterOver);
+}
+
 // The same dish at any frame length: the product is cooked when its timer says, and earns the
 // process's addition once.
 TEST(Heater, CooksThenBurnsAtAnyFrameRate) {
