@@ -322,7 +322,20 @@ TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
     EXPECT_FALSE(kitchen.HasTimer(cone->Uid(), TimerType::ProductProgressNormal));
     kitchen.Run(1000);
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.chocolate));
-    kitchen.Run(1000);
+    // Asked to run again, as after any use, the topping keeps its end; paused for half a second,
+    // it goes on from where it stopped.
+    DeviceProcessContainer* process = kitchen.chocolate.ActiveProcess();
+    ASSERT_NE(process, nullptr);
+    kitchen.chocolate.RunTimer(*cone, *process, kitchen.Now());
+    EXPECT_EQ(kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding).endTime,
+              adding.endTime);
+    kitchen.timers.Pause(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding, kitchen.Now());
+    kitchen.Run(500);
+    kitchen.chocolate.RunTimer(*cone, *process, kitchen.Now());
+    const Timers::Timer resumed = kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding);
+    EXPECT_TRUE(resumed.IsRunning());
+    EXPECT_EQ(resumed.endTime, adding.endTime + 500);
+    kitchen.Run(1500);
     EXPECT_EQ(cone->GetRecipe(), VanillaIceCreamWaferConeWithChocolate);
     EXPECT_FLOAT_EQ(cone->Progress(), 1.0f);
     EXPECT_EQ(cone->costAdditions, cost + 1);
@@ -403,6 +416,8 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     EXPECT_FALSE(kitchen.HasTimer(kitchen.blender.Uid(), TimerType::DeviceProductProgressAdding));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.milk));
     EXPECT_TRUE(kitchen.blender.IsWaitingProduct(*kitchen.cook.Product()));
+    BaseProduct* cone = kitchen.products.CreateProduct(WaferCone, 0, INetEntity::NoUid);
+    EXPECT_FALSE(kitchen.blender.IsWaitingProduct(*cone)) << "only the milk is awaited";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
     EXPECT_EQ(kitchen.cook.Product(), nullptr);
     EXPECT_EQ(kitchen.blender.Product(), scoop);
@@ -423,8 +438,11 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     EXPECT_EQ(scoop->GetRecipe(), VanillaIceCreamMilkCocktail);
     EXPECT_EQ(scoop->costAdditions, cost + 2);
     EXPECT_EQ(kitchen.blender.ActiveProcess(), kitchen.blender.GetProcess(*scoop, WareNone)) << "the shaking is over";
+    BaseProduct* moreMilk = kitchen.products.CreateProduct(Milk, 0, INetEntity::NoUid);
+    EXPECT_FALSE(kitchen.blender.IsWaitingProduct(*moreMilk)) << "a finished cocktail awaits nothing";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
     EXPECT_EQ(kitchen.cook.Product(), scoop);
+    EXPECT_FALSE(kitchen.blender.IsWaitingProduct(*moreMilk)) << "nor does an empty blender";
 }
 
 // A blender that adds the milk itself: the step due at once blends it in, and the shaking becomes
