@@ -150,10 +150,12 @@ TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
     Heard heard;
     heard.Watch(chef);
     chef.SetWareEvent.Add(heard, [&heard](std::int32_t, std::int32_t) { heard.events.push_back("ware"); });
+    chef.PathFollower().LookAtEvent.Add(heard, [&heard](Vec3) { heard.events.push_back("look"); });
     chef.Release();
     chef.SetProduct(l.Make(SvConfigCommon::Bread));
     chef.SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
     l.Use(table);
+    chef.PathFollower().LookAt(Vec3{1, 0, 1});
     EXPECT_TRUE(heard.events.empty()) << heard.events.front();
 }
 

@@ -27,6 +27,7 @@ Timers::Timer WaitingTimer(ActorsLevel& l, const Customer& c) {
 
 TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
     ActorsLevel l;
+    l.characters->reaches = [](std::uint32_t id, const Cell&) { return id == 1; };
     l.Start(OneBurger);
     Customer* customer = l.First();
     ASSERT_NE(customer, nullptr);
@@ -55,8 +56,8 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
         EXPECT_EQ(customer->GetWaitStatus(), step.wait) << step.at;
     }
     EXPECT_EQ(customer->Smile, SmileType::Angry);
-    // Both cooks could reach the seat.
-    EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::CustomersLeft), 1u);
+    // Only the cook who could reach the seat lost the customer.
+    EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::CustomersLeft), 0u);
     EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::CustomersLeft), 1u);
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     l.RunTo(28999);
@@ -200,6 +201,16 @@ TEST(CustomerVisit, TheOrderWaitIsTheConfiguredOneOfItsSizeAndOnlyANegativeOneIs
         config->set_wait_2_time(c.wait2);
         const Customers::StatesInfo info(SvConfigGame::LevelCustomer{}, config, c.recipes);
         EXPECT_EQ(info.GetOrderWaitTime(), c.expected) << c.wait1 << " " << c.wait2 << " " << c.recipes;
+    }
+    // Without a customer configuration only the spawn cooldown, the level's own, lasts.
+    SvConfigGame::LevelCustomer entry;
+    entry.set_spawncooldownms(700);
+    const Customers::StatesInfo bare(entry, nullptr, 1);
+    EXPECT_EQ(bare.GetOrderWaitTime(), 0);
+    EXPECT_EQ(bare.GetStateDuration(SvMessages::CustomerStateSpawning), 700);
+    for (const CustomerState state : {SvMessages::CustomerStateEntrySeatMoving, SvMessages::CustomerStateOrderThinking,
+                                      SvMessages::CustomerStateOrderWaiting}) {
+        EXPECT_EQ(bare.GetStateDuration(state), 0) << SvMessages::CustomerState_Name(state);
     }
 }
 

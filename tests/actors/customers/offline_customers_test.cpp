@@ -289,22 +289,27 @@ TEST(OfflineCustomers, NumberedFromAFirstUidEachEntryTakesItsPlaceInTheQueue) {
 }
 
 // In the fair mode the level's customers take turns between the seats that only the player reaches
-// and those that only the partner reaches.
+// and those that only the partner reaches, whichever of the two cooks the player is.
 TEST(OfflineCustomers, FairSeatingTakesTurnsBetweenThePlayersAndThePartnersSide) {
-    ActorsLevel l(GameMode::Offline, 4, false, SvConfigCommon::OrderingFair);
-    l.characters->reaches = [](std::uint32_t id, const Cell& cell) {
-        return id == 0 ? cell.coord.x < 2 : cell.coord.x >= 2;
-    };
-    AbstractCustomerController& controller = l.Start(R"(
-        Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
-        Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] }
-        Customers { ID: 3 CustomerTypeID: 1 Recipes: [Burger] }
-        Customers { ID: 4 CustomerTypeID: 1 Recipes: [Burger] })");
-    for (int i = 0; i < 3; ++i) l.Frame(1);
-    std::vector<int> seats;
-    for (const Customer* c : controller.AllCustomers()) seats.push_back(c->Seat() ? c->Seat()->GetCell()->coord.x : -1);
-    EXPECT_TRUE(seats == (std::vector<int>{0, 2, 1, 3}) || seats == (std::vector<int>{2, 0, 3, 1}))
-        << ::testing::PrintToString(seats);
+    for (const std::uint32_t player : {0u, 1u}) {
+        ActorsLevel l(GameMode::Offline, 4, false, SvConfigCommon::OrderingFair);
+        l.level->PlayerCharacterId = player;
+        // Cook 0 reaches the two left seats, cook 1 the two right ones, and no other id any.
+        l.characters->reaches = [](std::uint32_t id, const Cell& cell) {
+            return id == 0 ? cell.coord.x < 2 : id == 1 && cell.coord.x >= 2;
+        };
+        AbstractCustomerController& controller = l.Start(R"(
+            Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
+            Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] }
+            Customers { ID: 3 CustomerTypeID: 1 Recipes: [Burger] }
+            Customers { ID: 4 CustomerTypeID: 1 Recipes: [Burger] })");
+        for (int i = 0; i < 3; ++i) l.Frame(1);
+        std::vector<int> seats;
+        for (const Customer* c : controller.AllCustomers())
+            seats.push_back(c->Seat() ? c->Seat()->GetCell()->coord.x : -1);
+        EXPECT_TRUE(seats == (std::vector<int>{0, 2, 1, 3}) || seats == (std::vector<int>{2, 0, 3, 1}))
+            << "player " << player << ": " << ::testing::PrintToString(seats);
+    }
 }
 
 // A customer's look is refreshed when its state changed, not in every frame: ten seconds of walking
