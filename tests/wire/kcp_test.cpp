@@ -861,6 +861,36 @@ TEST(Kcp, AForgedFragmentCountThatTheNextSegmentBreaksHoldsBackNoLaterMessage) {
     }
 }
 
+// Runs of fragment counts as they arrive in consecutive sequence numbers, each segment carrying
+// its own sequence number: a run broken at any fragment, the last one included, is dropped; a whole
+// run is one message, an unfinished one waits.
+TEST(Kcp, ARunOfFragmentsIsOneMessageOnlyWhenItCountsDownToZero) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> counts;
+        std::vector<Bytes> messages;
+    };
+    const std::vector<Case> cases{
+        {"whole", {2, 1, 0}, {{0, 1, 2}}},
+        {"still arriving", {2, 1}, {}},
+        {"broken at its second fragment, then a single one", {2, 5, 0}, {{2}}},
+        {"broken at its last fragment, then a whole run", {2, 1, 3, 2, 1, 0}, {{2, 3, 4, 5}}},
+        {"two single ones", {0, 0}, {{0}, {1}}},
+    };
+    for (const Case& c : cases) {
+        Endpoint receiver;
+        for (std::size_t sn = 0; sn < c.counts.size(); ++sn) {
+            Bytes segment = Segment(receiver.kcp.Conv(), Kcp::CmdPush, c.counts[sn], 1000, std::uint32_t(sn), 0);
+            segment[20] = 1;  // a body of one byte: the sequence number
+            segment.push_back(std::uint8_t(sn));
+            ASSERT_EQ(receiver.kcp.Input(segment), 0) << c.name;
+        }
+        std::vector<Bytes> messages;
+        while (auto message = receiver.Take()) messages.push_back(*message);
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+}
+
 // The commands of every segment in the datagrams, in order.
 std::vector<std::uint8_t> Commands(const std::vector<Bytes>& datagrams) {
     std::vector<std::uint8_t> commands;
