@@ -125,6 +125,15 @@ TEST(BowlBoxDevice, MixingAScoopAtTheBoxTakesABowl) {
     EXPECT_TRUE(DeviceKitchen::HasStage(kitchen.cook.Product(), IceCreamBowl, Fresh));
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
     EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(scoop), nullptr) << "the scoop went into the bowl";
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 0u);
+
+    // A patty goes into no bowl: a wrong mix, counted, and the patty and the bowls stay.
+    BaseProduct* meat = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    kitchen.cook.SetProduct(meat);
+    EXPECT_FALSE(kitchen.box.TryMix(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
+    EXPECT_EQ(kitchen.cook.Product(), meat);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
 }
 
 // Bowls returned in one frame make one batch; bowls returned after it landed make the next.
@@ -316,6 +325,21 @@ TEST(DirtyBowlWasherDevice, ItsLookShowsTheWashingAndAPileOfBowls) {
         EXPECT_EQ(state->isWashing, c.washing) << c.clean << " clean, " << c.dirty << " dirty";
         EXPECT_EQ(state->hasManyBowls, c.pile) << c.clean << " clean, " << c.dirty << " dirty";
     }
+}
+
+// The washer's view is redrawn when its state differs: by the washing, by the pile, not otherwise.
+TEST(DirtyBowlWasherDevice, ItsStateDiffersByTheWashingAndThePile) {
+    Devices::DirtyBowlWasherDeviceState a;
+    a.isWashing = true;
+    for (const auto& [washing, pile, same] :
+         {std::tuple{true, false, true}, {false, false, false}, {true, true, false}}) {
+        Devices::DirtyBowlWasherDeviceState b;
+        b.isWashing = washing;
+        b.hasManyBowls = pile;
+        EXPECT_EQ(a.Equals(b), same) << washing << " " << pile;
+    }
+    EXPECT_TRUE(a.Equals(*a.Clone()));
+    EXPECT_FALSE(a.Equals(Devices::BaseDeviceState{}));
 }
 
 // A washer configured without its washing has no process and washes nothing.

@@ -121,8 +121,15 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     Trackable listener;
     stove.SetWareEvent.Add(listener, [](auto&&...) {});
     stove.SetProductEvent.Add(listener, [](auto&&...) {});
+    stove.SetWareProductEvent.Add(listener, [](auto&&...) {});
+    stove.SetWareAndCreateProcessEvent.Add(listener, [](auto&&...) {});
+    stove.RunProcessEvent.Add(listener, [](auto&&...) {});
     kitchen.devices.Release();
-    EXPECT_EQ(stove.SetWareEvent.Count() + stove.SetProductEvent.Count(), 0u) << "nobody listens any more";
+    EXPECT_EQ(stove.SetWareEvent.Count(), 0u) << "nobody listens any more";
+    EXPECT_EQ(stove.SetProductEvent.Count(), 0u);
+    EXPECT_EQ(stove.SetWareProductEvent.Count(), 0u);
+    EXPECT_EQ(stove.SetWareAndCreateProcessEvent.Count(), 0u);
+    EXPECT_EQ(stove.RunProcessEvent.Count(), 0u);
     EXPECT_EQ(stove.Ware(), nullptr);
     EXPECT_EQ(stove.ActiveProcess(), nullptr);
     EXPECT_EQ(stove.GetCell(), nullptr);

@@ -327,8 +327,7 @@ TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
     DeviceProcessContainer* process = kitchen.chocolate.ActiveProcess();
     ASSERT_NE(process, nullptr);
     kitchen.chocolate.RunTimer(*cone, *process, kitchen.Now());
-    EXPECT_EQ(kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding).endTime,
-              adding.endTime);
+    EXPECT_EQ(kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding).endTime, adding.endTime);
     kitchen.timers.Pause(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding, kitchen.Now());
     kitchen.Run(500);
     kitchen.chocolate.RunTimer(*cone, *process, kitchen.Now());

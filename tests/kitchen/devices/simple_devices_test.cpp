@@ -201,9 +201,15 @@ TEST(TrashBoxDevice, ThrowsAwayProductsAndEmptiesPans) {
     TrashKitchen kitchen;
     kitchen.cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
     BaseProduct* bread = kitchen.cook.Product();
+    kitchen.Frame(16);
+    const int shown = kitchen.presenter.visualStates[kitchen.trash.Uid()];
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
     EXPECT_EQ(kitchen.cook.Product(), nullptr);
     EXPECT_EQ(kitchen.thrown, std::vector<ProductTypeID>{Bread});
+    // The box holds nothing before or after: its view is redrawn once for the use itself.
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.trash.Uid()], shown + 1);
     EXPECT_EQ(bread->Uid(), INetEntity::NoUid);
     EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::FoodThrown), 1u);
 
