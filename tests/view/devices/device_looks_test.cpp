@@ -964,6 +964,11 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     Frames(15);
     EXPECT_TRUE(knife.ActiveSelf()) << "back after half a second";
     EXPECT_EQ(cuts.ChildCount(), 0u) << "the bits have fallen";
+    // Seen again without a tap, the table neither cuts nor hides its knife.
+    view.UpdateVisualState(table, kitchen.Now());
+    EXPECT_TRUE(knife.ActiveSelf()) << "no cut without a tap";
+    EXPECT_EQ(cuts.ChildCount(), 0u) << "no bits without a tap";
+    EXPECT_EQ(shown(), "Stages/Cheese/Cut");
     // Every later cut does the same.
     int laterCuts = 0;
     for (;;) {

@@ -1340,28 +1340,46 @@ Dots: {PathDrawer: {pathPoint: T/Dot}}
     EXPECT_EQ(dots->ActivePointCount(), 0u);
 }
 
+// A customer walks to a seat along its column's curve, through each of the curve's points, and out
+// on a curve of the queue's resolution; the first column is a column like any other.
 TEST_F(ViewPartsTest, QueuePathsEndAtTheSeatAndASeatWithoutCurveWalksStraight) {
     files.Write("T/Queue.yaml", R"(
 QueueView:
   spawnPoint: Spawn
   exitPoint: Exit
-  customerCurves: [{seatCoordX: 2, points: [[-4, 0, 6], [-1, 0, 6], [2, 0, 5]], resolution: 4}]
+  customerCurves:
+    - {seatCoordX: 2, points: [[-4, 0, 6], [-1, 0, 6], [2, 0, 5]], resolution: 4}
+    - {seatCoordX: 0, points: [[-4, 0, 6], [-3, 0, 7], [0, 0, 5]], resolution: 4}
 Spawn: {position: [-4, 0, 6]}
 Exit: {position: [8, 0, 6]}
 )");
     auto* queue = scene.Instantiate("T/Queue")->GetComponent<Customers::QueueView>();
     ASSERT_NE(queue, nullptr);
-    Cell seat(Coord{2, 8});
-    seat.position = {2, 0, 4};
     const Vec3 offset{0, 0, 0.7f};
-    const auto* in = queue->GetEntrySeatPath(seat, offset);
-    ASSERT_NE(in, nullptr);
-    EXPECT_EQ(in->size(), 8u);
-    EXPECT_NEAR(glm::length(in->back() - Vec3{2, 0, 4.7f}), 0, 1e-4f);
-    const auto* out = queue->GetExitPath(seat, offset);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->size(), 20u);
-    EXPECT_NEAR(glm::length(out->back() - Vec3{8, 0, 6}), 0, 1e-4f);
+    const auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-4f; };
+    struct Case {
+        int column;
+        Vec3 bend;  // the curve's middle point
+    };
+    for (const Case& c : {Case{2, {-1, 0, 6}}, Case{0, {-3, 0, 7}}}) {
+        SCOPED_TRACE(c.column);
+        Cell seat(Coord{c.column, 8});
+        seat.position = {float(c.column), 0, 4};
+        const Vec3 at = seat.position + offset;
+        const auto* in = queue->GetEntrySeatPath(seat, offset);
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(in->size(), 8u) << "four steps for each of the curve's two spans";
+        EXPECT_TRUE(near((*in)[3], c.bend)) << "through the curve's bend";
+        EXPECT_TRUE(near(in->back(), at)) << "to the seat";
+        const auto* out = queue->GetExitPath(seat, offset);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->size(), 20u);
+        EXPECT_TRUE(near(out->front(), at));
+        // Halfway out, the walk swings a quarter of the way from the seat's column to the door's row.
+        const Vec3 inner{at.x, 0, 6};
+        EXPECT_TRUE(near((*out)[9], (at + Vec3{8, 0, 6}) / 8.f + inner * 0.75f));
+        EXPECT_TRUE(near(out->back(), Vec3{8, 0, 6}));
+    }
 
     Cell lonely(Coord{5, 8});
     lonely.position = {5, 0, 4};
