@@ -585,6 +585,30 @@ TEST_F(ViewPartsTest, ATappedDeviceBouncesFromTheStartOfItsClip) {
     }
 }
 
+// The bounce's animator runs only while a bounce plays: the clip's end puts it out, the next tap
+// starts it again.
+TEST_F(ViewPartsTest, ABounceEndsByPuttingItsAnimatorOut) {
+    files.Write("Anim/Bounce.yaml", "asset: AnimationClip\nlength: 0.2\nevents:\n  - {time: 0.2, call: DeviceClickAnimationEnd}\n");
+    files.Write("Anim/Bouncer.yaml",
+                "asset: AnimatorController\nlayers:\n  - states: {Idle: {}, DeviceClick: {clip: Anim/Bounce}}\n");
+    files.Write("T/Bouncy.yaml",
+                "TableView: {productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Pulse, root: Root, "
+                "deviceGameInputCell: Hit}\n"
+                "Root: {View: {Mesh: {}, Holder: {}}}\nHit: {DeviceGameInputCell: {}}\n"
+                "Pulse: {Animator: {controller: Anim/Bouncer}, DeviceClickAnimationHandler: {}}\n");
+    auto& view = Make<TableView>("T/Bouncy");
+    Cell cell(Coord{2, 2});
+    view.Init(Devices::DeviceInfo{}, &cell);
+    const Animator& pulse = *view.Object().Find("Pulse")->GetComponent<Animator>();
+    for (int tap = 0; tap < 2; ++tap) {
+        view.ShowClick();
+        Frames(3, Millis(50));
+        EXPECT_TRUE(pulse.IsEnabled()) << "mid-bounce, tap " << tap;
+        Frames(2, Millis(50));
+        EXPECT_FALSE(pulse.IsEnabled()) << "the bounce is over, tap " << tap;
+    }
+}
+
 // Every kind of view given back to its pool forgets what held it, so that its next use starts
 // unheld.
 TEST_F(ViewPartsTest, EveryViewGivenBackForgetsWhatHeldIt) {
