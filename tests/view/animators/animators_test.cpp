@@ -289,6 +289,14 @@ TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
     loop.SetTimeScale(1);
 }
 
+// A player tells the length of its default clip, or of a clip it names, and 0 for a clip it lacks.
+TEST_F(AnimatorRig, APlayerTellsTheLengthOfItsClips) {
+    AnimationPlayer& player = Riser();
+    EXPECT_FLOAT_EQ(player.GetDurationInSec(), 0.5f);
+    EXPECT_FLOAT_EQ(player.GetDurationInSec("Rise"), 0.5f);
+    EXPECT_EQ(player.GetDurationInSec("Fall"), 0);
+}
+
 // A clip that has played to its end and stopped plays again from its start when asked, and its
 // end action runs once each time.
 TEST_F(AnimatorRig, AFinishedClipPlaysAgainFromItsStart) {

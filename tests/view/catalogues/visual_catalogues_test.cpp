@@ -171,6 +171,16 @@ TEST(EventVisuals, ABannerAndADishFindTheirFirstEntry) {
 // The rarity and shop pictures come from their assets' files, each field by its name.
 using VisualAssets = Testing::SceneFixture;
 
+// The events' file names each map banner: a banner is found by the name its file gives it.
+TEST_F(VisualAssets, TheEventsFileNamesItsBanners) {
+    files.Write("E.yaml", "asset: EventsConfig\nbanners: [{BannerName: spring}, {BannerName: main}]\n");
+    const auto events = resources.Load<EventsConfig>("E");
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(events->banners.size(), 2u);
+    EXPECT_EQ(events->GetBanner("main").BannerName, "main");
+    EXPECT_EQ(events->banners[0].BannerName, "spring");
+}
+
 // The boosters' file gives each booster of each kind its names; the kitchens' file names the
 // figures that one kitchen shows in place of the common ones; the
 // lobby finds each kitchen's preview layout by the kitchen's id, and a layout of no kitchen (-1) by

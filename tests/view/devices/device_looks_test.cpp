@@ -1166,7 +1166,11 @@ TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
 
 // Each kind of device pulses while a cook's speed booster acts on it, and stops when it ends.
 TEST_F(DeviceLooks, EveryDevicePulsesWhileASpeedBoosterActsOnIt) {
+    files.Write("T/CustomerSeat_0.yaml", Device("CustomerSeatView"));
+    files.Write("T/SlicingTable_0.yaml", Device("SlicingTableView"));
     std::vector<BaseDevice*> devices = {
+        &kitchen.Place<CustomerSeatDevice>(CustomerSeat, {4, 8}),
+        &kitchen.Place<SlicingTableDevice>(SlicingTable, {0, 3}),
         &kitchen.Place<HeaterDevice>(CookerNoWare, {0, 1}),
         &kitchen.Place<HeaterDevice>(Oven, {1, 1}),
         &kitchen.Place<HeaterDevice>(Cooker, {2, 1}),

@@ -29,6 +29,7 @@
 #include "view/base/actors_view_presenter.h"
 #include "view/base/animation_player.h"
 #include "view/base/enum_names.h"
+#include "view/catalogues/reward_visuals.h"
 #include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
 #include "view/customers/customer_view.h"
@@ -1362,6 +1363,37 @@ Dots: {PathDrawer: {pathPoint: T/Dot}}
     EXPECT_EQ(dots->ActivePointCount(), 4u);
     cook.OnReturnToPull();
     EXPECT_EQ(dots->ActivePointCount(), 0u);
+}
+
+// A rewarded device grade stands on its anchor as a device preview of that grade, named as its
+// kitchen names it, and deaf to taps; a grade with no template shows nothing and says so.
+TEST_F(ViewPartsTest, ARewardedDeviceStandsOnItsAnchorAsAPreviewWithItsName) {
+    files.Write("Restaurant/Configs/KitchenConfig.yaml",
+                "asset: KitchenConfig\nKitchens: [{KitchenId: 1, Devices: [{DeviceTypeId: DishWasher, "
+                "NameLocKey: device_washer}]}]\n");
+    files.Write("Restaurant/Arena/Devices/DishWasher_2.yaml", Testing::DeviceTemplate("TableView"));
+    SceneObject& anchor = scene.CreateObject("Anchor");
+    SvConfigGame::KitchenDeviceGrade grade;
+    grade.set_kitchenid(1);
+    grade.set_devicetypeid(SvConfigCommon::DishWasher);
+    grade.set_gradetype(SvConfigCommon::GradeTypeQuality);
+    grade.set_gradelevel(2);
+    CatalogueRewardVisuals visuals;
+    const IRewardVisuals::Device shown = visuals.CreateDevice(grade, anchor.GetTransform());
+    ASSERT_NE(shown.View, nullptr);
+    EXPECT_EQ(shown.View->Parent(), &anchor);
+    EXPECT_EQ(shown.NameKey, "device_washer");
+    const auto* view = shown.View->GetComponent<TableView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->CanHandleClicks);
+    EXPECT_EQ(view->DeviceTypeId, SvConfigCommon::DishWasher);
+
+    grade.set_gradelevel(3);
+    Testing::ExpectLogError missing("cannot load device");
+    const IRewardVisuals::Device none = visuals.CreateDevice(grade, anchor.GetTransform());
+    EXPECT_EQ(none.View, nullptr);
+    EXPECT_EQ(missing.Count(), 1);
+    EXPECT_EQ(anchor.ChildCount(), 1u);
 }
 
 // A customer walks to a seat along its column's curve, through each of the curve's points, and out

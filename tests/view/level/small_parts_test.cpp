@@ -352,11 +352,20 @@ TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
     files.Write("T/Table.yaml", "BatchingGroup: {batchingGroupId: TableLittle}\n");
     files.Write("T/Loose.yaml", "BatchingGroup: {}\n");
     files.Write("T/Named.yaml", "BatchingGroup: {batchingGroupId: Unknown}\n");
-    for (const char* path : {"T/Table", "T/Table", "T/Loose", "T/Named", "T/Named"})
-        ASSERT_NE(scene.Instantiate(path), nullptr);
+    for (const auto& [path, id] : {std::pair{"T/Table", BatchingGroupId::TableLittle},
+                                   {"T/Table", BatchingGroupId::TableLittle},
+                                   {"T/Loose", BatchingGroupId::Unknown},
+                                   {"T/Named", BatchingGroupId::Unknown},
+                                   {"T/Named", BatchingGroupId::Unknown}}) {
+        SceneObject* made = scene.Instantiate(path);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetComponent<BatchingGroup>()->batchingGroupId, id) << path;
+    }
     GroupsBatcher::Instance()->Batch();
     EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 1u) << "the tables only: unknown ones, named or not, never";
-    ASSERT_NE(scene.Instantiate("T/Shadow"), nullptr);
+    SceneObject* shadow = scene.Instantiate("T/Shadow");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetComponent<BatchingGroup>()->batchingGroupId, BatchingGroupId::DeviceShadow);
     GroupsBatcher::Instance()->Batch();
     EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 2u) << "one root for the shadows, one for the tables";
 }
@@ -387,6 +396,27 @@ TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
     mover.StartInertia();
     mover.ResetInertia(AlignType::All);
     EXPECT_FALSE(mover.HasInertia());
+}
+
+// From its start the mover knows the ground under the view's centre: a camera looking at a point
+// beyond the bounds is pushed back before any drag.
+TEST_F(SmallParts, ACameraMoverKnowsTheViewsCentreFromItsStart) {
+    Graphics graphics{scene};
+    graphics.SetScreenSize(540, 960);
+    SceneObject& eye = scene.CreateObject("Eye");
+    auto& camera = eye.AddComponent<Camera>();
+    eye.GetTransform().SetPosition({20, 10, -10});
+    eye.GetTransform().SetEulerAngles({45, 0, 0});  // the view's centre on the ground at (20, 0, 0)
+    SceneObject& low = scene.CreateObject("Low");
+    SceneObject& high = scene.CreateObject("High");
+    low.GetTransform().SetPosition({-5, 0, -5});
+    high.GetTransform().SetPosition({5, 0, 5});
+    CameraMover mover;
+    mover.minWorldPoint = Ref<Transform>(low.GetTransform());
+    mover.maxWorldPoint = Ref<Transform>(high.GetTransform());
+    mover.Init(camera);
+    EXPECT_EQ(mover.Align(), AlignType::Horizontal);
+    EXPECT_NEAR(eye.GetTransform().Position().x, 5, 1e-3f) << "back to the bounds' edge";
 }
 
 TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {

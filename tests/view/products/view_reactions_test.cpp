@@ -164,6 +164,10 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     spoiled->Stop(true, true);
     pan.OnSetProduct(1, 5);
     EXPECT_FALSE(spoiled->IsPlaying()) << "the burst plays once, on entering Over";
+    // Given back to its pool, the pan forgets its heater and its product: it smokes at no state.
+    pan.OnReturnToPull();
+    pan.OnStateChanged(std::int32_t(FryingWare::StateType::Processed));
+    EXPECT_FALSE(small->IsPlaying()) << "a pan back from the pool";
 }
 
 TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
