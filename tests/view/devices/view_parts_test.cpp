@@ -589,7 +589,8 @@ TEST_F(ViewPartsTest, ATappedDeviceBouncesFromTheStartOfItsClip) {
 // The bounce's animator runs only while a bounce plays: the clip's end puts it out, the next tap
 // starts it again.
 TEST_F(ViewPartsTest, ABounceEndsByPuttingItsAnimatorOut) {
-    files.Write("Anim/Bounce.yaml", "asset: AnimationClip\nlength: 0.2\nevents:\n  - {time: 0.2, call: DeviceClickAnimationEnd}\n");
+    files.Write("Anim/Bounce.yaml",
+                "asset: AnimationClip\nlength: 0.2\nevents:\n  - {time: 0.2, call: DeviceClickAnimationEnd}\n");
     files.Write("Anim/Bouncer.yaml",
                 "asset: AnimatorController\nlayers:\n  - states: {Idle: {}, DeviceClick: {clip: Anim/Bounce}}\n");
     files.Write("T/Bouncy.yaml",
