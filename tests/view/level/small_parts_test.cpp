@@ -34,6 +34,13 @@ namespace Zestory {
 namespace {
 
 struct SmallParts : Testing::ViewFixture {
+    // A camera at `at`, looking 45 degrees down towards +z.
+    Camera& DownCamera(Vec3 at) {
+        SceneObject& eye = scene.CreateObject("Eye");
+        eye.GetTransform().SetPosition(at);
+        eye.GetTransform().SetEulerAngles({45, 0, 0});
+        return eye.AddComponent<Camera>();
+    }
     ZsLight& Light(Vec3 at, float range) {
         SceneObject& o = scene.CreateObject("Light");
         o.GetTransform().SetPosition(at);
@@ -373,10 +380,7 @@ TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
 TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
     Graphics graphics{scene};
     graphics.SetScreenSize(540, 960);
-    SceneObject& eye = scene.CreateObject("Eye");
-    auto& camera = eye.AddComponent<Camera>();
-    eye.GetTransform().SetPosition({0, 10, -10});
-    eye.GetTransform().SetEulerAngles({45, 0, 0});
+    Camera& camera = DownCamera({0, 10, -10});
     CameraMover mover;
     mover.Init(camera);
     const Vec2 from{270, 480}, to{270, 380};
@@ -403,10 +407,7 @@ TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
 TEST_F(SmallParts, ACameraMoverKnowsTheViewsCentreFromItsStart) {
     Graphics graphics{scene};
     graphics.SetScreenSize(540, 960);
-    SceneObject& eye = scene.CreateObject("Eye");
-    auto& camera = eye.AddComponent<Camera>();
-    eye.GetTransform().SetPosition({20, 10, -10});
-    eye.GetTransform().SetEulerAngles({45, 0, 0});  // the view's centre on the ground at (20, 0, 0)
+    Camera& camera = DownCamera({20, 10, -10});  // the view's centre on the ground at (20, 0, 0)
     SceneObject& low = scene.CreateObject("Low");
     SceneObject& high = scene.CreateObject("High");
     low.GetTransform().SetPosition({-5, 0, -5});
@@ -416,7 +417,7 @@ TEST_F(SmallParts, ACameraMoverKnowsTheViewsCentreFromItsStart) {
     mover.maxWorldPoint = Ref<Transform>(high.GetTransform());
     mover.Init(camera);
     EXPECT_EQ(mover.Align(), AlignType::Horizontal);
-    EXPECT_NEAR(eye.GetTransform().Position().x, 5, 1e-3f) << "back to the bounds' edge";
+    EXPECT_NEAR(camera.GetTransform().Position().x, 5, 1e-3f) << "back to the bounds' edge";
 }
 
 TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
