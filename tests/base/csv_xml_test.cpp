@@ -95,6 +95,9 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"10000-01-01 00:00", false},
         {"02021-12-25 00:00", false},
         {"2021-012-25 00:00", false},
+        {"2021-12-25 012:00", false},
+        {"2021-12-25 12:030", false},
+        {"2021-12-25 12:30:059", false},
         {"12/31/9999 23:59", true},
         {"2021-12-25", true},  // a date alone
         {"12/25/2021", true},

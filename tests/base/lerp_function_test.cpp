@@ -71,6 +71,9 @@ TEST(LerpFunction, EveryCurveFollowsItsFormulaInside) {
         EXPECT_NEAR(Get(2, 7, 0.8f, c.type), c.at80, 2e-5) << type;
         EXPECT_NEAR(Get(2, 7, 0.95f, c.type), c.at95, 2e-5) << type;
     }
+    // The two in-out curves that pick their half apart from their formula, just before the middle.
+    EXPECT_NEAR(Get(2, 7, 0.45f, F::easeInOutExpo), 3.25000, 2e-5);
+    EXPECT_NEAR(Get(2, 7, 0.45f, F::easeInOutElastic), 1.37500, 2e-5);
 }
 
 TEST(LerpFunction, ElasticCurvesHitBothEndsExactly) {
