@@ -231,6 +231,53 @@ TEST(GeneratorDevice, MixingWithTheOfferedProductRollsTheConveyor) {
     EXPECT_EQ(kitchen.generator.Product(), waiting);
     EXPECT_FALSE(kitchen.generator.IsProductReady());
     EXPECT_EQ(kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration).startTime, kitchen.Now());
+
+    // The scoop moved up is still on its way: a second cone waits for it, and no wrong mix is counted.
+    TestCook& other = kitchen.Cook(2);
+    ASSERT_TRUE(kitchen.Use(other, cones));
+    BaseProduct* cone = other.Product();
+    EXPECT_FALSE(kitchen.Use(other, kitchen.generator));
+    EXPECT_EQ(other.Product(), cone);
+    EXPECT_EQ(kitchen.generator.Product(), waiting);
+    EXPECT_EQ(cone->GetRecipe(), RecipeNone);
+    EXPECT_EQ(kitchen.Counted(other, CharacterWalletField::WrongMix), 0u);
+    kitchen.Run(2500);
+    ASSERT_TRUE(kitchen.Use(other, kitchen.generator));
+    EXPECT_EQ(other.Product(), waiting);
+}
+
+// A generation that the level's timers start, as a server's state does, takes the offered product
+// back out of reach until it ends, and runs the conveyor's generation process meanwhile.
+TEST(GeneratorDevice, AGenerationStartedByTheTimersPutsTheOfferedProductOutOfReach) {
+    Conveyor kitchen;
+    kitchen.queue.Queue = {Make(Meat, 1), Make(Meat, 1)};
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Run(2500);
+    ASSERT_TRUE(kitchen.generator.IsProductReady());
+    ASSERT_EQ(kitchen.generator.ActiveProcess(), nullptr);
+    kitchen.timers.Add(kitchen.generator.Uid(), TimerType::DeviceProductGeneration, kitchen.Now(), kitchen.Now() + 1000,
+                       0);
+    EXPECT_FALSE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.generator.ActiveProcess(), kitchen.generator.GetGenerationProcess());
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    kitchen.Run(1000);
+    EXPECT_TRUE(kitchen.generator.IsProductReady());
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+
+    // A paused generation that arrives while a product is ready starts nothing; the next roll
+    // retimes that timer and runs the generation process all the same.
+    kitchen.Run(2500);
+    ASSERT_TRUE(kitchen.generator.IsProductReady());
+    kitchen.timers.Add(kitchen.generator.Uid(), TimerType::DeviceProductGeneration, kitchen.Now(), kitchen.Now() + 1000,
+                       kitchen.Now());
+    EXPECT_EQ(kitchen.generator.ActiveProcess(), nullptr);
+    kitchen.cook.DestroyProduct();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.generator.ActiveProcess(), kitchen.generator.GetGenerationProcess());
+    const Timers::Timer rolled = kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration);
+    EXPECT_TRUE(rolled.IsRunning());
+    EXPECT_EQ(rolled.endTime, kitchen.Now() + 2500);
 }
 
 // A product that does not mix with the offered one is a wrong mix: refused, counted, and nothing moves.
