@@ -125,7 +125,7 @@ TEST(OfflineCustomers, LooksTakeTurnsFromTheSecondName) {
 }
 
 TEST(OfflineCustomers, GroupsAndTheLastCustomerAreAnnouncedOnceServed) {
-    ActorsLevel l(GameMode::Offline, 3);
+    ActorsLevel l(GameMode::Offline, 3, false, SvConfigCommon::OrderingASC, {}, "GoalType: GoalTypeServeCustomers");
     AbstractCustomerController& controller = l.Start(R"(
         Customers { ID: 1 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
         Customers { ID: 2 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
@@ -148,6 +148,7 @@ TEST(OfflineCustomers, GroupsAndTheLastCustomerAreAnnouncedOnceServed) {
     EXPECT_EQ(heard, (std::vector<std::string>{"group served 1", "group served 2", "last served"}));
     ASSERT_EQ(l.presenter.finishMessages.size(), 1u);
     EXPECT_TRUE(l.presenter.finishMessages[0].isAllRecipesDone);
+    EXPECT_EQ(l.presenter.finishMessages[0].goalType, SvConfigCommon::GoalTypeServeCustomers);
     EXPECT_FALSE(controller.QueueIsOver());
     l.RunTo(9100);
     EXPECT_TRUE(controller.AllCustomers().empty());

@@ -225,9 +225,11 @@ TEST(GeneratorDevice, MixingWithTheOfferedProductRollsTheConveyor) {
     BaseProduct* offered = kitchen.generator.Product();
     BaseProduct* waiting = kitchen.generator.NextProduct();
     ASSERT_TRUE(kitchen.Use(kitchen.cook, cones));
+    const std::int32_t firstCone = kitchen.cook.Product()->Uid();
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
     EXPECT_EQ(kitchen.cook.Product(), offered);
     EXPECT_EQ(kitchen.cook.Product()->GetRecipe(), VanillaIceCreamWaferCone);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(firstCone), nullptr) << "the cone went into the dish";
     EXPECT_EQ(kitchen.generator.Product(), waiting);
     EXPECT_FALSE(kitchen.generator.IsProductReady());
     EXPECT_EQ(kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration).startTime, kitchen.Now());

@@ -117,10 +117,12 @@ TEST(BoxDevice, MixingAtTheBoxLeavesTheDishWithTheCookAndANewIngredientInTheBox)
     auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
     TestCook& cook = kitchen.Cook();
     ASSERT_TRUE(kitchen.Use(cook, cones));
+    const std::int32_t cone = cook.Product()->Uid();
     BaseProduct* inBox = vanilla.Product();
     ASSERT_TRUE(kitchen.Use(cook, vanilla));
     EXPECT_EQ(cook.Product(), inBox);
     EXPECT_EQ(cook.Product()->GetRecipe(), VanillaIceCreamWaferCone);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(cone), nullptr) << "the cone went into the dish";
     ASSERT_NE(vanilla.Product(), nullptr);
     EXPECT_EQ(DeviceKitchen::Pieces(vanilla.Product()).size(), 1u);
 }
