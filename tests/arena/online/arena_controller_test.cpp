@@ -19,6 +19,7 @@
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
 #include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -176,6 +177,59 @@ TEST(ArenaController, TheHudsRecordOfEachCookCarriesItsNameAndItsOwnBoosters) {
     EXPECT_FALSE(mate.IsPlayer);
     EXPECT_TRUE(mate.ActiveBoosters.empty());
     EXPECT_TRUE(mate.PassiveBoosters.empty());
+    // Each cook's elements go to the side of the HUD of the half of the kitchen it stands in.
+    EXPECT_NE(me.IsRightSide, mate.IsRightSide);
+}
+
+// The HUD's face of each cook: the picture's address when the cook asks to ignore the game's
+// avatars and has one, else the match look of the built-in avatar it names; a player who sent
+// none wears the profile's preferred avatar, another cook none.
+TEST(ArenaController, TheHudsRecordOfEachCookWearsItsAvatarOrThePlayersPreferredOne) {
+    using Fill = std::function<void(SvMessages::GamePlayer&)>;
+    const Fill none = [](auto& p) { p.clear_avatarinfo(); };
+    const Fill builtIn = [](auto& p) { p.mutable_avatarinfo()->set_avatarid(2); };
+    const Fill picture = [](auto& p) {
+        p.mutable_avatarinfo()->set_avatarid(2);
+        p.mutable_avatarinfo()->set_ignoregameavatar(true);
+        p.mutable_avatarinfo()->set_avatarurl("https://pictures.invalid/cook.png");
+    };
+    const Fill noPicture = [](auto& p) {
+        p.mutable_avatarinfo()->set_avatarid(2);
+        p.mutable_avatarinfo()->set_ignoregameavatar(true);
+    };
+    struct Case {
+        const char* name;
+        Fill mine, mates;
+        std::string myAvatar, mateAvatar;
+    };
+    const Case cases[] = {
+        {"none sent", none, none, "avatar_burger", ""},
+        {"built-in", builtIn, builtIn, "avatar_tomato_arena", "avatar_tomato_arena"},
+        {"pictures", picture, noPicture, "https://pictures.invalid/cook.png", "avatar_tomato_arena"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchWorld world;
+        AvatarsController avatars(nullptr, {});
+        avatars.Initialize(*world.balance.GetConfig<Configs::AvatarsConfigEntity>());
+        AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
+        // The profile prefers its built-in avatar 3.
+        Profile::AvatarsSynchedField& own = Game::Profile().Avatars();
+        auto selected = std::make_shared<pdata::Avatars>();
+        selected->set_selected(3);
+        own.Initialize(5, [selected]() -> std::shared_ptr<const pdata::Avatars> { return selected; });
+        own.InitializeBuiltinAndSocialAvatars(Game::Profile().SharedSettings(),
+                                              world.balance.GetConfig<Configs::AvatarsConfigEntity>());
+        SvMessages::LoadRoom loadRoom = world.RoomOf(21, 20201);
+        for (auto& player : *loadRoom.mutable_players()) (player.userid() == "me" ? c.mine : c.mates)(player);
+        world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
+        ASSERT_TRUE(world.FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); }));
+        const ArenaCharacterInfo me = HudPresenter::MakeCharacterInfo(world.level(), Testing::OwnCharacter);
+        const ArenaCharacterInfo mate = HudPresenter::MakeCharacterInfo(world.level(), Testing::MateCharacter);
+        Game::avatarsController = before;
+        EXPECT_EQ(me.Avatar, c.myAvatar);
+        EXPECT_EQ(mate.Avatar, c.mateAvatar);
+    }
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
