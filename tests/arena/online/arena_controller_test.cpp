@@ -406,6 +406,10 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     EXPECT_TRUE(world.level().IsLevelFinished()) << "the running level itself ends with the finish";
     const LevelResult& result = world.finish->received[0]->levelResult;
     EXPECT_EQ(result.LevelId, 20201u);
+    EXPECT_EQ(result.ActivityId, 21u);
+    EXPECT_EQ(result.MatchId, "match-1");
+    EXPECT_EQ(result.MateId(), "mate");
+    EXPECT_FALSE(result.IsResultAlreadyShowed);
     EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
     // A co-operative level: the team's count, and the player's own share of it.
     EXPECT_TRUE(result.IsCoop);
@@ -424,6 +428,8 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
             gameFinish.mutable_activityinfo()->set_levelid(levelId);
             gameFinish.set_matchid("match-1");
             gameFinish.add_players()->set_userid("me");
+            // A bot stood in for the partner: it has no user id.
+            gameFinish.add_players()->set_characterid(1);
         });
     };
     {
@@ -441,7 +447,12 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     finish(20201);
     EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
-    EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+    const LevelResult& result = world.finish->received[0]->levelResult;
+    EXPECT_EQ(result.LevelId, 20201u);
+    EXPECT_EQ(result.ActivityId, 21u);
+    EXPECT_EQ(result.MatchId, "match-1");
+    EXPECT_EQ(result.MateId(), "bot");
+    EXPECT_EQ(Game::Profile().Session().MateId(), "bot");
     EXPECT_EQ(made, 0);
 }
 
