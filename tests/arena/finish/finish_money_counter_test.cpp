@@ -110,8 +110,10 @@ TEST_F(FinishNicknames, EachNameTakesItsSidesColourOrWhiteAndShowsAsWritten) {
     SceneObject& made =
         Make("Names",
              "RectTransform: {}\n"
-             "FinishGameNicknames: {playerNameText: [A, B], redColorMaterial: {color: '#FF0000'},\n"
-             "                      blueColorMaterial: {color: '#0000FF'}, whiteColorMaterial: {color: '#FFFFFF'}}\n"
+             "FinishGameNicknames: {playerNameText: [A, B],\n"
+             "  redColorMaterial: {color: '#FF0000', outlineColor: '#400000', outlineWidth: 0.3},\n"
+             "  blueColorMaterial: {color: '#0000FF', outlineColor: '#000040', outlineWidth: 0.2},\n"
+             "  whiteColorMaterial: {color: '#FFFFFF', outlineColor: '#402000', outlineWidth: 0.1}}\n"
              "A: {RectTransform: {}, Text: {}}\n"
              "B: {RectTransform: {}, Text: {}}\n");
     auto& names = Testing::ComponentAt<FinishGameNicknames>(made);
@@ -123,8 +125,15 @@ TEST_F(FinishNicknames, EachNameTakesItsSidesColourOrWhiteAndShowsAsWritten) {
     EXPECT_FALSE(a.richText);
     EXPECT_EQ(a.GetColor(), Color::FromHex(0xFF0000FF));
     EXPECT_EQ(b.GetColor(), Color::FromHex(0x0000FFFF));
+    // Each side's name is outlined in its own darker shade.
+    EXPECT_EQ(a.outlineColor, Color::FromHex(0x400000FF));
+    EXPECT_FLOAT_EQ(a.outlineWidth, 0.3f);
+    EXPECT_EQ(b.outlineColor, Color::FromHex(0x000040FF));
+    EXPECT_FLOAT_EQ(b.outlineWidth, 0.2f);
     names.SetPlayerName(1, "Bo", false, true);
     EXPECT_EQ(b.GetColor(), Color::FromHex(0xFFFFFFFF));
+    EXPECT_EQ(b.outlineColor, Color::FromHex(0x402000FF));
+    EXPECT_FLOAT_EQ(b.outlineWidth, 0.1f);
     Testing::ExpectLogError past("no name label at that index");
     names.SetPlayerName(2, "Cy", true, true);
     EXPECT_EQ(past.Count(), 1);

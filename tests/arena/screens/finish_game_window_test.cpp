@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -404,7 +405,10 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     for (const Transform* chef : {&player, &partner}) {
         EXPECT_EQ(chef->LocalPosition(), Vec3(0, 0, 0));
         EXPECT_EQ(chef->LocalScale(), Vec3(1, 1, 1));
-        EXPECT_NEAR(chef->LocalEulerAngles().y, 180, 1e-3);
+        const Vec3 turn = chef->LocalEulerAngles();
+        EXPECT_NEAR(turn.x, 0, 1e-3);
+        EXPECT_NEAR(std::fmod(turn.y + 360, 360), 180, 1e-3);
+        EXPECT_NEAR(turn.z, 0, 1e-3);
     }
     const float centre = view->CentreAnchor().Position().x;
     const float playerFrom = player.Position().x - centre, partnerFrom = partner.Position().x - centre;
