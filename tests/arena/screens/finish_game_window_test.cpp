@@ -19,6 +19,8 @@
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/layers.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -417,6 +419,13 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     const auto alpha = [&](const char* path) { return Find(path).GetComponent<CanvasGroup>()->Alpha(); };
     window->ContinueButtonClick();
     Frames(25, Millis(20));
+    // The partner fades out on the way, over the same second.
+    const int alphaOf = PropertyId("_Alpha");
+    ASSERT_FALSE(view->PartnerView()->Renderers().empty());
+    for (MeshRenderer* part : view->PartnerView()->Renderers()) {
+        EXPECT_GT(part->GetMaterial().GetFloat(alphaOf), 0);
+        EXPECT_LT(part->GetMaterial().GetFloat(alphaOf), 0.2f);
+    }
     // The backdrops cross-fade over the same second.
     EXPECT_GT(alpha("BackgroundReward"), 0.5f);
     EXPECT_LT(alpha("BackgroundReward"), 1);
