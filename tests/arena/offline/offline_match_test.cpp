@@ -9,6 +9,8 @@
 #include "arena/room/room_fixture.h"
 #include "core/config_manager.h"
 #include "level/grid/grid.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
 
 namespace Zestory {
 namespace {
@@ -18,10 +20,21 @@ using Testing::RoomWorld;
 TEST(OfflineMatch, LoadsShowsTheIntroAndStartsTheLevel) {
     RoomWorld world;
     OfflineMatch& match = Game::GetOfflineMatch();
-    match.Start(LevelBuilderType::Offline, world.FirstLevel());
+    OfflineLevelData data = world.FirstLevel();
+    data.levelNumber = 4;
+    match.Start(LevelBuilderType::Offline, data);
     EXPECT_EQ(Game::State().CurrentGameState(), GameState::LoadingArena);
     EXPECT_EQ(Game::Mode(), GameMode::Offline);
-    EXPECT_EQ(Game::Arena().GetLevelData().LevelId, world.FirstLevel().levelId);
+    // The flow and the session both know which level of which activity is played.
+    const ArenaController::LevelData& told = Game::Arena().GetLevelData();
+    EXPECT_EQ(told.LevelId, data.levelId);
+    EXPECT_EQ(told.ActivityId, data.activityId);
+    EXPECT_EQ(told.LevelNumber, 4u);
+    const auto& session = Game::Profile().Session().Arena;
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->LevelId, data.levelId);
+    EXPECT_EQ(session->ActivityId, data.activityId);
+    EXPECT_EQ(session->LevelType, SvConfigCommon::ArenaLevelTypeSpecial);
     ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
     EXPECT_EQ(Game::State().CurrentGameState(), GameState::Arena);
 
