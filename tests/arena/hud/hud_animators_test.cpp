@@ -309,6 +309,16 @@ TEST_F(HudEffects, TheSlicerHighlightSweepsTwoWidthsInASecondThenRestsAtItsStart
     Steps(0.15f);
     EXPECT_LT(x(), -35);
     EXPECT_GT(x(), -50);
+    // A sweep turns back only once it has passed its end: reaching the end exactly, it shows there.
+    sweep.SetEnabled(false);
+    sweep.SetEnabled(true);
+    Frames(1, Millis(250));
+    std::vector<float> seen;
+    for (int i = 0; i < 5; ++i) {
+        Frames(1, Millis(250));
+        seen.push_back(x());
+    }
+    EXPECT_EQ(seen, (std::vector<float>{-25, 0, 25, 50, -50}));
 }
 
 }  // namespace
