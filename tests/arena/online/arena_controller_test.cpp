@@ -18,6 +18,7 @@
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
+#include "net/transport/address_resolver.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
@@ -561,6 +562,30 @@ TEST(ArenaController, LeavingARunningMatchReportsTheLevelLeftAndTellsTheServer) 
     EXPECT_EQ(left["opponent_id"], "mate");
     EXPECT_EQ(left["is_somebody_left"], "player");
     EXPECT_NEAR(std::stod(left["time"]), since, 0.051) << "to a tenth of a second";
+}
+
+// The match link's address look-up is reported with the addresses found and the seconds since
+// the matchmaking began, while the match runs; a closed match reports nothing more.
+TEST(ArenaController, TheMatchLinksAddressLookUpIsReportedWhileTheMatchRuns) {
+    MatchWorld world;
+    const double matchmakingStart = world.room().Now();
+    world.FramesUntil([] { return false; }, 100);
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    DNSResolver resolver;
+    resolver.ResolveNow("127.0.0.1");
+    const double since = world.room().Now() - matchmakingStart;
+    ASSERT_GT(since, 1.0);
+    world.link.AddressResolvedEvent.Raise(resolver);
+    ASSERT_TRUE(events.contains("dns_resolver_result"));
+    auto& found = events["dns_resolver_result"];
+    EXPECT_EQ(found["context"], "udp_socket");
+    EXPECT_EQ(found["ipv4_0"], "127.0.0.1");
+    EXPECT_NEAR(std::stod(found["time"]), since, 0.051);
+    events.clear();
+    world.arena.ExitArena();
+    world.link.AddressResolvedEvent.Raise(resolver);
+    EXPECT_FALSE(events.contains("dns_resolver_result")) << "the closed match no longer listens";
 }
 
 // A leave the server never answers still takes the player out, five seconds after it was sent;
