@@ -255,7 +255,15 @@ TEST_F(StateSync, TheConveyorsProductAndNextProductAreAlwaysMadeAgain) {
     const BaseProduct* first = conveyor->Product();
     const BaseProduct* second = conveyor->NextProduct();
 
+    // Made again as it is each time, the conveyor's product is no foreseen thing gone wrong.
+    const auto rebuilds = [] {
+        const auto logs = Testing::CapturedLogs();
+        return std::count_if(logs.begin(), logs.end(),
+                             [](const LogRecord& r) { return r.message == NetworkMessagesProcessor::RebuiltMessage; });
+    };
+    const auto rebuiltBefore = rebuilds();
     Send({conveyor->Uid()}, {offered, next});
+    EXPECT_EQ(rebuilds(), rebuiltBefore);
     ASSERT_NE(conveyor->Product(), nullptr);
     ASSERT_NE(conveyor->NextProduct(), nullptr);
     EXPECT_NE(conveyor->Product(), first) << "matching, and made again";
