@@ -145,6 +145,19 @@ TEST_F(StartLevelScreen, EachBoosterShowsItsCountAPlusOrALock) {
     ui->ShowWindow<StartLevelWindow>(elsewhere);
     EXPECT_EQ(picture("ExtraMoney"), "Hourglass") << "not for this kitchen";
     EXPECT_EQ(picture("PatientCustomers"), "Star");
+    // A booster this kitchen cannot use wears the locked card, greyed, and no tick.
+    const SceneObject& useless = Find("ExtraMoney");
+    const SceneObject& locked = Find("NonStick");
+    EXPECT_FALSE(useless.Find("Tick")->ActiveSelf());
+    EXPECT_EQ(useless.GetComponent<UI::Image>()->GetSprite(), locked.GetComponent<UI::Image>()->GetSprite());
+    for (const SceneObject* greyed : {&useless, &locked})
+        EXPECT_EQ(greyed->Find("Counter")->GetComponent<UI::Image>()->GetSprite()->Name(), "BarTrack");
+    EXPECT_NE(useless.GetComponent<UI::Image>()->GetSprite(),
+              Find("PatientCustomers").GetComponent<UI::Image>()->GetSprite());
+    EXPECT_EQ(useless.Find("Counter/Count")->GetComponent<Text>()->GetColor(),
+              locked.Find("Counter/Count")->GetComponent<Text>()->GetColor());
+    EXPECT_NE(useless.Find("Counter/Count")->GetComponent<Text>()->GetColor(),
+              Find("PatientCustomers").Find("Counter/Count")->GetComponent<Text>()->GetColor());
     ui->CloseAllWindows();
 }
 
