@@ -457,6 +457,39 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     EXPECT_EQ(made, 0);
 }
 
+// A finish that comes before any level (a match rejoined after its end) still shows the partner's
+// emojis on the finish screen, on the match's clock, in a game that never loaded a match before.
+TEST(ArenaController, AfterAFinishWithoutALevelThePartnersEmojiShowsOnTheFinishScreen) {
+    struct ShownFinish : Testing::KeptFinish {
+        std::vector<std::pair<std::uint32_t, std::int32_t>> emojis;
+        bool IsFinishGameWindowActive() override { return !received.empty(); }
+        void ShowAnimatedEmoji(std::uint32_t author, std::int32_t id) override { emojis.emplace_back(author, id); }
+    };
+    MatchWorld world;
+    auto shown = std::make_shared<ShownFinish>();
+    world.arena.ExitArena();
+    world.room().SetMatchLink(nullptr, nullptr);
+    world.arena.makeFinishGameController = [shown] { return shown; };
+    world.arena.RunArena("token-2", &world.loadingUI, nullptr, world.room().Now(), "match-2");
+    world.Receive(world.clock.WallMillis(), [&](auto& m) {
+        auto& gameFinish = *m.mutable_gamefinish();
+        gameFinish.mutable_activityinfo()->set_activityid(21);
+        gameFinish.mutable_activityinfo()->set_levelid(20201);
+        gameFinish.set_matchid("match-2");
+        gameFinish.add_players()->set_userid("me");
+        auto& mate = *gameFinish.add_players();
+        mate.set_userid("mate");
+        mate.set_characterid(1);
+    });
+    ASSERT_TRUE(world.FramesUntil([&] { return !shown->received.empty(); }, 2000));
+    world.Receive(world.clock.WallMillis(), [](auto& m) {
+        m.mutable_playerreaction()->set_characterid(1);
+        m.mutable_playerreaction()->set_reaction(std::string("\x07\0\0\0", 4));
+    });
+    world.FramesUntil([] { return false; }, 5);
+    EXPECT_EQ(shown->emojis, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 7}}));
+}
+
 // The link's adapter connects again with the token it keeps, across a pause, and not once the
 // token is forgotten.
 TEST(ArenaServiceAdapter, ConnectsAgainWithItsTokenUntilTheTokenIsForgotten) {
