@@ -449,7 +449,7 @@ TEST_F(HudScreens, ClosingTheHudGivesBackItsBoostersAndIcons) {
 TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
     constexpr std::uint32_t Money = 1, FastCooking = 2;
     Testing::BoosterLevel l;
-    l.Give({{Money, 2}, {FastCooking, 2}});
+    l.Give({{Money, 2}, {FastCooking, 1}});
     l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
     LevelStats stats;
     StartWithBoosters(stats, l.boosters.get());
@@ -457,14 +457,25 @@ TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
     const auto counts = [&] {
         return hud->BoosterButtons()[0]->CountText() + " " + hud->BoosterButtons()[1]->CountText();
     };
+    // The count sits on a badge while uses are left, and on a plain segment once none is.
+    const auto badges = [&] {
+        std::string shown;
+        for (const auto& button : hud->BoosterButtons())
+            shown += button->Object().Find("Count")->GetComponent<UI::Image>()->GetSprite()->Name() + " ";
+        return shown;
+    };
     hud->UpdateBoosters(0, l.level->Time());
-    ASSERT_EQ(counts(), "2 2");
+    ASSERT_EQ(counts(), "2 1");
+    EXPECT_EQ(badges(), "Badge Badge ");
     l.boosters->ActivateBooster(FastCooking, 0);
     hud->ActivateBooster(1, FastCooking);
-    EXPECT_EQ(counts(), "2 2") << "another cook's booster";
+    EXPECT_EQ(counts(), "2 1") << "another cook's booster";
     hud->ActivateBooster(0, FastCooking);
-    EXPECT_EQ(counts(), "2 1");
+    EXPECT_EQ(counts(), "2 0");
+    EXPECT_EQ(badges(), "Badge Segment ");
     hud->Release();
+    EXPECT_EQ(counts(), " ") << "a released button shows no count";
+    EXPECT_EQ(badges(), "Segment Segment ");
 }
 
 TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
