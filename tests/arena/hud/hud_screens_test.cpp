@@ -174,6 +174,7 @@ TEST_F(HudScreens, TheDuelsLeaderWearsTheCrownOnItsSideOnly) {
         EXPECT_EQ(looks("Right"), std::string(c.right)) << c.mine << " to " << c.theirs;
         EXPECT_EQ(state.RightWallet().CurrentValue(), int(c.theirs));
     }
+    EXPECT_EQ(stats.CompetitiveValue, 3u) << "one for each refresh that found the sides apart";
 }
 
 TEST_F(HudScreens, FiveQuickTapsShowTheConsolesPing) {
