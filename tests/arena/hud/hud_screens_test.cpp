@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <list>
+#include <tuple>
 #include <utility>
 
 #include "arena/hud/arena_window.h"
@@ -22,6 +23,7 @@
 #include "profile/profile_facade.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/small_animators.h"
+#include "ui/widgets/tapper.h"
 
 namespace Zestory {
 namespace {
@@ -175,6 +177,57 @@ TEST_F(HudScreens, TheDuelsLeaderWearsTheCrownOnItsSideOnly) {
         EXPECT_EQ(state.RightWallet().CurrentValue(), int(c.theirs));
     }
     EXPECT_EQ(stats.CompetitiveValue, 3u) << "one for each refresh that found the sides apart";
+}
+
+// The HUD is set up out of sight and takes no taps until play starts; while it is open the
+// kitchen's taps show their own marks instead of the interface's ripple; closed, it hides again and
+// gives the ripple back. Each side's band behind the players covers its own half of the screen.
+TEST_F(HudScreens, TheHudTakesTapsOnlyWhileShownAndHoldsTheRippleWhileOpen) {
+    Tapper* ripple = root->GetComponentInChildren<Tapper>(true);
+    ASSERT_NE(ripple, nullptr);
+    const CanvasGroup& group = *hud->Object().GetComponent<CanvasGroup>();
+    const auto shown = [&] { return std::tuple(group.Alpha(), group.interactable, group.blocksRaycasts); };
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        LevelStats stats;
+        StartDuel(stats, false);
+        EXPECT_EQ(shown(), std::tuple(0.f, false, false));
+        ui->ShowWindow<ArenaWindow>();
+        EXPECT_FALSE(ripple->IsEnabled());
+        EXPECT_EQ(shown(), std::tuple(0.f, false, false)) << "open, but play has not started";
+        hud->ShowUI();
+        EXPECT_EQ(shown(), std::tuple(1.f, true, true));
+        const float width = hud->Object().GetRectTransform()->Size().x;
+        const auto corners = [&](const char* strip) {
+            return hud->Object().Find(std::string("Versus/") + strip)->GetRectTransform()->WorldCorners();
+        };
+        const auto window = hud->Object().GetRectTransform()->WorldCorners();
+        const auto left = corners("LeftStrip"), right = corners("RightStrip");
+        EXPECT_NEAR(left[0].x, window[0].x, 0.1f) << "from the left edge";
+        EXPECT_NEAR(left[2].x - left[0].x, (window[2].x - window[0].x) / 2, 0.1f) << width;
+        EXPECT_NEAR(right[2].x, window[2].x, 0.1f) << "to the right edge";
+        EXPECT_NEAR(right[2].x - right[0].x, (window[2].x - window[0].x) / 2, 0.1f) << width;
+        ui->CloseAllWindows();
+        EXPECT_TRUE(ripple->IsEnabled());
+        EXPECT_EQ(shown(), std::tuple(0.f, false, false));
+        hud->Release();
+    }
+}
+
+// The bot's difficulty is stepped by hand only with the automatic choice off.
+TEST_F(HudScreens, TheDifficultyStepsTakeTapsOnlyWithTheAutomaticChoiceOff) {
+    LevelStats stats;
+    StartDuel(stats);
+    Toggle& automatic = *hud->Object().Find("Debug/Auto")->GetComponent<Toggle>();
+    const auto steps = [&] {
+        return std::pair(hud->Object().Find("Debug/Easier")->GetComponent<Selectable>()->IsInteractable(),
+                         hud->Object().Find("Debug/Harder")->GetComponent<Selectable>()->IsInteractable());
+    };
+    for (const bool on : {false, true, false}) {
+        automatic.SetIsOn(on);
+        EXPECT_EQ(hud->IsBotAutoComplexityOn(), on);
+        EXPECT_EQ(steps(), std::pair(!on, !on)) << on;
+    }
 }
 
 TEST_F(HudScreens, FiveQuickTapsShowTheConsolesPing) {
