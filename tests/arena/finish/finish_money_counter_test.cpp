@@ -107,15 +107,14 @@ TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
 using FinishNicknames = Testing::SceneFixture;
 
 TEST_F(FinishNicknames, EachNameTakesItsSidesColourOrWhiteAndShowsAsWritten) {
-    SceneObject& made =
-        Make("Names",
-             "RectTransform: {}\n"
-             "FinishGameNicknames: {playerNameText: [A, B],\n"
-             "  redColorMaterial: {color: '#FF0000', outlineColor: '#400000', outlineWidth: 0.3},\n"
-             "  blueColorMaterial: {color: '#0000FF', outlineColor: '#000040', outlineWidth: 0.2},\n"
-             "  whiteColorMaterial: {color: '#FFFFFF', outlineColor: '#402000', outlineWidth: 0.1}}\n"
-             "A: {RectTransform: {}, Text: {}}\n"
-             "B: {RectTransform: {}, Text: {}}\n");
+    SceneObject& made = Make("Names",
+                             "RectTransform: {}\n"
+                             "FinishGameNicknames: {playerNameText: [A, B],\n"
+                             "  redColorMaterial: {color: '#FF0000', outlineColor: '#400000', outlineWidth: 0.3},\n"
+                             "  blueColorMaterial: {color: '#0000FF', outlineColor: '#000040', outlineWidth: 0.2},\n"
+                             "  whiteColorMaterial: {color: '#FFFFFF', outlineColor: '#402000', outlineWidth: 0.1}}\n"
+                             "A: {RectTransform: {}, Text: {}}\n"
+                             "B: {RectTransform: {}, Text: {}}\n");
     auto& names = Testing::ComponentAt<FinishGameNicknames>(made);
     const Text& a = Testing::ComponentAt<Text>(made, "A");
     const Text& b = Testing::ComponentAt<Text>(made, "B");
