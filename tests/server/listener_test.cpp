@@ -11,6 +11,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <functional>
@@ -353,6 +354,160 @@ TEST(Listener, ACallRefusedBeforeItsBodyEndsCleanly) {
     EXPECT_TRUE(head.starts_with("HTTP/1.1 400")) << head;
     EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
     EXPECT_TRUE(handler.calls.empty());
+}
+
+// Answers as it is told, adds its common headers to every answer, and keeps what each call and
+// each socket message brought; any part of it may be told to fail.
+class AnsweringHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override {
+        if (commonFails) throw std::runtime_error("no clock");
+        return {{"x-common", "c"}};
+    }
+    HttpResponse HandleHttp(const HttpRequest& request) override {
+        const std::lock_guard lock(mutex);
+        calls.push_back(request);
+        if (callFails) throw std::runtime_error("the store is gone");
+        return answer;
+    }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override { return openStatus; }
+    void SocketReceived(SocketPeer& from, std::string_view bytes) override {
+        if (bytes == "fail") throw std::runtime_error("a broken message");
+        from.Send("heard " + std::string(bytes));
+    }
+    void SocketClosed(SocketPeer&) override {}
+
+    std::mutex mutex;
+    std::vector<HttpRequest> calls;
+    HttpResponse answer;
+    int openStatus = 101;
+    bool commonFails = false;
+    bool callFails = false;
+};
+
+namespace http = boost::beast::http;
+
+// Sends one call on `peer` and reads its whole answer.
+http::response<http::string_body> Exchange(tcp::socket& peer, const std::string& call) {
+    boost::asio::write(peer, boost::asio::buffer(call));
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    boost::beast::error_code error;
+    http::read(peer, buffer, response, error);
+    EXPECT_FALSE(error) << error.message();
+    return response;
+}
+
+std::string HeaderOf(const http::response<http::string_body>& response, std::string_view name) {
+    const auto found = response.find(name);
+    return found == response.end() ? "(none)" : std::string(found->value());
+}
+
+// The handler gets the whole call: its method, its headers by lower-case name (a repeated one with
+// its last value), its body and the caller's address. The answer carries its status, the common
+// headers and its own, its body, and a content type only when it has a body.
+TEST(Listener, ACallArrivesWholeAndItsAnswerGoesOutWhole) {
+    const struct {
+        const char* what;
+        HttpResponse answer;
+        const char* contentType;
+    } cases[] = {
+        {"with a body", HttpResponse{201, "answer", "text/plain", {{"x-own", "o"}}}, "text/plain"},
+        {"without a body", HttpResponse{403, "", "text/plain", {{"x-own", "o"}}}, "(none)"},
+    };
+    for (const auto& c : cases) {
+        AnsweringHandler handler;
+        handler.answer = c.answer;
+        StartedListener started(handler);
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(started.Endpoint());
+        const auto response = Exchange(peer,
+                                       "POST /x?q=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Request-Id: R7\r\n"
+                                       "X-Twice: 1\r\nX-Twice: 2\r\nContent-Length: 4\r\n\r\nbody");
+        EXPECT_EQ(response.result_int(), unsigned(c.answer.status)) << c.what;
+        EXPECT_EQ(HeaderOf(response, "x-common"), "c") << c.what;
+        EXPECT_EQ(HeaderOf(response, "x-own"), "o") << c.what;
+        EXPECT_EQ(HeaderOf(response, "Content-Type"), c.contentType) << c.what;
+        EXPECT_EQ(response.body(), c.answer.body) << c.what;
+        EXPECT_TRUE(response.keep_alive()) << c.what;
+        started.listener.Stop();
+        ASSERT_EQ(handler.calls.size(), 1u) << c.what;
+        const HttpRequest& call = handler.calls[0];
+        EXPECT_EQ(call.method, "POST") << c.what;
+        EXPECT_EQ(call.Header("x-request-id"), "R7") << c.what;
+        EXPECT_EQ(call.Header("x-twice"), "2") << c.what;
+        EXPECT_EQ(call.body, "body") << c.what;
+        EXPECT_EQ(call.peer, "127.0.0.1") << c.what;
+    }
+}
+
+// The opening answer of an event socket carries the common headers too, whether it takes the
+// socket or refuses it.
+TEST(Listener, ASocketsOpeningAnswerCarriesTheCommonHeaders) {
+    for (const int status : {101, 403}) {
+        AnsweringHandler handler;
+        handler.openStatus = status;
+        StartedListener started(handler);
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(started.Endpoint());
+        boost::asio::write(peer, boost::asio::buffer(SocketOpening()));
+        boost::asio::streambuf answer;
+        boost::asio::read_until(peer, answer, "\r\n\r\n");
+        const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 " + std::to_string(status))) << head;
+        EXPECT_NE(head.find("\r\nx-common: c\r\n"), std::string::npos) << head;
+    }
+}
+
+// A call whose handler fails is answered 500 and logged, and its connection serves the next call;
+// common headers that fail are logged and the answer goes out without them.
+TEST(Listener, AFailingHandlerIsLoggedAndTheConnectionGoesOn) {
+    const std::string call = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    {
+        Testing::ExpectLogError failed("an HTTP call failed");
+        AnsweringHandler handler;
+        handler.callFails = true;
+        StartedListener started(handler);
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(started.Endpoint());
+        EXPECT_EQ(Exchange(peer, call).result_int(), 500u);
+        EXPECT_EQ(Exchange(peer, call).result_int(), 500u) << "the connection stays open";
+        started.listener.Stop();
+        EXPECT_EQ(failed.Count(), 2);
+    }
+    {
+        Testing::ExpectLogError failed("the back end's common headers failed");
+        AnsweringHandler handler;
+        handler.commonFails = true;
+        StartedListener started(handler);
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(started.Endpoint());
+        const auto response = Exchange(peer, call);
+        EXPECT_EQ(response.result_int(), 200u);
+        EXPECT_EQ(HeaderOf(response, "x-common"), "(none)");
+    }
+}
+
+// An event-socket message whose handling fails is logged, and the socket goes on with the next.
+TEST(Listener, AFailingSocketMessageIsLoggedAndTheSocketGoesOn) {
+    Testing::ExpectLogError failed("event socket message failed");
+    AnsweringHandler handler;
+    StartedListener started(handler);
+    boost::asio::io_context client;
+    boost::beast::websocket::stream<tcp::socket> ws(client);
+    ws.next_layer().connect(started.Endpoint());
+    ws.handshake("127.0.0.1", "/subscribe");
+    ws.binary(true);
+    ws.write(boost::asio::buffer(std::string("fail")));
+    ws.write(boost::asio::buffer(std::string("next")));
+    boost::beast::flat_buffer buffer;
+    ws.read(buffer);
+    EXPECT_EQ(boost::beast::buffers_to_string(buffer.data()), "heard next");
+    EXPECT_EQ(failed.Count(), 1);
 }
 
 // Sends, for each message it hears, ten pushes of 100 bytes back at once.
