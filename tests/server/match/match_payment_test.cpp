@@ -6,11 +6,13 @@
 
 #include <tuple>
 
+#include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"
 #include "server/match/match_payment.h"
 #include "server/server_fixture.h"
 #include "srv/ratings/ratings.pb.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 
 namespace Zestory::Server {
@@ -158,6 +160,12 @@ TEST(MatchPayment, WithoutAScheduledRunTheBoardIsThePeriodsOfTheDefaultBoard) {
         EXPECT_EQ(board.endTimeMs, (index + 1) * Week) << at;
     }
     EXPECT_EQ(LadderBoardOf(balance.Configs(), 0x2a, 0).boardId, "0000002a-0000-4000-8000-000000000000");
+    // A balance without boards still names one, a second long.
+    const Configs::ProtobuffConfigContainer noBoards;
+    const Testing::ExpectLogError missing("Can't find config by type");
+    const BoardResult fallback = LadderBoardOf(noBoards, 0x2a, 5'500);
+    EXPECT_EQ(fallback.boardId, "0000002a-0000-4000-8000-000000000005");
+    EXPECT_EQ(fallback.endTimeMs, 6'000);
 }
 
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {

@@ -143,7 +143,7 @@ TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLas
         std::int64_t window;
         std::int64_t ago;  // the earlier match's end
         std::uint32_t counted;
-    } cases[] = {{0, 2 * Day, 40}, {1, 1, 0}, {Day, Day - 1, 40}, {Day, Day, 0}};
+    } cases[] = {{0, 2 * Day, 80}, {1, 1, 0}, {Day, Day - 1, 80}, {Day, Day, 0}};
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE("window " + std::to_string(c.window) + ", " + std::to_string(c.ago) + " ms ago");
@@ -172,12 +172,15 @@ TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLas
         payment.levelId = PartyLevel;
         payment.gold = 40;
         payment.finishedAtMs = clock.WallMillis() - c.ago;
+        // Two matches that end together share one window, even a window that never ends.
+        backEnd->Pay(payment);
+        payment.matchId = "another-earlier-match";
         backEnd->Pay(payment);
         std::uint32_t paid = 0;
         const auto game = GameProfile(Client());
         for (const auto& event : game.events().events())
             if (event.activity().id() == PartyActivity) paid = event.activity().goldcap().curvalue();
-        ASSERT_EQ(paid, 40u);
+        ASSERT_EQ(paid, 80u);
         const SvMessages::LoadRoom room = PlayAlone();
         ASSERT_GE(room.players_size(), 1);
         EXPECT_EQ(room.players(0).goldcap().curvalue(), c.counted);
