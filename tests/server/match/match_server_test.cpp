@@ -249,15 +249,38 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     Enter("bob", 2);
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
     ASSERT_EQ(pushes.Count("bob", events::ETMatchmakeResult), 1);
-    // Each one's match parameters name the level, the activity and that player.
+    // Each one's match parameters name the level, the activity's run and that player; each one's
+    // pushed result and state name that player and both of the match's, in their seats' order.
     for (const std::string user : {"ann", "bob"}) {
+        const auto state = server->CheckState(user);
         matchdata::Params params;
-        ASSERT_TRUE(params.ParseFromString(server->CheckState(user).inmatchdata().userparams()));
+        ASSERT_TRUE(params.ParseFromString(state.inmatchdata().userparams()));
         EXPECT_EQ(params.user().id(), user);
         EXPECT_EQ(params.user().name(), user + "|1234");
         EXPECT_EQ(params.user().skinid(), 1u);
         EXPECT_EQ(params.levels().levelid(), PartyLevel);
         EXPECT_EQ(params.activity().activityid(), PartyActivity);
+        EXPECT_EQ(params.activity().subactivityid(), 1);
+        events::MatchmakeResult result;
+        for (const auto& [to, push] : pushes.pushes) {
+            if (to == user && push.type() == events::ETMatchmakeResult) {
+                ASSERT_TRUE(result.ParseFromString(push.payload()));
+            }
+        }
+        EXPECT_EQ(result.matchid(), state.inmatchdata().matchid()) << user;
+        EXPECT_EQ(result.matchtype(), 2u) << user;
+        EXPECT_EQ(result.userid(), user);
+        EXPECT_EQ(result.name(), user + "|1234");
+        EXPECT_EQ(DecodeMatchToken(result.udptoken()).bytes, DecodeMatchToken(state.inmatchdata().udptoken()).bytes);
+        ASSERT_EQ(result.users_size(), 2) << user;
+        ASSERT_EQ(state.inmatchdata().users_size(), 2) << user;
+        for (int i = 0; i < 2; ++i) {
+            const std::string each = i == 0 ? "ann" : "bob";
+            EXPECT_EQ(result.users(i).usersettings().userid(), each) << user;
+            EXPECT_EQ(result.users(i).usersettings().name(), each + "|1234") << user;
+            EXPECT_EQ(state.inmatchdata().users(i).userid(), each) << user;
+            EXPECT_EQ(state.inmatchdata().users(i).name(), each + "|1234") << user;
+        }
     }
     MatchClient& ann = Join("ann");
     MatchClient& bob = Join("bob");
