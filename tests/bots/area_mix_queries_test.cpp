@@ -313,7 +313,7 @@ TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
         kitchen.Holding(EmptyTable, {3, 6},
                         kitchen.Mixed(kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)),
                                       kitchen.Processed(Tomato, SlicingTable, 1)));
-    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    BaseDevice& patty = kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
     kitchen.Build({0, 4});
     AreasDeviceAggregator& area = kitchen.Area();
     const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerTomatoSalad);
@@ -324,6 +324,9 @@ TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
     EXPECT_EQ(area.FindProductToMix(1, {0, 4}, burger, NoAreaMask), &near);
     // From beside the richest piece, it is the nearest as well.
     EXPECT_EQ(area.FindProductToMix(1, {3, 5}, burger, NoAreaMask), &richest);
+    // With a sliced tomato in the patty's place, only the plain bun has a partner still to meet.
+    patty.SetProduct(&kitchen.Processed(Tomato, SlicingTable, 1));
+    EXPECT_EQ(area.FindProductToMix(1, {3, 5}, burger, NoAreaMask), &far);
 }
 
 // Of partners as rich, the nearest on a table wins, whichever the area lists first: a later one
@@ -358,7 +361,7 @@ TEST(AreaMixQueries, APartnerThatLeadsAwayFromThePlanIsNoPartner) {
 // A richer conveyor replaces the one chosen only when it is nearer: one as near is passed over.
 TEST(AreaMixQueries, ARicherConveyorAsNearAsTheChosenOneIsPassedOver) {
     BotKitchen kitchen;
-    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    BaseDevice& patty = kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
     const auto conveyor = [&](Coord at, BaseProduct& next) -> GeneratorDevice& {
         auto& generator = kitchen.Place<GeneratorDevice>(ProductGenerator, at);
         generator.SetNextProduct(&next);
@@ -375,12 +378,15 @@ TEST(AreaMixQueries, ARicherConveyorAsNearAsTheChosenOneIsPassedOver) {
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 4}, burger, NoAreaMask), &plain);
     // From one step nearer the richer one, it wins.
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &richer);
+    // Unless nothing lies around to meet it: the patty gone, a sliced salad still meets the plain bun.
+    patty.SetProduct(&kitchen.Processed(Salad, SlicingTable));
+    EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &plain);
 }
 
 // A conveyor offering a product of another dish's graph is passed over.
 TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     BotKitchen kitchen;
-    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    BaseDevice& patty = kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
     auto& cola = kitchen.Place<GeneratorDevice>(ProductGenerator, {5, 0});
     cola.SetNextProduct(&kitchen.Fresh(Cola));
     cola.SetActiveProcess(nullptr);
@@ -391,6 +397,10 @@ TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     kitchen.Build({0, 7});
     const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
     EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &bread);
+    // A bun with no patty to meet is no choice either.
+    patty.SetProduct(nullptr);
+    EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), nullptr);
+    patty.SetProduct(&kitchen.Processed(Meat, CookerNoWare));
     // Once a burger lies ready for the one plan, no conveyor is chosen for it.
     spare.SetProduct(&Burger(kitchen));
     EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), nullptr);

@@ -77,6 +77,19 @@ TEST(AreaProcessQueries, TheHeldProductGoesToAFreeDeviceBeforeANearerBusyOne) {
     EXPECT_NE(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &busyNear);
 }
 
+// A product of its graph's first vertex (a fresh cup of cola, whose bit is 1) is processed as any other.
+TEST(AreaProcessQueries, AFreshCupGoesToItsMachine) {
+    BotKitchen kitchen;
+    BaseDevice& machine = kitchen.Place(ColaMachine, {3, 4});
+    kitchen.Build({0, 4});
+    const SampleProduct& cola = kitchen.Want(SvConfigCommon::ColaRecipe);
+    const BaseProduct& cup = kitchen.Fresh(Cola);
+    ASSERT_EQ(cup.GetMixRouter()->Routers().size(), 1u);
+    const GraphRouterHistory& fresh = *cup.GetMixRouter()->Routers().front();
+    ASSERT_EQ(fresh.GetFirst().currentVertex->buffer, 1u);
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(fresh, cola), &machine);
+}
+
 // Among free devices the nearest wins, whichever order they were placed in.
 TEST(AreaProcessQueries, TheHeldProductGoesToTheNearestFreeDevice) {
     BotKitchen kitchen(true);

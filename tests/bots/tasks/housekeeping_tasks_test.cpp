@@ -295,6 +295,29 @@ TEST(BotWareTasks, ABotCarriesAPanLeftOnATableBackToItsCookerUnlessItsPattyStart
     EXPECT_EQ(k.BotCook().Ware(), nullptr);
 }
 
+// With no empty place for its pan in its own half, the bot leaves the pan on a table it shares
+// with the half whose device takes it.
+TEST(BotWareTasks, APanWhoseDeviceStandsInTheOtherHalfGoesToASharedTable) {
+    StarterTaskLevel k(false, 10303);
+    BaseDevice& cooker = k.DeviceAt({6, 6});
+    BaseWare* pan = cooker.Ware();
+    ASSERT_NE(pan, nullptr);
+    cooker.SetWare(nullptr);
+    k.BotCook().SetWare(pan);
+    // The emptied cooker counted as the other half's.
+    AreasDeviceAggregator& own = k.bot->model->Area(k.bot->mask);
+    ASSERT_EQ(own.EmptyWareContainers, std::vector<BaseDevice*>{&cooker});
+    own.EmptyWareContainers.clear();
+    ASSERT_EQ(own.IntersectingAreas.size(), 1u);
+    own.IntersectingAreas.begin()->second->EmptyWareContainers.push_back(&cooker);
+    auto putBack = k.Make<SetWareForDeviceTask>();
+    ASSERT_TRUE(putBack->CanExecute());
+    ASSERT_TRUE(k.RunTask(*putBack));
+    EXPECT_EQ(k.BotCook().Ware(), nullptr);
+    EXPECT_TRUE(k.DeviceAt({3, 3}).Ware() == pan || k.DeviceAt({3, 6}).Ware() == pan) << "not on a shared table";
+    EXPECT_EQ(cooker.Ware(), nullptr);
+}
+
 // The ice-cream lesson: in the bot's half a dirty-bowl table at (6, 3) and a washer at (6, 2).
 TEST(BotBowlTasks, FetchesDirtyBowlsWithEmptyHandsAndCarriesThemToTheWasher) {
     StarterTaskLevel k(false, 10103);
