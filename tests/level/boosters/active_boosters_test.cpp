@@ -68,17 +68,23 @@ TEST(ActiveBoosters, ABoosterThatTheCookLacksOrTheBalanceDoesNotHoldIsSkipped) {
     EXPECT_TRUE(Testing::LogContains("booster not found for Activate"));
 }
 
-// A booster of the balance whose grade has no effect of a known kind is still kept, so that its
-// uses count, and is told of.
+// A booster of the balance whose grade has no effect of a known kind, nor any time to act, is
+// still kept, so that its uses count, and is told of; firing it refills the power and releases
+// nothing.
 TEST(ActiveBoosters, ABoosterWithAnEffectOfNoKnownKindIsKeptAndToldOf) {
     BoosterLevel l;
-    l.world.balance.Apply(
-        SvConfigCommon::ConfigDataTypeBoosters,
-        "Active { CooldownDurationMs: 25000 Items { ID: 9 Grades { Rank: 0 ActionDurationMs: 1000 } } }");
+    l.world.balance.Apply(SvConfigCommon::ConfigDataTypeBoosters,
+                          "Active { CooldownDurationMs: 25000 Items { ID: 9 Grades { Rank: 0 } } }");
     l.Give({{9, 2}});
     ASSERT_EQ(l.boosters->GetActiveBoosters(0).size(), 1u);
     EXPECT_EQ(l.boosters->GetActiveBoosters(0).front()->RemainingUsageCount, 2u);
     EXPECT_TRUE(Testing::LogContains("booster id not processed"));
+    // It acts for no time: firing it starts the refill and no release.
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.boosters->ActivateBooster(9, 0);
+    EXPECT_EQ(l.boosters->GetActiveBoosters(0).front()->RemainingUsageCount, 1u);
+    EXPECT_EQ(l.boosters->GetIncreaseTimer(0).endTime - l.level->Time(), 25'000);
+    EXPECT_TRUE(l.boosters->GetReleaseTimer(0).IsZero());
 }
 
 TEST(ActiveBoosters, TheMoneyMultiplierMakesCustomersLoyalOnlyOnTheCooksSeatsAndOnlyWhileItActs) {

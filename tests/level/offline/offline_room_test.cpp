@@ -309,6 +309,11 @@ TEST(OfflineRoom, ASharedDeviceTakesTheHigherGradeOfThoseWhoReachIt) {
                             [&](const auto& entry) { return entry.deviceid() == cooker; }),
               1);
     EXPECT_EQ(u.GradeOf({2, 3}), 3u);
+
+    // Upgraded by the bot alone, a device it reaches takes the bot's grade.
+    Upgraded botOnly;
+    ApplyKitchenUpgrades(botOnly.room, *botOnly.environment, *botOnly.finder, KitchenUpgrades{}, &bot);
+    EXPECT_EQ(botOnly.GradeOf({2, 3}), 2u);
 }
 
 }  // namespace

@@ -132,6 +132,19 @@ TEST(TimersBucket, SuspendingGoesOnWhenAPausedTimersLogicStopsIt) {
     b.bucket.Suspend();
     EXPECT_FALSE(b.bucket.IsExists(1, TimerType::CharacterMoving));
     EXPECT_TRUE(b.bucket.IsSuspended(2, TimerType::CharacterMoving));
+
+    // One whose logic stops every timer before it, so that it comes first: the ones after it are
+    // still suspended.
+    Bucket c;
+    for (std::int64_t entity = 1; entity <= 4; ++entity) c.bucket.Add(entity, TimerType::CharacterMoving, 100);
+    c.journal.onPause = [&](const Timer& t) {
+        if (t.entityID != 3) return;
+        c.bucket.Stop(1, TimerType::CharacterMoving);
+        c.bucket.Stop(2, TimerType::CharacterMoving);
+    };
+    c.bucket.Suspend();
+    EXPECT_TRUE(c.bucket.IsSuspended(3, TimerType::CharacterMoving));
+    EXPECT_TRUE(c.bucket.IsSuspended(4, TimerType::CharacterMoving));
 }
 
 TEST(TimersBucket, AddingASecondTimerOfAnEntityAndTypeStopsTheFirst) {
