@@ -49,6 +49,16 @@ struct StartedListener {
     Listener listener;
 };
 
+// An event socket opened on the started listener.
+struct SocketClient {
+    explicit SocketClient(const StartedListener& started) {
+        ws.next_layer().connect(started.Endpoint());
+        ws.handshake("127.0.0.1", "/subscribe");
+    }
+    boost::asio::io_context context;
+    boost::beast::websocket::stream<tcp::socket> ws{context};
+};
+
 // Sends the bytes and reads what comes back to the end of the connection, which the listener makes.
 std::string SendAndReadToEnd(tcp::socket& peer, std::string_view bytes, boost::system::error_code& error) {
     boost::asio::write(peer, boost::asio::buffer(bytes));
@@ -464,31 +474,33 @@ TEST(Listener, ASocketsOpeningAnswerCarriesTheCommonHeaders) {
 // A call whose handler fails is answered 500 and logged, and its connection serves the next call;
 // common headers that fail are logged and the answer goes out without them.
 TEST(Listener, AFailingHandlerIsLoggedAndTheConnectionGoesOn) {
+    const struct {
+        const char* logged;
+        bool callFails;
+        bool commonFails;
+        unsigned status;
+        const char* common;
+    } cases[] = {
+        {"an HTTP call failed", true, false, 500, "c"},
+        {"the back end's common headers failed", false, true, 200, "(none)"},
+    };
     const std::string call = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    {
-        Testing::ExpectLogError failed("an HTTP call failed");
+    for (const auto& c : cases) {
+        Testing::ExpectLogError failed(c.logged);
         AnsweringHandler handler;
-        handler.callFails = true;
+        handler.callFails = c.callFails;
+        handler.commonFails = c.commonFails;
         StartedListener started(handler);
         boost::asio::io_context client;
         tcp::socket peer(client);
         peer.connect(started.Endpoint());
-        EXPECT_EQ(Exchange(peer, call).result_int(), 500u);
-        EXPECT_EQ(Exchange(peer, call).result_int(), 500u) << "the connection stays open";
+        for (int i = 0; i < 2; ++i) {
+            const auto response = Exchange(peer, call);
+            EXPECT_EQ(response.result_int(), c.status) << c.logged << ", call " << i;
+            EXPECT_EQ(HeaderOf(response, "x-common"), c.common) << c.logged << ", call " << i;
+        }
         started.listener.Stop();
-        EXPECT_EQ(failed.Count(), 2);
-    }
-    {
-        Testing::ExpectLogError failed("the back end's common headers failed");
-        AnsweringHandler handler;
-        handler.commonFails = true;
-        StartedListener started(handler);
-        boost::asio::io_context client;
-        tcp::socket peer(client);
-        peer.connect(started.Endpoint());
-        const auto response = Exchange(peer, call);
-        EXPECT_EQ(response.result_int(), 200u);
-        EXPECT_EQ(HeaderOf(response, "x-common"), "(none)");
+        EXPECT_EQ(failed.Count(), 2) << c.logged;
     }
 }
 
@@ -497,10 +509,8 @@ TEST(Listener, AFailingSocketMessageIsLoggedAndTheSocketGoesOn) {
     Testing::ExpectLogError failed("event socket message failed");
     AnsweringHandler handler;
     StartedListener started(handler);
-    boost::asio::io_context client;
-    boost::beast::websocket::stream<tcp::socket> ws(client);
-    ws.next_layer().connect(started.Endpoint());
-    ws.handshake("127.0.0.1", "/subscribe");
+    SocketClient socket(started);
+    auto& ws = socket.ws;
     ws.binary(true);
     ws.write(boost::asio::buffer(std::string("fail")));
     ws.write(boost::asio::buffer(std::string("next")));
@@ -530,10 +540,8 @@ TEST(Listener, ASocketsQueueMayFillToItsBoundAndNoFurther) {
         ListenerLimits limits;
         limits.socketQueueClose = bound;
         StartedListener started(handler, limits);
-        boost::asio::io_context client;
-        boost::beast::websocket::stream<tcp::socket> ws(client);
-        ws.next_layer().connect(started.Endpoint());
-        ws.handshake("127.0.0.1", "/subscribe");
+        SocketClient socket(started);
+        auto& ws = socket.ws;
         ws.binary(true);
         ws.write(boost::asio::buffer(std::string("go")));
         int pushes = 0;
@@ -675,10 +683,8 @@ public:
 TEST(Listener, NothingSentAfterASocketsCloseReachesThePeer) {
     KeepingHandler handler;
     StartedListener started(handler);
-    boost::asio::io_context client;
-    boost::beast::websocket::stream<tcp::socket> ws(client);
-    ws.next_layer().connect(started.Endpoint());
-    ws.handshake("127.0.0.1", "/subscribe");
+    SocketClient socket(started);
+    auto& ws = socket.ws;
     std::promise<void> done;
     started.listener.Post([&] {
         handler.kept->Send("before");
