@@ -847,23 +847,30 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
 }
 
 // The cup that a drink machine makes for its drink shines with the kitchen's matcap like the
-// machine itself.
+// machine itself. A machine makes one cup however often its pooled view is set up again; the
+// timed machine's cup casts no shadow, the simple one's keeps its own.
 TEST_F(DeviceLooks, ADrinkMachinesCupTakesTheKitchensMatCap) {
     files.Write("M/Cola.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
-    files.Write(
-        "T/Drink.yaml",
-        "DrinkView: {progressObject: Liquid}\nLiquid: {MeshRenderer: {shape: {kind: Sphere}, material: M/Cola}}\n");
-    for (const char* kind : {"SimpleDrinkDispenserView", "DrinkDispenserView"}) {
+    files.Write("T/Drink.yaml",
+                "DrinkView: {progressObject: Liquid, shadow: Shadow}\n"
+                "Liquid: {MeshRenderer: {shape: {kind: Sphere}, material: M/Cola}}\nShadow: {}\n");
+    for (const auto& [kind, shadowed] : {std::pair{"SimpleDrinkDispenserView", true}, {"DrinkDispenserView", false}}) {
         files.Write(std::string("T/") + kind + ".yaml",
                     Device(kind, "animationPlayer: Player, drinkContainer: Cup, drinkViewTemplate: T/Drink",
                            "Player: {ClipPlayer: {playAutomatically: false}, AnimationPlayer: {}}\nCup: {}\n"));
         auto& view = *scene.Instantiate(std::string("T/") + kind)->GetComponent<DeviceViewAbstract>();
         Cell cell(Coord{5, 5});
         view.Init(Devices::DeviceInfo{}, &cell);
-        const MeshRenderer* liquid = view.Object().Find("Cup")->GetComponentInChildren<MeshRenderer>(true);
+        view.Init(Devices::DeviceInfo{}, &cell);
+        const SceneObject& cup = *view.Object().Find("Cup");
+        EXPECT_EQ(cup.GetComponentsInChildren<DrinkView>(true).size(), 1u) << kind;
+        const MeshRenderer* liquid = cup.GetComponentInChildren<MeshRenderer>(true);
         ASSERT_NE(liquid, nullptr) << kind;
         const auto& shining = view.MatCapRenderers();
         EXPECT_NE(std::find(shining.begin(), shining.end(), liquid), shining.end()) << kind;
+        const SceneObject* shadow = cup.FindDeep("Shadow");
+        ASSERT_NE(shadow, nullptr) << kind;
+        EXPECT_EQ(shadow->ActiveSelf(), shadowed) << kind;
     }
 }
 

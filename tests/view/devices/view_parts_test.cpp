@@ -642,6 +642,25 @@ TEST_F(ViewPartsTest, APulseLightsTheHighlightUpAndPutsItOutWhole) {
     EXPECT_EQ(view.GetPropertyBlock().GetFloat(power), 0) << "out";
 }
 
+// The pulse starts to go out on the very frame that it reaches its top.
+TEST_F(ViewPartsTest, APulseGoesOutFromTheFrameItReachesItsTop) {
+    auto& view = Make<TableView>("T/Table");
+    Cell cell(Coord{2, 2});
+    view.Init(Devices::DeviceInfo{}, &cell);
+    DeviceSelectionSettings settings;
+    settings.MaxHighlight = 0.5f;
+    settings.From0ToMaxTime = 0.25f;  // times and frames of whole eighths of a second, exact in binary
+    settings.FromMaxTo0Time = 0.5f;
+    view.SetHighlightSettings(nullptr, settings);
+    const int power = PropertyId("_MatCap2Power");
+    view.Selection()->ShowHighlight();
+    const float expected[] = {0.25f, 0.5f, 0.375f, 0.25f, 0.125f, 0};
+    for (float value : expected) {
+        Frames(1, Millis(125));
+        EXPECT_FLOAT_EQ(view.GetPropertyBlock().GetFloat(power), value);
+    }
+}
+
 // Standing at a table that holds a product to cut, a tap is a cut and does not pulse the table;
 // from afar, at an empty table or at a cut product waiting to be taken, the tap pulses it.
 TEST_F(ViewPartsTest, ATapAtATableMidCutDoesNotPulseIt) {
@@ -714,12 +733,12 @@ TEST_F(ViewPartsTest, ADrinkMachinePlaysTheClipsAndTimesItsTemplateNames) {
     auto& machine = Make<DrinkDispenserView>("T/NamedDrinks");
     Cell cell(Coord{1, 1});
     machine.Init(Devices::DeviceInfo{}, &cell);
-    machine.PlayAnimation(100, 0, 10'000);
-    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Start") << "100 ms in";
+    machine.PlayAnimation(199, 0, 10'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Start") << "199 ms in";
     Frames(7, Millis(100));
     EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop");
-    machine.PlayAnimation(300, 0, 10'000);
-    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop") << "300 ms in: past the start time";
+    machine.PlayAnimation(200, 0, 10'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop") << "200 ms in: at the end of the start time";
     machine.UpdateAnimation(9'499);
     EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop");
     machine.UpdateAnimation(9'500);
@@ -788,6 +807,7 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     simple.PlayAnimation(5'000, 5'000);
     simple.UpdateAnimation(5'000);
     EXPECT_FALSE(simple.IsStarted()) << "a fill of no length is over at once";
+    EXPECT_NEAR(level.LocalScale().y, 0.f, 0.02f) << "its drink left where the fill started";
 
     auto& topping = Make<SauceDispenserView>("T/Topping");
     topping.Init(info, &cell);

@@ -212,6 +212,14 @@ TEST_F(ActorsPresenterTest, ACooksFigureWalksItsPathAndThenStaysWhereItIsPut) {
     ASSERT_FALSE(walker.IsMoving());
     frame();
     EXPECT_LT(glm::length(cook.GetTransform().Position() - to), 1e-3f) << "at the walk's end";
+    // A walk that its cook begins and gives up between two frames of the figure leaves the figure
+    // where it stood.
+    const Paths::Coordinate back[] = {{1, 6}, {1, 5}, {1, 4}};
+    walker.Follow(back, grid.GetCell(1, 4), chefs.level->Time());
+    chefs.Frame(50);
+    walker.Stop();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_LT(glm::length(cook.GetTransform().Position() - to), 1e-3f) << "a walk given up before the figure set off";
     actors.PlaceCharacterAtCell(0, *grid.GetCell(3, 3));
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(cook.GetTransform().Position(), grid.GetCell(3, 3)->position) << "put there, it stays";
