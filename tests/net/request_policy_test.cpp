@@ -77,9 +77,13 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         {{500, 500, 500, 500}, 3, 500, 0, false, true},  // three sends in all
         {{412}, 1, 412, 0, true},                        // the game is told to update
         {{404, 200}, 1, 404, 0, false},                  // any other status is final
+        {{406, 200}, 1, 406, 0, false},                  // final too, and the configs are obsolete
+        {{405, 200}, 1, 405, 0, false},
     };
     ASSERT_TRUE(StartReady());
     int needUpdates = 0;
+    int obsolete = 0;
+    dynamic_cast<ProfileService&>(vexo->Profiles()).OnGameConfigsObsolete.Add(owner, [&] { ++obsolete; });
     int shortened = 0;  // waits that the random part made shorter
     AppSinglePoint::Instance()->NeedUpdateEvent.Add(owner, [&] { ++needUpdates; });
     for (const Row& row : rows) {
@@ -105,6 +109,8 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         }
         EXPECT_EQ(int(backend->Paths(Kind::Http).size() - signInsBefore), row.signIns);
         EXPECT_EQ(needUpdates > 0, row.needUpdate);
+        EXPECT_EQ(obsolete, row.code == 406 ? 1 : 0) << row.code;
+        obsolete = 0;
         // A final failure says "failed to make request" once, after its last send.
         EXPECT_EQ(failed.Count() - failedBefore, row.code == 200 ? 0 : 1) << row.code;
         RunUntil([&] { return vexo->Requests().IsEmpty(); });

@@ -337,14 +337,18 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     EXPECT_EQ(Sent("/auth/GetSocialInfo"), infos);
     EXPECT_EQ(logouts, 1);
 
-    std::optional<LinkUnlinkResult> unlinked;
-    vexo->SocialService().Unlink("google", [&](const SocialData& data, LinkUnlinkResult r) {
-        EXPECT_EQ(data.SocialType, "google");
-        unlinked = r;
-    });
-    ASSERT_TRUE(RunUntil([&] { return unlinked.has_value(); }));
-    EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
-    EXPECT_EQ(logouts, 2);
+    // Each unlink hears its own answer once, a later one too.
+    std::vector<LinkUnlinkResult> unlinks;
+    for (std::size_t round = 1; round <= 2; ++round) {
+        vexo->SocialService().Unlink("google", [&](const SocialData& data, LinkUnlinkResult r) {
+            EXPECT_EQ(data.SocialType, "google");
+            unlinks.push_back(r);
+        });
+        ASSERT_TRUE(RunUntil([&] { return unlinks.size() == round; }));
+        RunFor(Millis(100));
+    }
+    EXPECT_EQ(unlinks, (std::vector<LinkUnlinkResult>{LinkUnlinkResult::Unlinked, LinkUnlinkResult::Unlinked}));
+    EXPECT_EQ(logouts, 3);
 
     // A login of a kind that no provider signs in with fails at once, named, and asks nothing.
     Testing::ExpectLogError unknown("SocialDataProvider with that type is not found");
@@ -357,7 +361,7 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
         false);
     EXPECT_EQ(failed, std::vector<std::string>{"elsewhere failed"});
     EXPECT_EQ(unknown.Count(), 1);
-    EXPECT_EQ(logouts, 2);
+    EXPECT_EQ(logouts, 3);
 }
 
 // Below the social service, the back-end client itself sends one link or unlink at a time: one

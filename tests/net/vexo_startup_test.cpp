@@ -231,6 +231,12 @@ TEST_F(VexoStartup, NoNetworkFails643AndALaterStartUpProceeds) {
     vexo->StartUp(nullptr);
     EXPECT_TRUE(vexo->IsStarted());
     EXPECT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    // The bridge holds the network as the last frame found it.
+    for (const Reachability now : {Reachability::Carrier, Reachability::None, Reachability::Lan}) {
+        reachability = now;
+        vexo->Update();
+        EXPECT_EQ(AppSinglePoint::Instance()->NetworkReachability, now);
+    }
 }
 
 TEST_F(VexoStartup, AFinalSignInFailureIsReported) {
