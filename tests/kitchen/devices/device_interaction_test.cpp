@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "kitchen/device_fixture.h"
+#include "kitchen/devices/generator_device.h"
 #include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/devices/simple_devices.h"
 
 namespace Zestory::Testing {
@@ -191,6 +193,95 @@ TEST(DeviceInteraction, AFailedMixLeavesBothAndTheUseSwaps) {
         EXPECT_FALSE(again.table.TryMix(again.cook, again.Now())) << int(inHands);
         EXPECT_EQ(Hands::What(again.cook), inHands);
         EXPECT_EQ(Hands::What(again.table), onTable);
+    }
+}
+
+// Whatever a cook brings to a device of any kind in the balance, and whatever the device holds by
+// then, a use never leaves a product or a ware in two places at once: nothing in the cook's hands
+// is also in or on the device, and what lies in or on the device points back at it.
+TEST(DeviceInteraction, NoUseOfAnyDeviceLeavesAThingInTwoPlaces) {
+    enum class Bring { Nothing, Meat, Bread, Cone, Scoop, Milk, Cheese, Cola, Bowl, Pan, PanWithMeat, Grid };
+    // Some twice in a row, to meet what they left ready on the device.
+    const Bring brought[] = {Bring::Pan,   Bring::Meat, Bring::Meat,   Bring::Bread,       Bring::Cone,
+                             Bring::Scoop, Bring::Milk, Bring::Cheese, Bring::Cheese,      Bring::Cola,
+                             Bring::Cola,  Bring::Bowl, Bring::Grid,   Bring::PanWithMeat, Bring::Nothing};
+    DeviceKitchen configs;
+    for (const SvConfigGame::DeviceConfig& config : configs.deviceConfigs.Devices()) {
+        const std::string name = DeviceTypeID_Name(config.devicetypeid());
+        DeviceKitchen kitchen;
+        // A box starts with one of its ingredients, as every level gives it.
+        const bool box = config.deviceroleid() == Box || config.deviceroleid() == BowlBoxRole;
+        const ProductTypeID ingredient =
+            box ? config.processesaggregator(0).processes(0).addedproduct().productid() : ProductNone;
+        QueueProductGenerator queue;
+        BaseDevice& device = box ? kitchen.PlaceBox(config.devicetypeid(), {2, 2}, ingredient)
+                                 : kitchen.Place(config.devicetypeid(), {2, 2});
+        // A conveyor offers patties, one after another.
+        if (auto* generator = dynamic_cast<GeneratorDevice*>(&device)) {
+            for (int i = 0; i < 40; ++i) queue.Queue.emplace_back().set_producttypeid(Meat);
+            generator->queue = &queue;
+            generator->GeneratedProducts = {Meat};
+            generator->Roll(kitchen.Now());  // the first patty waits
+            generator->Roll(kitchen.Now());  // and is offered
+        }
+        TestCook& cook = kitchen.Cook();
+        const auto product = [&](ProductTypeID type) {
+            return kitchen.products.CreateProduct(type, 0, INetEntity::NoUid);
+        };
+        const auto check = [&](const std::string& when) {
+            const BaseProduct* carried[] = {cook.Product(), cook.Ware() ? cook.Ware()->Product() : nullptr};
+            const BaseProduct* lying[] = {device.Product(), device.Ware() ? device.Ware()->Product() : nullptr};
+            auto* generator = dynamic_cast<GeneratorDevice*>(&device);
+            for (const BaseProduct* held : carried) {
+                if (!held) continue;
+                for (const BaseProduct* there : lying) EXPECT_NE(held, there) << name << ", " << when;
+                if (generator) {
+                    EXPECT_NE(held, generator->NextProduct()) << name << ", " << when;
+                }
+            }
+            if (cook.Ware()) {
+                EXPECT_NE(cook.Ware(), device.Ware()) << name << ", " << when;
+            }
+            if (device.Product()) {
+                EXPECT_EQ(device.Product()->Device(), &device) << name << ", " << when;
+            }
+            if (device.Ware()) {
+                EXPECT_EQ(device.Ware()->Device(), &device) << name << ", " << when;
+            }
+        };
+        // Twice round, so that each thing also meets what the first round left on the device.
+        for (int round = 0; round < 2; ++round)
+            for (const Bring bring : brought) {
+                cook.SetProduct(nullptr);
+                cook.SetWare(nullptr);
+                switch (bring) {
+                    case Bring::Nothing: break;
+                    case Bring::Meat: cook.SetProduct(product(Meat)); break;
+                    case Bring::Bread: cook.SetProduct(product(Bread)); break;
+                    case Bring::Cone: cook.SetProduct(product(WaferCone)); break;
+                    case Bring::Scoop: cook.SetProduct(product(VanillaIceCream)); break;
+                    case Bring::Milk: cook.SetProduct(product(Milk)); break;
+                    case Bring::Cheese: cook.SetProduct(product(Cheese)); break;
+                    case Bring::Cola: cook.SetProduct(product(Cola)); break;
+                    case Bring::Bowl: cook.SetProduct(product(IceCreamBowl)); break;
+                    case Bring::Pan: cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid)); break;
+                    case Bring::Grid: cook.SetWare(kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid)); break;
+                    case Bring::PanWithMeat:
+                        cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+                        cook.Ware()->SetProduct(product(Meat));
+                        break;
+                }
+                const std::string what = "bringing " + std::to_string(int(bring));
+                kitchen.Use(cook, device);
+                check(what);
+                kitchen.Run(7000, 250);
+                check(what + ", later");
+                // Then more uses with whatever the hands hold by then: taps, takes and puts back.
+                for (int again = 0; again < 4 + round; ++again) {
+                    kitchen.Use(cook, device);
+                    check(what + ", again " + std::to_string(again));
+                }
+            }
     }
 }
 
