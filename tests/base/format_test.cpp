@@ -55,6 +55,7 @@ TEST(Format, RefusesHolesWithoutArgumentsAndStrayBraces) {
     for (const char* spec : {"{0:D5x}", "{0:D100}", "{0:Q2}"}) EXPECT_THROW(Format(spec, 1), FormatError) << spec;
     // A pattern cut from longer text ends where it is cut: the brace after it is not its own.
     EXPECT_THROW(Format(std::string_view("x}}").substr(0, 2)), FormatError);
+    EXPECT_THROW(Format(std::string_view("x{{").substr(0, 2)), FormatError);
 }
 
 TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {

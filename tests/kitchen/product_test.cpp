@@ -114,6 +114,22 @@ TEST(Product, TellsItsKindsValuesAndText) {
     BaseProduct& meat = kitchen.At(SvConfigCommon::Meat, 0, "[5]");
     EXPECT_EQ(meat.ToString(),
               "prod: (Meat Fried)->(Meat Fresh)-> | , uid: " + std::to_string(meat.Uid()) + "_ProgressOver_0");
+
+    // A stack of dirty bowls tells its view each count it is given, from a server's state too, until
+    // it is released; with no router it names no pieces.
+    const std::unique_ptr<BaseProduct> made = MakeProduct(SvConfigCommon::IceCreamDirtyBowl);
+    auto* stack = dynamic_cast<IceCreamDirtyBowlProduct*>(made.get());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->ToString(), "prod: , uid: " + std::to_string(stack->Uid()));
+    Trackable view;
+    std::vector<std::uint32_t> counts;
+    stack->ProductCountEvent.Add(view, [&counts](std::uint32_t n) { counts.push_back(n); });
+    stack->SetCount(4);
+    stack->SetSpecificParams(*params);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{4, 3}));
+    EXPECT_EQ(stack->Count(), 3u);
+    stack->Release();
+    EXPECT_EQ(stack->ProductCountEvent.Count(), 0u);
 }
 
 TEST(ProductComposition, MatchesAListWithoutCaringForOrderOrUse) {

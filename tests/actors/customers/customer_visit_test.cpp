@@ -340,6 +340,12 @@ TEST(CustomerVisit, ACustomerSetUpAgainHoldsOnlyItsNewOrderAndOneWithoutAFlowSta
     // Its waiting timer still runs on the level's timers, but without a flow there is no wait to colour.
     l.RunTo(25000);
     EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Green);
+    // Served one dish of two, it holds the rest of its order open, with nothing to shorten.
+    c.GiveRecipe(SvConfigCommon::ColaRecipe, 3);
+    EXPECT_TRUE(c.RecipeStates()[0].isdone());
+    EXPECT_EQ(c.RecipeStates()[0].cost(), 3u);
+    EXPECT_FALSE(c.RecipeStates()[1].isdone());
+    EXPECT_FALSE(c.IsAllRecipesDone());
 }
 
 TEST(CustomerVisit, BowlDishesSendTheirBowlsToTheSeatWhenTheOrderIsComplete) {
