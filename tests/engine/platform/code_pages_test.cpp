@@ -1,9 +1,11 @@
 #include "engine/platform/code_pages.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -29,6 +31,16 @@ std::size_t ResidentCode() {
         if (code && std::sscanf(line.c_str(), "Rss: %zu kB", &kiB) == 1) total += kiB * 1024;
     }
     return total;
+}
+
+// Whether the page at `at` is mapped into this process now, as the kernel's page map tells.
+bool Mapped(const volatile void* at) {
+    const int map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const auto page = reinterpret_cast<std::uintptr_t>(at) / std::uintptr_t(sysconf(_SC_PAGESIZE));
+    std::uint64_t entry = 0;
+    const auto read = pread(map, &entry, sizeof entry, off_t(page * sizeof entry));
+    close(map);
+    return read == ssize_t(sizeof entry) && (entry >> 63) != 0;
 }
 
 TEST(CodePages, RunCodeIsLetGoAndRunsAgain) {
@@ -61,6 +73,25 @@ TEST(CodePages, AChangedPageIsKept) {
     }
     ReleaseCodePages();
     EXPECT_EQ(bytes[0], 0x22) << "the change was lost";
+    munmap(at, std::size_t(page));
+}
+
+// Only code goes: a file mapped to be read, never run, keeps its pages.
+TEST(CodePages, AFileMappedOnlyToBeReadKeepsItsPages) {
+    Testing::TempFolder folder;
+    const std::string file = (folder.path / "data").string();
+    const long page = sysconf(_SC_PAGESIZE);
+    std::ofstream(file, std::ios::binary) << std::string(std::size_t(page), '\x33');
+    FILE* opened = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(opened, nullptr);
+    void* at = mmap(nullptr, std::size_t(page), PROT_READ, MAP_PRIVATE, fileno(opened), 0);
+    std::fclose(opened);
+    ASSERT_NE(at, MAP_FAILED);
+    const auto* bytes = static_cast<const volatile unsigned char*>(at);
+    ASSERT_EQ(bytes[0], 0x33);
+    ASSERT_TRUE(Mapped(bytes)) << "read, the page is mapped";
+    ReleaseCodePages();
+    EXPECT_TRUE(Mapped(bytes));
     munmap(at, std::size_t(page));
 }
 

@@ -127,6 +127,9 @@ private:
 
     void Handle() {
         SeenRequest seen = Describe(request);
+        if constexpr (!std::is_same_v<Stream, beast::tcp_stream>)
+            if (const char* name = SSL_get_servername(stream.native_handle(), TLSEXT_NAMETYPE_host_name))
+                seen.serverName = name;
         state->Record(seen);
         if (websocket::is_upgrade(request)) {
             const std::string target(request.target());

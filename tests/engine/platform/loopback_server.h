@@ -25,6 +25,7 @@ struct SeenRequest {
     std::string target;
     HeaderList headers;
     std::string body;
+    std::string serverName;  // the name a TLS client asked the server by; none over plain TCP
     std::string Header(std::string_view name) const;
 };
 

@@ -139,6 +139,11 @@ TEST_P(WebSocketTest, SecureSocketTrustsOnlyVerifiedPeers) {
     ASSERT_TRUE(RunUntil([&] { return socket.State() == WebSocketState::Open; }));
     socket.SendText("over tls");
     ASSERT_TRUE(RunUntil([&] { return transcript.Has("text over tls"); }));
+    EXPECT_EQ(genuine.Seen().back().serverName, "") << "an address names no server";
+    // A server reached by its name is asked for it, as one that holds several names needs.
+    socket.Connect("wss://localhost:" + std::to_string(genuine.Port()) + "/subscribe", {.tls = {certificates.caFile}});
+    ASSERT_TRUE(RunUntil([&] { return socket.State() == WebSocketState::Open; }));
+    EXPECT_EQ(genuine.Seen().back().serverName, "localhost");
 
     transcript.lines.clear();
     socket.Connect(impostor.Url("wss", "/subscribe"), {.tls = {certificates.caFile}});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/input/pointer.h"
 #include "engine/platform/device.h"
@@ -132,7 +133,13 @@ TEST_F(WindowEvents, RunFramesDrawsFramesUntilAskedToQuit) {
 }
 
 TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
-    const GraphicsFacts graphics = DeviceFacts::Read().graphics;
+    const DeviceFacts facts = DeviceFacts::Read();
+    // With the window system up, the display's mode is known.
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0) << SDL_GetError();
+    EXPECT_EQ(facts.resolution, std::to_string(mode.w) + " x " + std::to_string(mode.h) + " @ " +
+                                    std::to_string(mode.refresh_rate) + "Hz");
+    const GraphicsFacts& graphics = facts.graphics;
     EXPECT_NE(graphics.deviceName, "unknown");
     EXPECT_NE(graphics.version, "unknown");
     EXPECT_GE(graphics.maxTextureSize, 2048) << "OpenGL ES 3 guarantees 2048";
