@@ -253,6 +253,11 @@ TEST(Shapes, TooFewSegmentsOrRingsMakeTheLeastShape) {
     EXPECT_TRUE(same(Shapes::Capsule(0.25f, 1, 8, 0), Shapes::Capsule(0.25f, 1, 8, 1)));
     EXPECT_FALSE(same(Shapes::Capsule(0.25f, 1, 8, 2), Shapes::Capsule(0.25f, 1, 8, 1)));
 
+    // A box rounded by nothing, or along no segments, is the plain box.
+    EXPECT_TRUE(same(Shapes::RoundedBox({1, 2, 3}, 0, 4), Shapes::Box({1, 2, 3})));
+    EXPECT_TRUE(same(Shapes::RoundedBox({1, 2, 3}, 0.2f, 0), Shapes::Box({1, 2, 3})));
+    EXPECT_FALSE(same(Shapes::RoundedBox({1, 2, 3}, 0.2f, 1), Shapes::Box({1, 2, 3})));
+
     // A template's shape: at least 3 segments and 1 ring (3 sides for a torus).
     const auto built = [](ShapeKind kind, int segments, int rings) {
         MeshShape shape;

@@ -688,6 +688,11 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
     EXPECT_PIXEL(image, 32, PixelOf(camera, {0, 0.8f, 0}).second, Black) << "one unit high";
     r.flipX = true;
     EXPECT_PIXEL(Draw(), left, 32, Red);
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    r.color = {1, 1, 1, 0};
+    EXPECT_PIXEL(Draw(), left, 32, Black);
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 0) << "a sprite faded out asks for no draw";
+    r.color = {1, 1, 1, 1};
 
     graphics.quality.textureLimit = 1;
     image = Draw();
