@@ -520,6 +520,30 @@ TEST_F(Pixels, ACameraDrawnApartLeavesTheScreenAsItWasWhileItDrawsAndAfterItClos
     EXPECT_LT(graphics.LastFrame().triangles, sphereTriangles);
 }
 
+// One mesh drawn twice with a sprite between (see-through things go farthest first) draws its
+// own triangles both times, also in the frame that first sends it.
+TEST_F(Pixels, AMeshDrawnAgainAfterASpriteIsStillItself) {
+    const Camera& camera = AddCamera();
+    const auto material = Unlit({1, 0, 0, 1}, "Zs/Unlit/Transparent");
+    AddShape("far", Sphere(1), material, {-2, 0, 4});
+    AddShape("near", Sphere(1), material, {2, 0, 0});
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(Image(2, 2, Blue), false), 2);
+    SceneObject& sign = scene.CreateObject("sign");
+    sign.GetTransform().SetPosition({0, 0, 2});
+    sign.AddComponent<SpriteRenderer>().sprite = sprite;
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image image = Draw();
+        // Each sphere's whole round, out to three quarters of its radius, a sprite's width away.
+        for (const Vec3 at : {Vec3(-2, 0, 4), Vec3(2, 0, 0)})
+            for (const Vec3 off : {Vec3(0), Vec3(0.75f, 0, 0), Vec3(0, -0.75f, 0)}) {
+                const auto [x, y] = PixelOf(camera, at + off);
+                EXPECT_PIXEL(image, x, y, Red) << "frame " << frame << " at x " << at.x + off.x << " y " << off.y;
+            }
+        const auto [x, y] = PixelOf(camera, {0, 0, 2});
+        EXPECT_PIXEL(image, x, y, Blue) << "frame " << frame;
+    }
+}
+
 TEST_F(Pixels, AMeshsVertexColoursWithTheirAlphaTintAParticleMaterial) {
     AddCamera({0, 0, -5});
     auto mesh = std::make_shared<Mesh>(Shapes::Quad({3, 3}));
@@ -890,6 +914,23 @@ TEST_F(Ui, ChangedRowsAloneAreSentAndTheRestOfTheCopyStays) {
     EXPECT_PIXEL(image, 8, 56, Blue);
     texture->Apply();
     EXPECT_PIXEL(Draw(), 8, 24, Blue) << "the whole picture";
+}
+
+// A coverage picture (one byte a pixel, as the glyph atlas) whose rows are no multiple of four
+// bytes long keeps each row's pixels where they are.
+TEST_F(Ui, ACoveragePictureOfAnOddWidthKeepsItsRowsApart) {
+    Texture coverage(3, 2, TextureFormat::R8);
+    coverage.mipmaps = false;
+    coverage.filter = TextureFilter::Point;
+    const std::uint8_t rows[] = {255, 0, 0, 0, 255, 0};  // bottom row first
+    std::copy(std::begin(rows), std::end(rows), coverage.MutablePixels().begin());
+    coverage.Apply();
+    const Material material(Shader::Find("Zs/UI/Coverage"));
+    Quad(0, 0, 60, 40, {255, 255, 255, 255}, &coverage).material = &material;
+    const Image image = Draw();
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            EXPECT_PIXEL(image, 10 + 20 * x, 10 + 20 * y, rows[y * 3 + x] ? (Color32{255, 255, 255, 255}) : Black);
 }
 
 TEST_F(Ui, ClipRectanglesAndStencilMasksCutWhatIsDrawn) {

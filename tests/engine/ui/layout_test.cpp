@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,35 @@ TEST_F(Layouts, ChildrenOfUncontrolledSizeKeepItAndPackFromTheStart) {
     LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
     EXPECT_EQ(a.GetRectTransform()->Size(), Vec2(80, 30));
     EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 30, -250 + 80 + 180) << "half the 360 left over";
+}
+
+// A scaled child takes its scaled room along the axes whose scale the group is told to use, and
+// its own size elsewhere: the row asks for it, and the next child starts after it.
+TEST_F(Layouts, AScaledChildTakesItsScaledRoomOnlyAlongTheAxesAsked) {
+    struct Case {
+        bool width, height;
+        float bStart, preferredWidth, preferredHeight;
+    };
+    for (const Case c : {Case{false, false, 100, 150, 40}, Case{true, false, 200, 250, 40},
+                         Case{false, true, 100, 150, 120}, Case{true, true, 200, 250, 120}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.height));
+        SceneObject& row = Rect("Row", {0, 0}, {500, 100});
+        auto& group = row.AddComponent<HorizontalLayoutGroup>();
+        group.childForceExpandWidth = false;
+        group.childForceExpandHeight = false;
+        group.childScaleWidth = c.width;
+        group.childScaleHeight = c.height;
+        SceneObject& a = Child(row, "A", 100, 40);
+        a.GetTransform().SetLocalScale({2, 3, 1});
+        SceneObject& b = Child(row, "B", 50, 40);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+        EXPECT_EQ(a.GetRectTransform()->Size(), Vec2(100, 40));
+        EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 25, -250 + c.bStart);
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 0), c.preferredWidth);
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 1), c.preferredHeight);
+        row.Destroy();
+        Frames(1);
+    }
 }
 
 TEST_F(Layouts, ForcedExpansionSharesTheSurplusByFlexibleWeight) {
