@@ -413,6 +413,52 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
     EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
 }
 
+// A frame of the window's size at the low tier is drawn straight into the window's own buffer; any
+// other frame (multisampled, or of another size) reaches the window only when presented, copied
+// whole, and smoothed where it is stretched to a window of another size.
+TEST_F(Pixels, AFrameReachesTheWindowDrawnIntoItOrPresented) {
+    Window& window = *Testing::SharedWindow::Get().window;
+    window.Connect(graphics, nullptr);  // the screen takes the window's 64 x 64
+    Camera& camera = AddCamera({0, 0, -5}, {1, 0, 0, 1});
+    Camera& bottom = AddCamera({0, 0, -5}, {0, 0, 1, 1});
+    bottom.depth = 1;
+    bottom.viewport = {0, 0, 1, 0.5f};
+    bottom.SetEnabled(false);
+    // What the window's buffer holds, read by a camera drawn into it on demand that clears and
+    // draws nothing.
+    const auto windowPixels = [&] {
+        graphics.SetQualityLevel(QualitySettings::Low);
+        graphics.SetScreenSize(64, 64);
+        camera.clear = CameraClear::Nothing;
+        graphics.Render(camera);
+        camera.clear = CameraClear::SolidColor;
+        return graphics.Capture();
+    };
+    graphics.SetQualityLevel(QualitySettings::Low);
+    Draw();
+    EXPECT_PIXEL(windowPixels(), 10, 10, Red) << "drawn into the window";
+
+    camera.backgroundColor = {0, 1, 0, 1};
+    graphics.SetQualityLevel(QualitySettings::High);
+    EXPECT_PIXEL(Draw(), 10, 10, (Color32{0, 255, 0, 255}));
+    EXPECT_PIXEL(windowPixels(), 10, 10, Red) << "a multisampled frame not yet presented";
+    graphics.SetQualityLevel(QualitySettings::High);
+    Draw();
+    graphics.Present();
+    EXPECT_PIXEL(windowPixels(), 10, 10, (Color32{0, 255, 0, 255})) << "presented";
+
+    // A frame of 64 x 32, blue on its lower half, presented to the whole window: stretched upwards.
+    bottom.SetEnabled(true);
+    graphics.SetScreenSize(64, 32);
+    Draw();
+    window.Device().PresentFrame(64, 64);
+    bottom.SetEnabled(false);
+    const Image shown = windowPixels();
+    EXPECT_PIXEL(shown, 4, 8, Blue);
+    EXPECT_PIXEL(shown, 60, 56, (Color32{0, 255, 0, 255}));
+    EXPECT_PIXEL(shown, 32, 31, (Color32{0, 64, 191, 255})) << "between the halves, a shade of both";
+}
+
 // The frame read back after a camera drew into a target is the frame's, also at the tier whose
 // frame is multisampled.
 TEST_F(Pixels, TheFrameReadAfterATargetsDrawingIsTheFrames) {
