@@ -792,6 +792,16 @@ TEST_F(Pixels, AMinifiedPictureShowsTheAverageOfItsPixels) {
         far.Object().Destroy();
         Frames(1);
     }
+    // A picture of any shape has every smaller level down to one pixel: one missing would leave
+    // it unusable, drawn black.
+    for (const auto& [w, h] : {std::pair{8, 2}, std::pair{2, 8}}) {
+        SpriteRenderer& thin = scene.CreateObject("thin").AddComponent<SpriteRenderer>();
+        thin.sprite = std::make_shared<Sprite>(std::make_shared<Texture>(Image(w, h, Red)), 64);
+        thin.size = {0.2f, 0.2f};
+        EXPECT_PIXEL(Draw(), 32, 32, Red) << w << " x " << h;
+        thin.Object().Destroy();
+        Frames(1);
+    }
     Image picture(64, 64);
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 64; ++y) picture.Set(x, y, x % 2 == 0 ? Red : Blue);
