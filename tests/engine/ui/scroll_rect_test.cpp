@@ -61,6 +61,9 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
     // 100 pixels are 200 canvas units past the top edge.
     const float rubber = ScrollRect::RubberDelta(200, 400);
     EXPECT_NEAR(rubber, (1 - 1 / (200 * 0.55f / 400 + 1)) * 400, 1e-3f);
+    EXPECT_NEAR(ScrollRect::RubberDelta(-200, 400), -rubber, 1e-3f) << "the other way, as far";
+    EXPECT_EQ(ScrollRect::RubberDelta(0, 400), 0);
+    EXPECT_EQ(ScrollRect::RubberDelta(200, 0), 0) << "a view of no size gives nothing";
     for (float modifier : {0.0f, 1.0f, 2.0f}) {
         rect.SetAnchoredPosition({0, 0});
         scroll.StopMovement();
@@ -76,6 +79,11 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
         Frames(90);
         EXPECT_NEAR(Y(), 0, 0.5f) << "springs back to the edge, modifier " << modifier;
     }
+    // A single unit past the edge, at rest, springs back too.
+    scroll.StopMovement();
+    rect.SetAnchoredPosition({0, -1});
+    Frames(90);
+    EXPECT_NEAR(Y(), 0, 0.05f);
 }
 
 TEST_F(Scrolling, ClampedContentNeverPassesAnEdge) {
