@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "core/game.h"
+#include "core/game_state.h"
 #include "devtools/console/console_window.h"
 #include "devtools/console/logger.h"
 #include "devtools/mail/send_logs_window.h"
@@ -11,7 +13,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "profile/device_profile.h"
+#include "net/match/arena_service.h"
 #include "profile/profile_manager.h"
+#include "support/stub_vexo.h"
 #include "ui/ui_fixture.h"
 
 namespace Zestory {
@@ -29,7 +33,7 @@ constexpr const char* RowTemplate =
 
 constexpr const char* ConsoleFields =
     "{logView: ConsoleRow, poolContainer: Pool, content: Content, pageNumber: Page, deviceDPIStandard: Dpi,\n"
-    "  currentThresholdSensetivity: Threshold, deviceDpi: DpiLabel}\n"
+    "  currentThresholdSensetivity: Threshold, deviceDpi: DpiLabel, isHidesOtherWindows: true}\n"
     "Pool: {RectTransform: {}, active: false}\n"
     "Content: {RectTransform: {}}\n"
     "Page: {RectTransform: {}, Text: {text: unset}}\n"
@@ -56,6 +60,7 @@ struct ConsoleTest : Testing::UiFixture {
         logger = Logger::Instance();
         console = ui->GetWindow<ConsoleWindow>();
         ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(console->IsHidesOtherWindows()) << "a window's own fields are read too";
     }
 
     void Store(LogType type, int count) {
@@ -236,6 +241,41 @@ TEST(LoggerPing, HalfTheRoundTripRoundsHalvesToEven) {
     EXPECT_EQ(Logger::HalfRoundTrip(-1), 0);
     EXPECT_EQ(Logger::HalfRoundTrip(45), 22);
     EXPECT_EQ(Logger::HalfRoundTrip(101), 50);
+}
+
+// The ping shown is half the round trip of the link in use: the match link's heartbeat while a
+// match is played, the event socket's everywhere else.
+TEST_F(ConsoleTest, ThePingIsHalfTheRoundTripOfTheLinkInUse) {
+    struct Link : IArenaService {
+        std::optional<std::string> Token() const override { return {}; }
+        void SetToken(std::optional<std::string>) override {}
+        std::int64_t HeartbeatRTT() const override { return 100; }
+        std::int64_t ServerTime() const override { return 0; }
+        float ServerTimeOffset() const override { return 0; }
+        void Send(const SvEvents::Event&) override {}
+        void Connect(std::string, ConnectCallback) override {}
+        void Reconnect(ConnectCallback) override {}
+        void Close() override {}
+        std::optional<BadNetworkSettings> GetBadNetworkSettings() const override { return {}; }
+        void SetBadNetworkSettings(std::optional<BadNetworkSettings>) override {}
+    };
+    struct Client : Testing::StubVexo {
+        Link link;
+        NetworkInfo GetNetworkInfo() override {
+            NetworkInfo info;
+            info.webSocket.latency = 40;
+            return info;
+        }
+        IArenaService& ArenaService() override { return link; }
+    };
+    const GameState before = Game::State().CurrentGameState();
+    Game::SetVexo(std::make_shared<Client>());
+    Game::State().SetGameState(GameState::Lobby);
+    EXPECT_EQ(logger->GetPing(), 20);
+    Game::State().SetGameState(GameState::Arena);
+    EXPECT_EQ(logger->GetPing(), 50);
+    Game::State().SetGameState(before);
+    Game::SetVexo(nullptr);
 }
 
 // Opened again, the console still listens once to the DPI field.
