@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -316,7 +317,19 @@ TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
             EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
         }
     }
+    // A frame that took no time while the finger is down measures no speed of its own.
     scroll.inertia = true;
+    scroll.StopMovement();
+    rect.SetAnchoredPosition({0, 400});
+    Frames(1);
+    DragThrough({{0, 20}, {0, 30}});
+    Frames(1, Millis(0));
+    Release();
+    EXPECT_TRUE(std::isfinite(scroll.Velocity().y)) << scroll.Velocity().y;
+    Frames(5);
+    EXPECT_TRUE(std::isfinite(Y())) << Y();
+    EXPECT_GT(Y(), 430);
+
     scroll.SetVelocity({0, 500});
     scroll.SetEnabled(false);
     EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
@@ -443,8 +456,9 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     auto& both = frame.AddComponent<ScrollRect>();
     SceneObject& port = Rect("Port", {0, 0}, {400, 400}, &frame);
     SceneObject& sheet = Rect("Sheet", {0, 0}, {1200, 1200}, &port);
-    SceneObject& across = Rect("Across", {0, -190}, {400, 20}, &frame);
-    SceneObject& down = Rect("Down", {190, 0}, {20, 400}, &frame);
+    // Each placed off its line along the view: the layout brings it back.
+    SceneObject& across = Rect("Across", {15, -190}, {400, 20}, &frame);
+    SceneObject& down = Rect("Down", {190, -15}, {20, 400}, &frame);
     both.content = Ref<RectTransform>(*sheet.GetRectTransform());
     both.SetViewport(port.GetRectTransform());
     both.horizontalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport;
@@ -457,6 +471,8 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{374, 376}));
     EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 374) << "short of the upright bar";
     EXPECT_FLOAT_EQ(down.GetRectTransform()->GetRect().size.y, 376) << "short of the lying bar";
+    EXPECT_EQ(across.GetRectTransform()->AnchoredPosition(), Vec2(0, -190));
+    EXPECT_EQ(down.GetRectTransform()->AnchoredPosition(), Vec2(190, 0));
 
     sheet.GetRectTransform()->SetSizeDelta({1200, 300});
     // as a size fitter on the content would, the change asks the view's layout again
@@ -465,6 +481,15 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     EXPECT_FALSE(down.ActiveSelf());
     EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{400, 376}));
     EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 400) << "the whole width";
+
+    // And the other way: a sheet as narrow as the view needs the upright bar alone.
+    sheet.GetRectTransform()->SetSizeDelta({300, 1200});
+    LayoutRebuilder::MarkLayoutForRebuild(*frame.GetRectTransform());
+    Frames(3);
+    EXPECT_FALSE(across.ActiveSelf());
+    EXPECT_TRUE(down.ActiveSelf());
+    EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{374, 400}));
+    EXPECT_FLOAT_EQ(down.GetRectTransform()->GetRect().size.y, 400) << "the whole height";
 
     // A sheet that fits the full height but not what the lying bar leaves needs the upright bar too.
     sheet.GetRectTransform()->SetSizeDelta({1200, 390});
