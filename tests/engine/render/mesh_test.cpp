@@ -102,6 +102,22 @@ TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     EXPECT_GT(side, 0) << "the wall's own normals point sideways";
 }
 
+// At a bend of a lathe's profile the surface stays smooth: the normal there is across the sum of
+// the two sides meeting at it, as long as each.
+TEST(Shapes, ALathesNormalAtABendLiesBetweenItsTwoSides) {
+    const Vec2 bent[] = {{1, 0}, {1, 1}, {2, 2}};
+    const Mesh m = Shapes::Lathe(bent, 8);
+    // Along +X the profile's points are the vertices themselves, in order.
+    std::vector<Vec3> normals;
+    for (std::size_t i = 0; i < m.positions.size(); ++i)
+        if (std::abs(m.positions[i].z) < 1e-6f && m.positions[i].x > 0 && m.uvs[i].x == 0) normals.push_back(m.normals[i]);
+    ASSERT_EQ(normals.size(), 3u);
+    const auto near = [](Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-5f; };
+    EXPECT_TRUE(near(normals[0], Vec3(1, 0, 0)));
+    EXPECT_TRUE(near(normals[1], glm::normalize(Vec3(2, -1, 0)))) << normals[1].x << " " << normals[1].y;
+    EXPECT_TRUE(near(normals[2], glm::normalize(Vec3(1, -1, 0)))) << normals[2].x << " " << normals[2].y;
+}
+
 // The texture of a shape turned about its axis starts and ends on one seam, the side towards +X,
 // from top to bottom: no part of it is turned the other way.
 TEST(Shapes, ATurnedShapesTextureSeamIsOneLineTowardsX) {
