@@ -331,18 +331,21 @@ TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
     EXPECT_EQ(panel->picked, 3);
     EXPECT_EQ(Try("pick-event 8").why, "event 8 is not on the map after 30 s");
 
-    // The lesson asks for two taps, is busy for longer than a quiet spell (600 frames, 10 s), asks
-    // once more, then asks nothing.
-    int asked = 0, busy = 0;
+    // The lesson asks for two taps, is busy for ten seconds of game time after the second (longer
+    // than a quiet spell), asks once more, then asks nothing: the game plays on while it is busy.
+    const auto now = [&] { return GetWorld().loop.Time().realTime; };
+    int asked = 0;
+    double busyUntil = 0;
     GameHooks::tutorialTarget = [&]() -> std::optional<Vec2> {
-        if (asked == 2 && busy < 600) return std::nullopt;
-        if (asked >= 3) return std::nullopt;
-        ++asked;
+        if (asked >= 3 || (asked == 2 && now() < busyUntil)) return std::nullopt;
+        if (++asked == 2) busyUntil = now() + 10;
         return Pixel({0, 200});
     };
-    GameHooks::tutorialBusy = [&] { return asked == 2 && ++busy <= 600; };
+    GameHooks::tutorialBusy = [&] { return asked == 2 && now() < busyUntil; };
+    const double began = now();
     ASSERT_TRUE(Run("follow-tutorial"));
     EXPECT_EQ(panel->confirmed, 4);
+    EXPECT_GT(now() - began, 10 + 8) << "busy, then quiet for a spell after the last tap";
     // One tap asked, then nothing: the lesson is over eight quiet seconds after that tap.
     bool once = false;
     GameHooks::tutorialTarget = [&]() -> std::optional<Vec2> {
@@ -354,6 +357,15 @@ TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
     ASSERT_TRUE(Run("follow-tutorial"));
     EXPECT_EQ(panel->confirmed, 5);
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 8, 0.1);
+    // Busy for ten seconds after its one tap, then asking nothing: over eight quiet seconds after
+    // the busy spell.
+    once = false;
+    busyUntil = now() + 10;
+    GameHooks::tutorialBusy = [&] { return now() < busyUntil; };
+    ASSERT_TRUE(Run("follow-tutorial"));
+    EXPECT_EQ(panel->confirmed, 6);
+    EXPECT_NEAR(now() - busyUntil, 8, 0.1);
+    GameHooks::tutorialBusy = nullptr;
     GameHooks::tutorialTarget = [] { return std::optional<Vec2>(Pixel({-300, -400})); };  // PickTwo, for ever
     EXPECT_EQ(Try("follow-tutorial").why, "the tutorial still asks after 30 s");
 

@@ -145,6 +145,7 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
         {"going on before a big area", pickOne + big + reveal, {"OnRevealTap"}},
         {"the window's green button before a big area", pickOne + big + mainPick, {"Pick 4"}},
         {"a big area before another control", pickOne + big + pickTwo, {"Pick 3"}},
+        {"an area of just the share is big", Button("Big", "OverWindow.Pick(3)", 0, 864, 960) + pickTwo, {"Pick 3"}},
         {"the one thing to tap", pickTwo, {"Pick 2"}},
     };
     for (const Case& c : cases) {
