@@ -55,6 +55,8 @@ TEST(Shapes, FacesPointOutwardAndNormalsAgree) {
         EXPECT_EQ(disagreeing, 0) << c.name;
         for (const Vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << c.name;
         const Vec3 size = m.GetBounds().Size();
+        // Poles, rims and ends lie exactly as high as asked; only round sides fall short of a box.
+        EXPECT_NEAR(size.y, c.size.y, 1e-5f) << c.name << " height";
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], c.size[axis], 0.02f) << c.name << " axis " << axis;
     }
 }
@@ -100,6 +102,12 @@ TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     }
     EXPECT_GT(down, 0) << "the bottom rim's own normals point down";
     EXPECT_GT(side, 0) << "the wall's own normals point sideways";
+    // A profile that starts with a repeated point starts with an edge too: its first ring faces
+    // across the way up.
+    const Vec2 rim[] = {{1, 0}, {1, 0}, {2, 1}};
+    const Mesh r = Shapes::Lathe(rim, 8);
+    ASSERT_FALSE(r.normals.empty());
+    EXPECT_NEAR(glm::distance(r.normals[0], Vec3(1, 0, 0)), 0, 1e-5f);
 }
 
 // At a bend of a lathe's profile the surface stays smooth: the normal there is across the sum of
@@ -133,6 +141,26 @@ TEST(Shapes, ATurnedShapesTextureSeamIsOneLineTowardsX) {
         }
         EXPECT_GT(seam, 0) << name;
     }
+}
+
+// A capsule's texture runs along it by the distance over its surface, from the bottom pole to the
+// top one: the caps take their arcs, the straight middle its length.
+TEST(Shapes, ACapsulesTextureRunsAlongItsSurfaceFromPoleToPole) {
+    const float radius = 0.25f, height = 1.5f, middle = height / 2 - radius;
+    const float pi = 3.14159265f, total = 2 * middle + pi * radius;
+    const Mesh m = Shapes::Capsule(radius, height, 8, 4);
+    int seam = 0;
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        if (m.uvs[i].x != 0) continue;
+        ++seam;
+        const float y = m.positions[i].y;
+        const float along = y < -middle  ? radius * (pi / 2 + std::asin(std::clamp((y + middle) / radius, -1.0f, 1.0f)))
+                            : y > middle ? 2 * middle + pi / 2 * radius +
+                                               radius * std::asin(std::clamp((y - middle) / radius, -1.0f, 1.0f))
+                                         : pi / 2 * radius + (y + middle);
+        EXPECT_NEAR(m.uvs[i].y, along / total, 1e-4f) << "at height " << y;
+    }
+    EXPECT_EQ(seam, 2 * (4 + 1));
 }
 
 // A lathe's texture runs once around it and once along its profile, from the first point to the last.
@@ -266,6 +294,7 @@ TEST(Shapes, TooFewSegmentsOrRingsMakeTheLeastShape) {
     EXPECT_FALSE(same(Shapes::Torus(0.5f, 0.1f, 4, 3), Shapes::Torus(0.5f, 0.1f, 3, 3)));
     EXPECT_TRUE(same(Shapes::Sphere(0.5f, 8, 1), Shapes::Sphere(0.5f, 8, 2)));
     EXPECT_TRUE(same(Shapes::Cylinder(0.5f, 1, 2), Shapes::Cylinder(0.5f, 1, 3)));
+    EXPECT_FALSE(same(Shapes::Cylinder(0.5f, 1, 3), Shapes::Cylinder(0.5f, 1, 4))) << "three sides are enough";
     EXPECT_TRUE(same(Shapes::Capsule(0.25f, 1, 8, 0), Shapes::Capsule(0.25f, 1, 8, 1)));
     EXPECT_FALSE(same(Shapes::Capsule(0.25f, 1, 8, 2), Shapes::Capsule(0.25f, 1, 8, 1)));
 
