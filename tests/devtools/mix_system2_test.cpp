@@ -29,9 +29,11 @@ enum Vertex : std::uint32_t {
 
 config_game::ConfigMixSystem Config() {
     config_game::ConfigMixSystem config;
-    const auto dish = [&](std::uint32_t vertex, const std::vector<std::pair<ProductTypeID, StageTypeID>>& ingredients) {
+    const auto dish = [&](std::uint32_t vertex, const std::vector<std::pair<ProductTypeID, StageTypeID>>& ingredients,
+                          config_common::RecipeTypeID recipe = config_common::RecipeNone) {
         auto* d = config.add_dishes();
         d->set_vertexid(vertex);
+        d->set_recipetypeid(recipe);
         for (auto [type, stage] : ingredients) {
             auto* i = d->add_ingredients();
             i->set_producttypeid(type);
@@ -41,7 +43,7 @@ config_game::ConfigMixSystem Config() {
     dish(FreshCheese, {{Cheese, Fresh}});
     dish(SlicedCheese, {{Cheese, Sliced}});
     dish(Bun, {{BreadHotdog, Fresh}});
-    dish(CheeseBun, {{Cheese, Sliced}, {BreadHotdog, Fresh}});
+    dish(CheeseBun, {{Cheese, Sliced}, {BreadHotdog, Fresh}}, config_common::BurgerCheese);
     dish(FreshSausage, {{Sausage, Fresh}});
     dish(SausageBun, {{Sausage, Fresh}, {BreadHotdog, Fresh}});
     auto* forbidden = config.add_forbiddenedges();
@@ -147,11 +149,13 @@ TEST(MixSystem2, SlicesOnceThenMixesAndCachesTheEdgeBothWays) {
     const Product bun = *mix.CreateProduct(BreadHotdog);
     ASSERT_TRUE(mix.TryMix(cheese, bun));
     EXPECT_EQ(cheese.VertexId, CheeseBun);
+    EXPECT_EQ(cheese.RecipeTypeId, config_common::BurgerCheese) << "the dish's recipe comes with it";
     EXPECT_EQ(mix.AllowedEdgeCount(), 1u);
     // The same pair the other way round answers from the cache.
     Product bunFirst = bun;
     ASSERT_TRUE(mix.TryMix(bunFirst, *mix.CreateProduct(SlicedCheese)));
     EXPECT_EQ(bunFirst.VertexId, CheeseBun);
+    EXPECT_EQ(bunFirst.RecipeTypeId, config_common::BurgerCheese);
     EXPECT_EQ(bunFirst.Hash, cheese.Hash);
     EXPECT_EQ(bunFirst.Ingredients, cheese.Ingredients) << "the cached mix still adds the counts";
     EXPECT_EQ(bunFirst.StagesMap, cheese.StagesMap);
