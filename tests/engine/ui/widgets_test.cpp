@@ -726,6 +726,13 @@ TEST_F(Widgets, ARecyclingListFromContentPadsItsRowsOfTheDefaultHeight) {
         EXPECT_FLOAT_EQ(rect.Size().y, 50) << i;
         EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, (10 - 30) * 0.5f) << i;
         EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, -(20 + 55 * i)) << i;
+        // Where it stands in the content: its top that far below the content's top.
+        const RectTransform& content = *list.ShownRow(i)->Parent()->GetRectTransform();
+        const Mat4 toContent = content.WorldToLocal();
+        const float top = content.GetRect().Max().y;
+        const auto corners = rect.WorldCorners();
+        EXPECT_NEAR(top - (toContent * Vec4(corners[1], 1)).y, 20 + 55 * i, 1e-3f) << i;
+        EXPECT_NEAR(top - (toContent * Vec4(corners[0], 1)).y, 20 + 55 * i + 50, 1e-3f) << i;
     }
 
     list.itemHeight = [](int i) { return i == 1 ? -30.0f : 50.0f; };
