@@ -118,7 +118,8 @@ TEST(Shapes, ALathesNormalAtABendLiesBetweenItsTwoSides) {
     // Along +X the profile's points are the vertices themselves, in order.
     std::vector<Vec3> normals;
     for (std::size_t i = 0; i < m.positions.size(); ++i)
-        if (std::abs(m.positions[i].z) < 1e-6f && m.positions[i].x > 0 && m.uvs[i].x == 0) normals.push_back(m.normals[i]);
+        if (std::abs(m.positions[i].z) < 1e-6f && m.positions[i].x > 0 && m.uvs[i].x == 0)
+            normals.push_back(m.normals[i]);
     ASSERT_EQ(normals.size(), 3u);
     const auto near = [](Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-5f; };
     EXPECT_TRUE(near(normals[0], Vec3(1, 0, 0)));

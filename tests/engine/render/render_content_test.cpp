@@ -45,11 +45,13 @@ TEST_F(RenderContent, AMeshRendererReadsItsShapeMaterialAndOrder) {
     EXPECT_EQ(r.sortingOrder, 3);
     // A turned shape takes its profile, and a box its size and rounding.
     const auto& pot = Component<MeshRenderer>(
-        "Pot", "MeshRenderer: {shape: {kind: Lathe, profile: [[0, 0], [0.5, 0], [0.5, 1]]}, material: Materials/Stove}\n");
+        "Pot",
+        "MeshRenderer: {shape: {kind: Lathe, profile: [[0, 0], [0.5, 0], [0.5, 1]]}, material: Materials/Stove}\n");
     EXPECT_EQ(pot.shape.profile, (std::vector<Vec2>{{0, 0}, {0.5f, 0}, {0.5f, 1}}));
     const auto& crate = Component<MeshRenderer>(
-        "Crate", "MeshRenderer: {shape: {kind: RoundedBox, size: [1, 2, 3], radius: 0.1, edgeSegments: 3, tube: 0.2, "
-                 "rings: 5}, material: Materials/Stove}\n");
+        "Crate",
+        "MeshRenderer: {shape: {kind: RoundedBox, size: [1, 2, 3], radius: 0.1, edgeSegments: 3, tube: 0.2, "
+        "rings: 5}, material: Materials/Stove}\n");
     EXPECT_EQ(crate.shape.size, Vec3(1, 2, 3));
     EXPECT_FLOAT_EQ(crate.shape.radius, 0.1f);
     EXPECT_EQ(crate.shape.edgeSegments, 3);
