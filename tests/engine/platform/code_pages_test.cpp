@@ -54,45 +54,48 @@ TEST(CodePages, RunCodeIsLetGoAndRunsAgain) {
     EXPECT_GT(after, 0u);
 }
 
+// One page of a temporary file filled with `fill`, mapped privately with `protection`; null
+// when it cannot be.
+struct MappedPage {
+    Testing::TempFolder folder;
+    std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
+    void* at = nullptr;
+
+    MappedPage(char fill, int protection) {
+        const std::string file = (folder.path / "page").string();
+        std::ofstream(file, std::ios::binary) << std::string(size, fill);
+        if (FILE* opened = std::fopen(file.c_str(), "rb")) {
+            at = mmap(nullptr, size, protection, MAP_PRIVATE, fileno(opened), 0);
+            std::fclose(opened);
+        }
+        if (at == MAP_FAILED) at = nullptr;
+    }
+    ~MappedPage() {
+        if (at) munmap(at, size);
+    }
+};
+
 // A file mapped for running whose page the process changed keeps its change.
 TEST(CodePages, AChangedPageIsKept) {
-    Testing::TempFolder folder;
-    const std::string file = (folder.path / "code").string();
-    const long page = sysconf(_SC_PAGESIZE);
-    std::ofstream(file, std::ios::binary) << std::string(std::size_t(page), '\x11');
-    FILE* opened = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(opened, nullptr);
-    void* at = mmap(nullptr, std::size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(opened), 0);
-    std::fclose(opened);
-    ASSERT_NE(at, MAP_FAILED);
-    auto* bytes = static_cast<volatile unsigned char*>(at);
+    MappedPage page('\x11', PROT_READ | PROT_WRITE);
+    ASSERT_NE(page.at, nullptr);
+    auto* bytes = static_cast<volatile unsigned char*>(page.at);
     bytes[0] = 0x22;
-    if (mprotect(at, std::size_t(page), PROT_READ | PROT_EXEC) != 0) {
-        munmap(at, std::size_t(page));
+    if (mprotect(page.at, page.size, PROT_READ | PROT_EXEC) != 0)
         GTEST_SKIP() << "the temporary folder cannot hold running code";
-    }
     ReleaseCodePages();
     EXPECT_EQ(bytes[0], 0x22) << "the change was lost";
-    munmap(at, std::size_t(page));
 }
 
 // Only code goes: a file mapped to be read, never run, keeps its pages.
 TEST(CodePages, AFileMappedOnlyToBeReadKeepsItsPages) {
-    Testing::TempFolder folder;
-    const std::string file = (folder.path / "data").string();
-    const long page = sysconf(_SC_PAGESIZE);
-    std::ofstream(file, std::ios::binary) << std::string(std::size_t(page), '\x33');
-    FILE* opened = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(opened, nullptr);
-    void* at = mmap(nullptr, std::size_t(page), PROT_READ, MAP_PRIVATE, fileno(opened), 0);
-    std::fclose(opened);
-    ASSERT_NE(at, MAP_FAILED);
-    const auto* bytes = static_cast<const volatile unsigned char*>(at);
+    MappedPage page('\x33', PROT_READ);
+    ASSERT_NE(page.at, nullptr);
+    const auto* bytes = static_cast<const volatile unsigned char*>(page.at);
     ASSERT_EQ(bytes[0], 0x33);
     ASSERT_TRUE(Mapped(bytes)) << "read, the page is mapped";
     ReleaseCodePages();
     EXPECT_TRUE(Mapped(bytes));
-    munmap(at, std::size_t(page));
 }
 
 }  // namespace
