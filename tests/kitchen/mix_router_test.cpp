@@ -169,6 +169,7 @@ TEST(MixRouter, TakesTheServersPlaceAndSurvivesAMalformedOne) {
         {"MixRouter { GraphIndex: 0 VertexIndexes: [99] }",
          {"Can't find vertex", "History names no vertex", "No valid history"}},
         {"MixRouter { GraphIndex: 3 VertexIndexes: [1] }", {"History names no mix graph", "No valid history"}},
+        {"MixRouter { GraphIndex: 1 VertexIndexes: [1] }", {"History names no mix graph", "No valid history"}},
         {"MixRouter { GraphIndex: -1 VertexIndexes: [1] }", {"History names no mix graph", "No valid history"}},
         {"MixRouter { GraphIndex: 0 }", {"History names no vertex", "No valid history"}},
         {"", {"No valid history"}},

@@ -150,6 +150,12 @@ TEST(ProductComposition, MatchesAListWithoutCaringForOrderOrUse) {
     EXPECT_EQ(fried, (ProductState{SvConfigCommon::Meat, {SvConfigCommon::Fresh, SvConfigCommon::Fried}}));
     EXPECT_NE(fried, (ProductState{SvConfigCommon::Meat, {SvConfigCommon::Fried, SvConfigCommon::Fresh}}));
     EXPECT_EQ(fried.ToString(), "Meat(+Fresh+Fried)");
+    // Equal states hash alike; a state's type and its stages each spread the hash.
+    const ProductState fresh{SvConfigCommon::Meat, {SvConfigCommon::Fresh}};
+    EXPECT_EQ(fried.Hash(),
+              (ProductState{SvConfigCommon::Meat, {SvConfigCommon::Fresh, SvConfigCommon::Fried}}).Hash());
+    EXPECT_NE(fried.Hash(), fresh.Hash());
+    EXPECT_NE(fresh.Hash(), (ProductState{SvConfigCommon::Bread, {SvConfigCommon::Fresh}}).Hash());
 }
 
 }  // namespace

@@ -239,6 +239,9 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
     EXPECT_EQ(kitchen.presenter.calls.back(), "ware view back " + w);
     // Released with the level, every ware still shown gives its view back.
     BaseWare& grill = MakeWare(kitchen, SvConfigCommon::DrippingPan);
+    TestKeeper stove;
+    grill.SetDevice(&stove);
+    ASSERT_TRUE(grill.TrySetProduct(kitchen.Make(SvConfigCommon::Meat)));
     int heard = 0;
     grill.SetDeviceEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
     grill.SetProductEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
@@ -248,6 +251,8 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
     EXPECT_EQ(kitchen.presenter.calls,
               (std::vector<std::string>{"ware view back " + std::to_string(grill.Uid()), "parked views back"}));
     EXPECT_TRUE(kitchen.wares.Wares().empty());
+    EXPECT_EQ(grill.Product(), nullptr) << "it let go of its patty";
+    EXPECT_EQ(grill.DeviceEntity(), nullptr) << "and of its cooker";
     // Its keepers let go of it afterwards; nobody listens any more.
     TestKeeper cooker;
     grill.SetDevice(&cooker);
