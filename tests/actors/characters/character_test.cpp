@@ -151,11 +151,13 @@ TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
     heard.Watch(chef);
     chef.SetWareEvent.Add(heard, [&heard](std::int32_t, std::int32_t) { heard.events.push_back("ware"); });
     chef.PathFollower().LookAtEvent.Add(heard, [&heard](Vec3) { heard.events.push_back("look"); });
+    chef.UpdateEvent.Add(heard, [&heard](std::int64_t) { heard.events.push_back("update"); });
     chef.Release();
     chef.SetProduct(l.Make(SvConfigCommon::Bread));
     chef.SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
     l.Use(table);
     chef.PathFollower().LookAt(Vec3{1, 0, 1});
+    chef.Update(l.level->Time());
     EXPECT_TRUE(heard.events.empty()) << heard.events.front();
 }
 

@@ -18,6 +18,7 @@ int Logged(const std::string& text) {
 
 TEST(CustomerFlowTest, RunsAVisitOnCreationLoggingEveryTimerThatEnds) {
     CustomerFlowTest bench;
+    EXPECT_EQ(Logged("cf.EntityID 1 cf "), 1) << "its one flow is registered";
     EXPECT_EQ(Logged("--- timer finished"), 2);
     EXPECT_EQ(Logged("order thinking done"), 1);
     EXPECT_EQ(Logged("order waiting done"), 1);

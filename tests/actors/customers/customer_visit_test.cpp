@@ -31,6 +31,9 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
     l.Start(OneBurger);
     Customer* customer = l.First();
     ASSERT_NE(customer, nullptr);
+    std::vector<WaitStatus> told;
+    Trackable bar;
+    customer->WaitStatusChangedEvent.Add(bar, [&told](WaitStatus status) { told.push_back(status); });
     struct Step {
         std::int64_t at;
         CustomerState state;
@@ -56,6 +59,8 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
         EXPECT_EQ(customer->GetWaitStatus(), step.wait) << step.at;
     }
     EXPECT_EQ(customer->Smile, SmileType::Angry);
+    // Its patience bar is told of each change of zone, once.
+    EXPECT_EQ(told, (std::vector<WaitStatus>{WaitStatus::Yellow, WaitStatus::Red, WaitStatus::Green}));
     // Only the cook who could reach the seat lost the customer.
     EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::CustomersLeft), 0u);
     EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::CustomersLeft), 1u);
