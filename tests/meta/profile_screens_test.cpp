@@ -12,6 +12,8 @@
 #include "net/services/social_service.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
@@ -197,6 +199,23 @@ TEST_F(Screens, AFailedRenameHoldsTheNextOneBackForTheCoolDown) {
     EXPECT_EQ(profiles.changeName.size(), 2u);
 }
 
+// The state each "sound_changed" event reports, in order.
+struct SoundReports final : IAppMetricsSdk {
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{this, nullptr, nullptr, nullptr}, nullptr};
+    SoundReports() {
+        Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(this);
+    }
+    std::vector<std::string> states;
+    void ReportEvent(std::string_view name, const SdkParams& params) override {
+        if (name != "sound_changed") return;
+        for (const auto& [key, value] : params)
+            if (key == "current_state") states.push_back(std::get<std::string>(value));
+    }
+    void ReportUserProfile(const TextPairs&) override {}
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
 TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     // The back-end client's login providers as on the desktop: the games platform, signing nobody in.
     DesktopGamesPlatformSignIn signIn(loop);
@@ -205,6 +224,7 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     Start(Progress(0));
     auto* settings = ui->ShowWindow<SettingsWindow>();
     Frames(30);
+    SoundReports reports;
     EXPECT_TRUE(settings->IsSoundShownOn());
     EXPECT_EQ(settings->Version().GetText().rfind("v.", 0), 0u);
     EXPECT_FALSE(settings->IsPlayerIdShown());  // no invites profile
@@ -213,6 +233,7 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     settings->ToggleMusic();
     EXPECT_TRUE(settings->IsSoundShownOn());
+    EXPECT_EQ(reports.states, (std::vector<std::string>{"disabled", "enabled"}));
     // Opened again after the sound was turned off elsewhere, both switches show it off.
     settings->Close(false);
     Frames(30);
