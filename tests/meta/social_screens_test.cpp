@@ -5,6 +5,8 @@
 #include "meta/ladders/abstract_ladder_controller.h"
 #include "meta_screens.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby_fixture.h"
@@ -245,6 +247,52 @@ TEST_F(Social, ARowThatShowedTheOwnAvatarShowsTheTemplatesPictureForAFriend) {
         }
         EXPECT_EQ(friendRows, friends.list.size()) << "every friend has a row";
     }
+}
+
+// The player's profile as the analytics last reported it, and how often it was reported.
+struct ProfileReports final : IAppMetricsSdk {
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{this, nullptr, nullptr, nullptr}, nullptr};
+    ProfileReports() {
+        Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(this);
+    }
+    TextPairs last;
+    int reports = 0;
+    std::string Value(const std::string& key) const {
+        for (const auto& [k, v] : last)
+            if (k == key) return v;
+        return "";
+    }
+    void ReportEvent(std::string_view, const SdkParams&) override {}
+    void ReportUserProfile(const TextPairs& attributes) override {
+        last = attributes;
+        ++reports;
+    }
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
+// The analytics hear the count of confirmed friends whenever it changes, and the invitation code
+// once the friends service has it.
+TEST_F(Social, TheAnalyticsHearTheFriendsCountWhenItChangesAndTheInvitationCode) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                    FakeFriendsManager::Entry("asks", "Asker|3", FriendStateInvite)};
+    StartLobby();
+    ProfileReports analytics;
+    Reload();
+    EXPECT_EQ(analytics.Value("friends_count"), "1");
+    const int reported = analytics.reports;
+    Reload();
+    EXPECT_EQ(analytics.reports, reported) << "the same count is not told again";
+    friends.list.push_back(FakeFriendsManager::Entry("bob", "Bob|2", FriendStateFriend));
+    Reload();
+    EXPECT_EQ(analytics.Value("friends_count"), "2");
+    friends.list.clear();
+    Reload();
+    EXPECT_EQ(analytics.Value("friends_count"), "0");
+
+    friends.SetInviteCode("AB12CD");
+    friends.OnGetInviteCode.Raise();
+    EXPECT_EQ(analytics.Value("inv_code"), "AB12CD");
 }
 
 TEST_F(Social, FriendsErrorsBecomeToastsByServiceAndCodeEvenWithTheWindowClosed) {
