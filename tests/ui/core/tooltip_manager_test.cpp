@@ -150,6 +150,15 @@ TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {
     EXPECT_EQ(arrow->Parent(), tip->Find("Up"));
     EXPECT_EQ(arrow->GetTransform().LocalPosition(), Vec3(0, 0, 0));
     EXPECT_EQ(arrow->GetTransform().LocalScale(), Vec3(1, 1, 1));
+
+    // Asked for an anchor it lacks, the tooltip is placed by none, not by the one before.
+    const RectTransform& rect = *tip->GetRectTransform();
+    const Vec2 pivot = rect.Pivot(), at = rect.AnchoredPosition();
+    targetRect.SetAnchoredPosition({200, 100});
+    tip->GetComponent<BaseTooltip>()->Show(targetRect, container, AnchorType::LeftTop, Filter::Any);
+    EXPECT_EQ(tip->GetComponent<BaseTooltip>()->ChosenAnchor(), nullptr);
+    EXPECT_EQ(rect.Pivot(), pivot);
+    EXPECT_EQ(rect.AnchoredPosition(), at);
 }
 
 // A fitted frame takes the label's preferred size plus the margin it had around the label, on the

@@ -47,6 +47,7 @@ struct Tabs : Testing::SceneFixture {
     }
     SimpleUiTab& Tab(const std::string& name) { return *bar->Object().FindDeep(name)->GetComponent<SimpleUiTab>(); }
     int Opened(const std::string& name) { return Tab(name).Content()->GetComponent<CountingContent>()->opened; }
+    int Closed(const std::string& name) { return Tab(name).Content()->GetComponent<CountingContent>()->closed; }
 };
 
 TEST_F(Tabs, ShowsTheLastOpenTabWhenNoneWasChosenAndMovesItToTheOpenedParent) {
@@ -61,6 +62,12 @@ TEST_F(Tabs, ShowsTheLastOpenTabWhenNoneWasChosenAndMovesItToTheOpenedParent) {
     EXPECT_EQ(Tab("Two").Object().Parent(), bar->ClosedTabsContainer());
     EXPECT_TRUE(Tab("Three").Object().Find("On")->ActiveSelf());
     EXPECT_FALSE(Tab("Three").Object().Find("Off")->ActiveSelf());
+    // The tab left is told so once, and its page hidden.
+    EXPECT_EQ(Closed("Two"), 1);
+    EXPECT_FALSE(Tab("Two").Content()->Object().ActiveSelf());
+    EXPECT_TRUE(Tab("Three").Content()->Object().ActiveSelf());
+    Tab("Two").Close(false);
+    EXPECT_EQ(Closed("Two"), 1) << "closed already";
 }
 
 TEST_F(Tabs, AClickOnTheOpenTabOpensItAgainAndALockedTabIgnoresClicks) {

@@ -112,11 +112,19 @@ TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
     const float full = window->Items()[0].Size.y;
     EXPECT_GT(window->Items()[10].Size.y, 0.9f * full);
     EXPECT_LT(window->Items()[6].Size.y, 0.1f * full);
+    // Half way the rows below the opening one stand as far below it as it is high by then.
+    Frames(120);
+    const float opening = window->Items()[6].Size.y;
+    ASSERT_GT(opening, 0.2f * full);
+    ASSERT_LT(opening, 0.95f * full);
+    const float gapMidway = std::abs(window->List().RowOffset(7) - window->List().RowOffset(6));
     Frames(400);
     EXPECT_FALSE(window->IsAnimating());
     EXPECT_TRUE(window->IsListInputEnabled());
     EXPECT_LE(window->Items()[10].Size.y, 0);
     EXPECT_FLOAT_EQ(window->Items()[6].Size.y, full);
+    const float gapAtEnd = std::abs(window->List().RowOffset(7) - window->List().RowOffset(6));
+    EXPECT_NEAR(gapAtEnd - gapMidway, full - opening, 0.5f);
     CloseAndFinish();
 
     // From 6 to 25: no gap, the content scrolls for the longest time.
