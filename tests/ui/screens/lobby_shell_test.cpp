@@ -98,6 +98,24 @@ TEST_F(Shell, TheSelectedButtonDoesNothing) {
 
 // Only the selected screen's button is drawn wide, its icon at full size; every other one is drawn
 // narrow with a smaller icon, also those that no selection has touched since the shell opened.
+// Closed, the shell forgets its selection: shown again on any screen, that screen opens and takes
+// the focus, the bank included.
+TEST_F(Shell, ClosedAndShownAgainItOpensTheScreenAskedFor) {
+    OpenWithScreens();
+    shell->Close(false);
+    Frames(30);
+    EXPECT_EQ(shell->SelectedIndex(), -1);
+    EXPECT_FALSE(play->IsFocused());
+    ui->ShowWindow<LobbyWindowV2>();
+    shell->ShowBankWindow();
+    Frames(2);
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
+    EXPECT_TRUE(bank->IsFocused());
+    EXPECT_EQ(bank->screenOpened, 1);
+    EXPECT_TRUE(Drawn(*bank));
+    EXPECT_TRUE(Button(LobbyWindowV2::BankWindowIndex).IsSelectedLook());
+}
+
 TEST_F(Shell, OnlyTheSelectedButtonIsDrawnWide) {
     OpenWithScreens();
     for (const int selected : {LobbyWindowV2::LobbyWindowIndex, LobbyWindowV2::MapWindowIndex,
