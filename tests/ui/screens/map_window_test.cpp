@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "base/collection_util.h"
@@ -19,6 +20,7 @@
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/map/map_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
@@ -37,7 +39,11 @@ struct MapActions : IMapActions {
     }
     void OpenPreviousLadder(std::uint32_t eventId) override { calls.push_back("previous " + std::to_string(eventId)); }
     std::shared_ptr<const Sprite> GetKitchenFooterIcon(std::uint32_t) override { return nullptr; }
-    MapBanner GetMapBanner(const std::string& name) override { return MapBanner{.BannerName = name}; }
+    std::map<std::string, MapBanner> banners;
+    MapBanner GetMapBanner(const std::string& name) override {
+        const auto found = banners.find(name);
+        return found != banners.end() ? found->second : MapBanner{.BannerName = name};
+    }
     void BlockUIInput(bool block) override { calls.push_back(block ? "block" : "unblock"); }
     bool IsNotificationBadgesLocked() const override { return badgesLocked; }
 };
@@ -99,6 +105,21 @@ TEST_F(Map, TheDriversPickFindsAnEventsCardOnTheScreen) {
     EXPECT_GT(pixel->y, 0);
     EXPECT_LT(pixel->y, 960);
     EXPECT_FALSE(Drive::GameHooks::eventPixel(77));
+
+    // From the play screen the pick first brings the map up, rewards due first; while the window
+    // of those rewards is open it asks for nothing more.
+    shell->ShowLobbyWindow();
+    Frames(30);
+    actions.holdCollect = true;
+    actions.calls.clear();
+    EXPECT_FALSE(Drive::GameHooks::eventPixel(20));
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"TryCollect"}));
+    ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{});
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<CollectRewardsWindow>());
+    actions.calls.clear();
+    EXPECT_FALSE(Drive::GameHooks::eventPixel(20));
+    EXPECT_TRUE(actions.calls.empty());
 }
 
 TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {
@@ -163,6 +184,35 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
 
     phase.PreviousLadderClick();
     EXPECT_EQ(mapActions.calls.back(), "previous 5");
+}
+
+// Each card wears the banner its event names: a kitchen its small one where there is one, else the
+// big one, the phase card the big one, and a card whose event names none keeps its own picture.
+TEST_F(Map, EachCardWearsTheBannerItsEventNames) {
+    const auto big = std::make_shared<Sprite>(), small = std::make_shared<Sprite>(),
+               phaseBig = std::make_shared<Sprite>();
+    mapActions.banners["both"] = MapBanner{.BannerName = "both", .Banner = big, .BannerSmall = small};
+    mapActions.banners["big"] = MapBanner{.BannerName = "big", .Banner = big};
+    mapActions.banners["phase"] = MapBanner{.BannerName = "phase", .Banner = phaseBig, .BannerSmall = small};
+    std::vector<EventData> events = Kitchens(3);
+    events[0].Activity.Visual.VisualInfo.set_banner("both");
+    events[1].Activity.Visual.VisualInfo.set_banner("big");
+    events.push_back(Event(5, SvConfigCommon::EventVisualTypeDefault, 0));
+    events.back().Activity.Visual.VisualInfo.set_banner("phase");
+    OpenMap(events);
+    ASSERT_EQ(map->StageItems().size(), 3u);
+    ASSERT_EQ(map->PhaseItems().size(), 1u);
+    const auto banner = [](const MapEventItem& item) {
+        return item.Object().Find("Card/Banner")->GetComponent<UI::Image>()->GetSprite();
+    };
+    std::map<std::string, std::shared_ptr<const Sprite>> worn;
+    for (const auto& item : map->StageItems()) worn[item->Data.Activity.Visual.VisualInfo.banner()] = banner(*item);
+    EXPECT_EQ(worn["both"], small);
+    EXPECT_EQ(worn["big"], big);
+    EXPECT_NE(worn[""], nullptr) << "the card's own picture";
+    EXPECT_NE(worn[""], big);
+    EXPECT_NE(worn[""], small);
+    EXPECT_EQ(banner(*map->PhaseItems()[0]), phaseBig);
 }
 
 TEST_F(Map, TheSelectedStageRowOrPhaseDecidesWhereTheScrollStarts) {
