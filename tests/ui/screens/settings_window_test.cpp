@@ -46,6 +46,19 @@ TEST_F(SettingsScreen, CancellingTheNameWindowClosesItOnlyFromTheSettings) {
     }
 }
 
+// The name window offers its close button only where it may be left without a name.
+TEST_F(SettingsScreen, TheNameWindowShowsItsCloseButtonOnlyWhereItMayBeLeft) {
+    for (const bool closable : {false, true, false}) {
+        auto* window =
+            ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Ann", .IsExitButtonEnabled = closable});
+        ASSERT_NE(window, nullptr);
+        Frames(30);
+        EXPECT_EQ(window->Object().Find("Content/Close")->ActiveSelf(), closable);
+        ui->CloseAllWindows();
+        Frames(30);
+    }
+}
+
 // A name keeps its words one space apart, with no space before or after them.
 TEST(TypedName, SpacesAroundAreTrimmedAndEachRunBetweenWordsBecomesOne) {
     const std::pair<const char*, const char*> names[] = {
