@@ -163,6 +163,14 @@ TEST_F(MatchmakingScreen, LoadingShowsThePerCentOfEachHalf) {
     EXPECT_EQ(window->LoadingStatus(), "Loading 65%");
     window->ShowResourcesLoaded();
     EXPECT_EQ(window->LoadingStatus(), "Waiting for the game to start");
+
+    // The next search starts with no loading line and looks for a partner again.
+    window->Cancel();
+    window->Close();
+    Frames(30);
+    Open();
+    EXPECT_EQ(window->LoadingStatus(), "");
+    EXPECT_EQ(window->SearchStatus(), "Looking for a partner");
 }
 
 // Each slot of the roulette blurs a material of its own, so that the shared one stays sharp for
