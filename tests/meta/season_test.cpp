@@ -10,6 +10,7 @@
 #include "support/log_guard.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/season/season_rewards_widget.h"
 #include "ui/screens/season/season_rewards_window.h"
 #include "ui/widgets/flying_text.h"
@@ -386,6 +387,24 @@ TEST_F(Season, EachRowNamesItsTierAndThePassColumnFollowsThePassAndTheSeason) {
             EXPECT_EQ(window.Object().Find("Info/Timer/Value")->GetComponent<Text>()->GetText(), "Season over");
         }
     }
+}
+
+// Hidden under a reveal while a reward is taken, the window comes back scrolled to the next reward
+// waiting, not to the one it stood on.
+TEST_F(Season, BackFromARevealTheWindowScrollsToTheNextRewardWaiting) {
+    StartSeason(5, Record(350, {{1, true, true, true}, {2, true, true}, {3, true, true}, {4}, {5}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_EQ(window.ScrollToTierNumber(), 2u);
+    ui->ShowWindow<RewardsWindow>();
+    Frames(5);
+    Set(Record(350, {{1, true, true, true}, {2, true, true, true}, {3, true, true}, {4}, {5}}));
+    ui->CloseTopWindow();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<SeasonRewardsWindow>());
+    window.UpdateWindow();
+    ASSERT_TRUE(window.Highlighted());
+    EXPECT_EQ(window.Highlighted()->TierNumber, 3u);
+    EXPECT_EQ(window.ScrollToTierNumber(), 3u);
 }
 
 TEST_F(Season, AWindowWithNothingToTakeScrollsToTheLastTierReached) {
