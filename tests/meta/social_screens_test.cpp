@@ -454,6 +454,35 @@ TEST_F(Social, ThePlayerCardOffersWhatFitsTheRelation) {
     EXPECT_FALSE(ui->IsOpenedWindow<RemoveFriendWindow>());
 }
 
+// A friend's row opens that friend's card, a friend's offers on it; a request's row its sender's.
+TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                    FakeFriendsManager::Entry("bob", "Bob|2", FriendStateInvite)};
+    StartLobby();
+    OpenFriends();
+    Reload();
+    auto* card = ui->GetWindow<PlayerInfoWindow>();
+    FriendItemV2* ann = nullptr;
+    for (FriendItemV2* row : FriendsTab().Items())
+        if (row->UserId() == "ann") ann = row;
+    ASSERT_NE(ann, nullptr);
+    ann->ShowInfo();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_EQ(card->PlayerName().GetText(), "Ann");
+    EXPECT_TRUE(card->IsRemoveShown());
+    card->Close();
+    Frames(30);
+
+    TapTab(RequestsTab());
+    ASSERT_EQ(RequestsTab().Items().size(), 1u);
+    RequestsTab().Items()[0]->OpenPlayerInfo();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_EQ(card->PlayerName().GetText(), "Bob");
+    EXPECT_TRUE(card->IsReceivedShown());
+}
+
 TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
     friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
     StartLobby();
