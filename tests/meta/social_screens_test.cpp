@@ -128,6 +128,12 @@ TEST_F(Social, TheFriendsTabListsConfirmedFriendsAndTheOwnRowByNameWithTheirDots
         "Online: 2");
     ExpectLabelsFit(ui->GetWindow<SocialWindowV2>()->Object());
     Shoot("social_friends");
+
+    // A friend who drops out of the presence answer goes offline on the spot.
+    std::erase_if(friends.presence, [](const Presence& p) { return p.userid() == "zed"; });
+    friends.OnFriendsPresence.Raise();
+    EXPECT_FALSE(zed.IsOnlineShown());
+    EXPECT_TRUE(ann.IsOnlineShown());
 }
 
 // The friends page scrolls only when its rows run past what it shows.
