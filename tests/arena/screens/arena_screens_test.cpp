@@ -12,6 +12,8 @@
 #include "arena/pause/arena_windows.h"
 #include "arena/room/room.h"
 #include "arena/start/start_windows.h"
+#include "core/audio_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_manager.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -141,6 +143,15 @@ TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {
 }
 
 TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);  // the synthesised music
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    audio->soundOn = [] { return ProfileManager::Instance()->GetDeviceProfile()->SoundOn(); };
+    const AudioSource& tune = *audio->Object().Find("Music")->GetComponent<AudioSource>();
+    audio->PlayMusic(PauseGameWindow::ArenaMusic, true);
+    ASSERT_TRUE(tune.IsPlaying());
     ui->ShowWindow<PauseGameWindow>();
     Frames(2);
     auto* music = In<PauseGameWindow>("Music").Find("Switch")->GetComponent<Toggle>();
@@ -150,9 +161,16 @@ TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
     music->SetIsOn(false);
     EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     EXPECT_FALSE(sound->IsOn()) << "turning the music off silences the sounds too";
+    EXPECT_FALSE(tune.IsPlaying()) << "the match's music stops at once";
+    EXPECT_EQ(events["sound_changed"]["current_state"], "disabled");
     sound->SetIsOn(true);
     EXPECT_TRUE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     EXPECT_TRUE(music->IsOn());
+    ASSERT_TRUE(tune.IsPlaying()) << "and plays again";
+    EXPECT_EQ(tune.clip->Name(), PauseGameWindow::ArenaMusic);
+    EXPECT_EQ(events["sound_changed"]["current_state"], "enabled");
+    audio->StopMusic();
+    audio->soundOn = nullptr;
     EXPECT_TRUE(In<PauseGameWindow>("Leave").ActiveSelf());
     // Changed while the window was closed, the setting shows as it is when it opens again.
     ui->CloseAllWindows();
