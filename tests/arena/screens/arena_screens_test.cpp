@@ -19,6 +19,7 @@
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/no_internet_connection_panel.h"
 
 namespace Zestory {
 namespace {
@@ -126,6 +127,18 @@ TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {
         EXPECT_EQ(left, 1) << "the close handler runs once";
     }
     ui->CloseAllWindows();
+    // While the error shows, the lost-connection panel neither watches nor covers it.
+    NoInternetConnectionPanel* offline = ui->GetPanel<NoInternetConnectionPanel>();
+    ASSERT_NE(offline, nullptr);
+    const auto watching = [&] { return offline->IsMetaWatcherRunning() || offline->IsArenaWatcherRunning(); };
+    offline->Enable();
+    offline->Show(false);
+    ASSERT_TRUE(watching());
+    ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, 4, "x", {}});
+    EXPECT_FALSE(watching());
+    EXPECT_FALSE(offline->IsVisible());
+    ui->CloseAllWindows();
+    EXPECT_TRUE(watching()) << "it watches again once the error is gone";
     In<ErrorArenaWindow>("Fatal").SetActive(false);
     ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::MatchmakingError, 4, "x", {}});
     Frames(2);
