@@ -9,6 +9,7 @@
 #include "configs/config_container.h"
 #include "core/config_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "ui/kit_fixture.h"
 
@@ -56,7 +57,23 @@ TEST_F(EmojiScreens, TheSelectorHasAsManyRowsAsItsIdsNeed) {
     EXPECT_EQ(alignment(*panel->Rows()[1]), TextAnchor::MiddleRight);
     SceneObject& rows = *panel->Rows()[0]->Object().Parent();
     EXPECT_EQ(&rows.GetChild(0), &panel->Rows()[1]->Object()) << "a new row goes before the others";
+    // Each button wears its own emoji's picture.
+    for (std::size_t i = 0; i < 5; ++i) {
+        const EmojiButton& button = *panel->Buttons()[i];
+        EXPECT_EQ(button.Id, std::int32_t(i + 1));
+        const std::shared_ptr<const Sprite> picture = panel->EmojiPicture(button.Id);
+        ASSERT_NE(picture, nullptr);
+        const UI::Image* shown = button.Object().Find("Picture")->GetComponent<UI::Image>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetSprite(), picture);
+    }
+    // The selector's frame grows by a row and the spacing for the second row.
+    const auto height = [&] { return panel->Object().Find("Buttons/Selector")->GetRectTransform()->SizeDelta().y; };
+    const float rowHeight = panel->Rows()[0]->Object().GetRectTransform()->SizeDelta().y;
+    const float spacing = rows.GetComponent<VerticalLayoutGroup>()->spacing;
+    const float twoRows = height();
     panel->Init({2, 3});
+    EXPECT_FLOAT_EQ(twoRows - height(), rowHeight + spacing);
     EXPECT_EQ(panel->Rows().size(), 1u);
     ASSERT_EQ(panel->Buttons().size(), 2u);
     EXPECT_EQ(panel->Buttons()[1]->Id, 3);
