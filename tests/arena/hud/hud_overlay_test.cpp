@@ -845,6 +845,12 @@ TEST_F(HudBubbles, ABubbleHangsOneRowLowerOnlyWhileItsNeighbourShowsOne) {
     expectRows({{1, true}, {2, false}, {3, true}, {4, false}, {5, true}}, "in a full row");
     panel->RemoveCustomerOrder(guests.at(2)->Uid());
     expectRows({{1, false}, {3, true}, {4, false}, {5, true}}, "once the neighbour left");
+    // A bubble destroyed under the panel is passed over when the row is arranged again.
+    panel->GetCustomerOrder(guests.at(3)->Uid())->Object().Destroy();
+    Frames(1);
+    panel->RemoveCustomerOrder(guests.at(4)->Uid());
+    EXPECT_EQ(panel->GetCustomerOrder(guests.at(3)->Uid()), nullptr);
+    expectRows({{1, false}, {5, false}}, "once both neighbours left");
     for (auto& [x, guest] : guests) {
         panel->RemoveCustomerOrder(guest->Uid());
         guest->SetSeat(nullptr);
