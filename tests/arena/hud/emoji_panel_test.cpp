@@ -133,6 +133,9 @@ TEST_F(EmojiScreens, OneBubblePerAuthorAndNoneForAnEmojiWithoutAPicture) {
     panel->ShowAnimatingEmoji(3, -4, *anchor, false);
     panel->ShowAnimatingEmoji(3, 99, *anchor, false);
     EXPECT_EQ(panel->PlayingCount(), 2u) << "a negative id or one without a picture shows nothing";
+    Game::configs = nullptr;
+    EXPECT_EQ(panel->EmojiPicture(1), nullptr) << "without the balance no emoji has a picture";
+    Game::configs = configs.get();
     Frames(20);
     Shoot("emoji_bubbles");
     Frames(int((AnimatingEmoji::PopSeconds + AnimatingEmoji::ShowSeconds) * 1000 / 16) + 2);
