@@ -318,6 +318,25 @@ TEST_F(ArenaScreens, TheGoalWindowShowsTheGoalAndTimeThenClosesItself) {
     EXPECT_TRUE(ui->IsOpenedWindow<ErrorArenaWindow>()) << "the window above stays";
     ui->CloseAllWindows();
 
+    // The band's two gradients each cover their own half of the screen, whatever its shape.
+    for (const auto& [w, h] : {std::pair(540, 960), std::pair(768, 1024), std::pair(540, 960)}) {
+        SCOPED_TRACE(w);
+        graphics.SetScreenSize(w, h);
+        Frames(1);
+        ui->ShowWindow<LevelStartGoalWindow>(
+            LevelStartGoalData{{}, 60'000, 500, 90'000, SvConfigCommon::GoalTypeEarnMoney});
+        Frames(1);
+        const auto window = ui->GetWindow<LevelStartGoalWindow>()->Object().GetRectTransform()->WorldCorners();
+        const auto left = In<LevelStartGoalWindow>("Left").GetRectTransform()->WorldCorners();
+        const auto right = In<LevelStartGoalWindow>("Right").GetRectTransform()->WorldCorners();
+        const float half = (window[2].x - window[0].x) / 2;
+        EXPECT_NEAR(left[0].x, window[0].x, 0.1f);
+        EXPECT_NEAR(left[2].x - left[0].x, half, 0.1f);
+        EXPECT_NEAR(right[2].x, window[2].x, 0.1f);
+        EXPECT_NEAR(right[2].x - right[0].x, half, 0.1f);
+        ui->CloseAllWindows();
+    }
+
     AtEachSize("arena_goal", [&] {
         ui->CloseAllWindows();
         ui->ShowWindow<LevelStartGoalWindow>(
