@@ -150,6 +150,39 @@ TEST_F(HudScreens, ACooksAvatarWithoutASpriteLeavesTheBuiltInFace) {
     Game::avatarsController = before;
 }
 
+// In a duel each cook's passive boosters show their icons on that cook's side of the HUD, one slot
+// each, the others empty.
+TEST_F(HudScreens, ADuelShowsEachCooksPassiveBoostersOnItsOwnSide) {
+    Testing::BoosterLevel l;
+    l.GivePassive({{3, 0, 1}}, {1, 3});
+    LevelStats stats;
+    stats.AddCharacter(0);
+    stats.AddCharacter(1);
+    SvConfigGame::LevelConfig config;
+    config.set_goalsplit(true);
+    config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
+    config.set_timerms(90'000);
+    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, l.passives->GetPassiveBoosters(0)});
+    hud->AddCharacter({1, "Rival", "", false, true, {}, l.passives->GetPassiveBoosters(1)});
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    const auto slots = [&](const char* side) {
+        std::string shown;
+        for (const char* slot : {"Slot1", "Slot2"}) {
+            const SceneObject& image = *hud->Object().Find(std::string("Versus/") + side + "/Boosters/" + slot);
+            const auto& icon = image.GetComponent<UI::Image>()->GetSprite();
+            shown += image.ActiveSelf() ? (icon ? icon->Name() : std::string("none")) + " " : std::string("- ");
+        }
+        return shown;
+    };
+    EXPECT_EQ(slots("Left"), "Pan - ");
+    const std::string right = slots("Right");
+    EXPECT_EQ(right.find("- "), std::string::npos) << right << ": both the rival's boosters";
+    EXPECT_NE(right.find("Pan"), std::string::npos) << right;
+    ui->CloseAllWindows();
+}
+
 // The leader's counter wears the crown and the other its plain look, whichever side leads, and
 // neither does in a tie.
 TEST_F(HudScreens, TheDuelsLeaderWearsTheCrownOnItsSideOnly) {
