@@ -1141,6 +1141,12 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
     Frames(40);
     EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 60);
+    // Money taken where no ware is seen shows its total at once too.
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 70);
+    hud->CollectCoins(0, nullptr, stats, 10);
+    EXPECT_EQ(coins.taken, 4);
+    Frames(40);
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 70);
     hud->SetCoinPool(nullptr);
 }
 
@@ -1258,6 +1264,11 @@ TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstL
     ASSERT_EQ(UntilACoinLands(*this, coins), 1);
     Frames(60);
     EXPECT_EQ(own.ShownValue(), 50);
+    // Money taken where no ware is seen shows its total at once.
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 65);
+    hud->CollectCoins(0, nullptr, stats, 15);
+    Frames(60);
+    EXPECT_EQ(own.ShownValue(), 65);
     hud->SetCoinPool(nullptr);
 }
 
