@@ -516,6 +516,13 @@ TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
     EXPECT_EQ(panel->NameCount(), 1u);
     Frames(1);
     EXPECT_EQ(panel->NameCount(), 0u);
+    // A plate taken again from the pool shows its arrow whole, not faded as it went.
+    panel->AddCharacterName(chef, "Chef|1234", true, true);
+    PlayerName* again = panel->GetCharacterName(chef);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Object().FindDeep("Arrow")->GetComponent<UI::Image>()->GetColor(), Color::FromHex(0xFFD23FFF))
+        << "the arrow's own gold";
+    EXPECT_FLOAT_EQ(again->Object().FindDeep("Name")->GetComponent<Text>()->GetColor().a, 1);
 }
 
 TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
