@@ -169,8 +169,9 @@ struct HandTap : Testing::SceneFixture {
                     "HandTapEffect: {container: Holder, hand: Holder/Hand}\n"
                     "Holder: {RectTransform: {}, Hand: {RectTransform: {sizeDelta: [140, 140]}}}\n");
         SceneObject& canvas = scene.CreateObject("Area");
-        canvas.AddComponent<RectTransform>().SetSizeDelta({1080, 1920});
-        area = Ref<RectTransform>(canvas.GetRectTransform());
+        RectTransform& rect = canvas.AddComponent<RectTransform>();
+        rect.SetSizeDelta({1080, 1920});
+        area = Ref<RectTransform>(rect);
         hand = scene.Instantiate("Hand", &canvas)->GetComponent<HandTapEffect>();
     }
     HandTapData Data(float show, float hide, float x = 0) {
@@ -220,6 +221,23 @@ TEST_F(HandTap, AHandPastTheRightEdgeIsMirroredUntilHidden) {
         hand->Hide();
         EXPECT_EQ(hand->GetTransform().LocalScale(), Vec3(1, 1, 1)) << container;
     }
+}
+
+// A hand over an element of the interface hangs on that element, right at its place, and goes
+// back to its container when hidden.
+TEST_F(HandTap, AHandOverAnElementHangsOnItUntilHidden) {
+    SceneObject& button = scene.CreateObject("Button", &area->Object());
+    RectTransform& place = button.AddComponent<RectTransform>();
+    place.SetAnchoredPosition({200, -300});
+    HandTapData data = Data(0, 0);
+    data.TargetTransform = Ref<RectTransform>(place);
+    hand->Init(data);
+    EXPECT_EQ(hand->Object().Parent(), &button);
+    EXPECT_EQ(hand->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(hand->GetTransform().LocalScale(), Vec3(1, 1, 1));
+    hand->Hide();
+    EXPECT_EQ(hand->Object().Parent(), &area->Object());
+    EXPECT_EQ(hand->GetTransform().LocalPosition(), Vec3(0, 0, 0));
 }
 
 struct HudEffects : Testing::SceneFixture {
