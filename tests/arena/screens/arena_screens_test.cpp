@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -165,6 +166,13 @@ TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
     const AudioSource& tune = *audio->Object().Find("Music")->GetComponent<AudioSource>();
     audio->PlayMusic(PauseGameWindow::ArenaMusic, true);
     ASSERT_TRUE(tune.IsPlaying());
+    const auto voices = audio->Object().GetComponentsInChildren<AudioSource>();
+    const auto sounding = [&] {
+        return std::count_if(voices.begin(), voices.end(),
+                             [&](const AudioSource* voice) { return voice != &tune && voice->IsPlaying(); });
+    };
+    audio->PlaySound("sizzle", true);
+    ASSERT_EQ(sounding(), 1);
     ui->ShowWindow<PauseGameWindow>();
     Frames(2);
     auto* music = In<PauseGameWindow>("Music").Find("Switch")->GetComponent<Toggle>();
@@ -175,6 +183,7 @@ TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
     EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     EXPECT_FALSE(sound->IsOn()) << "turning the music off silences the sounds too";
     EXPECT_FALSE(tune.IsPlaying()) << "the match's music stops at once";
+    EXPECT_EQ(sounding(), 0) << "and every sound with it";
     EXPECT_EQ(events["sound_changed"]["current_state"], "disabled");
     sound->SetIsOn(true);
     EXPECT_TRUE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
