@@ -328,14 +328,22 @@ TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
 
 // The level's goal window shows the goal and time the level asks for, for as long as it asks.
 TEST_F(ShownMatch, TheGoalWindowStaysAsLongAsTheLevelAsks) {
-    for (const std::int64_t shown : {1000, 3000}) {
+    // A goal of money to reach shows its number; a duel for the most money says so instead.
+    const std::pair<std::int64_t, SvConfigCommon::GoalType> cases[] = {{1000, SvConfigCommon::GoalTypeEarnMoney},
+                                                                      {3000, SvConfigCommon::GoalTypeEarnMaxMoney}};
+    for (const auto& [shown, type] : cases) {
         SCOPED_TRACE(shown);
         bool closed = false;
-        Game::GetRoom().Presenter().ShowGoalWindow(GoalWindowData{shown, 40, 90'000, SvConfigCommon::GoalTypeEarnMoney},
+        Game::GetRoom().Presenter().ShowGoalWindow(GoalWindowData{shown, 40, 90'000, type},
                                                    Callback<>([&] { closed = true; }));
         LevelStartGoalWindow* goal = ui->GetWindow<LevelStartGoalWindow>();
         ASSERT_TRUE(goal && goal->IsActive());
-        EXPECT_EQ(goal->Object().FindDeep("Number")->GetComponent<Text>()->GetText(), "40");
+        const bool most = type == SvConfigCommon::GoalTypeEarnMaxMoney;
+        EXPECT_EQ(goal->Object().FindDeep("MaxMoney")->ActiveSelf(), most);
+        EXPECT_EQ(goal->Object().FindDeep("Goal")->ActiveSelf(), !most);
+        if (!most) {
+            EXPECT_EQ(goal->Object().FindDeep("Number")->GetComponent<Text>()->GetText(), "40");
+        }
         EXPECT_EQ(goal->Object().FindDeep("Value")->GetComponent<Text>()->GetText(), "01:30");
         int frames = 0;
         while (!closed && frames < 1000) {
