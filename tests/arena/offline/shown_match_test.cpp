@@ -330,7 +330,7 @@ TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
 TEST_F(ShownMatch, TheGoalWindowStaysAsLongAsTheLevelAsks) {
     // A goal of money to reach shows its number; a duel for the most money says so instead.
     const std::pair<std::int64_t, SvConfigCommon::GoalType> cases[] = {{1000, SvConfigCommon::GoalTypeEarnMoney},
-                                                                      {3000, SvConfigCommon::GoalTypeEarnMaxMoney}};
+                                                                       {3000, SvConfigCommon::GoalTypeEarnMaxMoney}};
     for (const auto& [shown, type] : cases) {
         SCOPED_TRACE(shown);
         bool closed = false;
