@@ -378,6 +378,19 @@ TEST(AreaMixQueries, ARicherConveyorAsNearAsTheChosenOneIsPassedOver) {
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 4}, burger, NoAreaMask), &plain);
     // From one step nearer the richer one, it wins.
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &richer);
+    // A poorer conveyor never replaces a richer one, however near.
+    BotKitchen second;
+    second.Holding(EmptyTable, {0, 0}, second.Processed(Meat, CookerNoWare));
+    GeneratorDevice& first = second.Place<GeneratorDevice>(ProductGenerator, {5, 6});
+    first.SetNextProduct(&second.Mixed(second.Fresh(Bread), second.Processed(Salad, SlicingTable)));
+    first.SetActiveProcess(nullptr);
+    GeneratorDevice& poorer = second.Place<GeneratorDevice>(ProductGenerator, {5, 2});
+    poorer.SetNextProduct(&second.Fresh(Bread));
+    poorer.SetActiveProcess(nullptr);
+    second.Build({5, 3});
+    const SampleProduct& secondBurger = second.Want(SvConfigCommon::BurgerSalad);
+    ASSERT_LT(second.Area().GetNearestPathLength(poorer, {5, 3}), second.Area().GetNearestPathLength(first, {5, 3}));
+    EXPECT_EQ(second.Area().FindProductToMixInGeneratorDevice(1, {5, 3}, secondBurger, NoAreaMask), &first);
     // Unless nothing lies around to meet it: the patty gone, a sliced salad still meets the plain bun.
     patty.SetProduct(&kitchen.Processed(Salad, SlicingTable));
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &plain);

@@ -9,6 +9,7 @@
 #include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/result/level_result.h"
 
 namespace Zestory::Bots::Tasks {
 namespace {
@@ -73,20 +74,44 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
 }
 
 TEST(BotSliceProductTask, AReleasedOrFinishedLevelStopsTheReTaps) {
+    for (const bool finished : {false, true}) {
+        Kitchen k;
+        k.Hold(Salad);
+        k.Use(SlicingTable);
+        auto task =
+            k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{1000}));
+        ASSERT_TRUE(task->CanExecute());
+        task->Execute();
+        ASSERT_TRUE(k.RunUntil([&] { return !k.BotCook().PathFollower().IsMoving(); }));
+        k.Frame(50);
+        const float progress = k.DeviceAt(SlicingTable).Product()->Progress();
+        if (finished) {
+            LevelResultSource source;
+            source.stats = k.level->stats;
+            source.playerCharacterId = k.level->PlayerCharacterId;
+            source.activityId = k.level->ActivityId();
+            source.levelId = k.level->LevelId();
+            const LevelResult result(k.level->Context().balance, std::move(source));
+            k.level->FinishGameEvent.Raise(*k.level, result);
+        } else {
+            task->Dispose();
+            EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+        }
+        for (int i = 0; i < 100; ++i) k.Frame(50);
+        EXPECT_EQ(k.DeviceAt(SlicingTable).Product()->Progress(), progress) << finished;
+    }
+}
+
+// Run with no slicing table found, the task finishes at once and taps nothing.
+TEST(BotSliceProductTask, WithoutASlicingTableTheTaskFinishesAtOnce) {
     Kitchen k;
-    k.Hold(Salad);
-    k.Use(SlicingTable);
     auto task =
-        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{1000}));
-    ASSERT_TRUE(task->CanExecute());
+        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+    EXPECT_FALSE(task->CanExecute()) << "nothing lies on the slicing table";
+    FinishCounter finished(*task);
     task->Execute();
-    ASSERT_TRUE(k.RunUntil([&] { return !k.BotCook().PathFollower().IsMoving(); }));
-    k.Frame(50);
-    const float progress = k.DeviceAt(SlicingTable).Product()->Progress();
-    task->Dispose();
-    for (int i = 0; i < 100; ++i) k.Frame(50);
-    EXPECT_EQ(k.DeviceAt(SlicingTable).Product()->Progress(), progress);
-    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_FALSE(k.BotCook().PathFollower().IsMoving());
 }
 
 // Disposed on its way to the table, the task is left alone by the arrival: the tap already sent
