@@ -156,6 +156,25 @@ TEST(GameLevel, TheCountdownShowsTheHudThenStartsThePlay) {
     EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"wave"}));
 }
 
+// A release tells its own listeners once, releases the controllers and lets go of every listener
+// of the level's events; a second release does nothing.
+TEST(GameLevel, AReleaseIsToldOnceAndForgetsTheLevelsListeners) {
+    Level l;
+    int told = 0;
+    l.level->BeforeLevelReleaseEvent.Add(*l.level, [&](IGameLevel&) { ++told; });
+    l.level->FinishGameEvent.Add(*l.level, [](IGameLevel&, const LevelResult&) {});
+    l.level->StartGameEvent.Add(*l.level, [](IGameLevel&) {});
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    l.level->Release();
+    l.level->Release();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(devices->calls, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(l.level->BeforeLevelReleaseEvent.Count(), 0u);
+    EXPECT_EQ(l.level->FinishGameEvent.Count(), 0u);
+    EXPECT_EQ(l.level->StartGameEvent.Count(), 0u);
+}
+
 TEST(GameLevel, NoIntroCallbackReachesAReleasedLevel) {
     Level waiting;
     waiting.presenter.startCountdownMs = 3000;
@@ -579,17 +598,20 @@ TEST(GameLevel, ADeviceInTheMiddleOfAnOddBoardIsOnNeitherSide) {
 
 TEST(GameLevel, CreatesTheCooksOfTheRoomOnTheirCells) {
     SvMessages::Env env;
-    for (auto [x, id] : {std::pair{1, 0u}, {40, 1u}}) {
+    for (auto [x, id] : {std::pair{1, 0u}, {4, 1u}, {40, 1u}}) {
         auto* cell = env.add_cells();
         cell->mutable_position()->set_x(x);
         cell->mutable_position()->set_y(4);
         cell->mutable_content()->set_type(SvMessages::Character);
         cell->mutable_content()->set_itemid(id);
+        cell->mutable_content()->set_entityid(100 + std::uint32_t(x));
     }
     Level l(env);
     Testing::ExpectLogError offGrid("character cell is not on the grid");
     l.level->InitializeCharacters();
-    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"create 0 at Coord(X 1, Y 4)", "init"}));
+    // Each cook with its player and its net id.
+    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"create 0 at Coord(X 1, Y 4) for me, net 101",
+                                                             "create 1 at Coord(X 4, Y 4) for mate, net 104", "init"}));
 }
 
 // The level's net actions stand on the product and ware controllers: they come with the second of

@@ -58,7 +58,9 @@ struct FakeCharacterController : ICharacterController {
     BaseCharacter* GetPlayer() const override { return nullptr; }
     BaseCharacter* GetPartner() const override { return nullptr; }
     BaseCharacter* CreateCharacter(const Characters::CreateCharacterInfo& info) override {
-        calls.push_back("create " + std::to_string(info.ID) + " at " + info.StartCell->coord.ToString());
+        calls.push_back("create " + std::to_string(info.ID) + " at " + info.StartCell->coord.ToString() + " for " +
+                        (info.PlayerInfo ? info.PlayerInfo->userid() : "nobody") + ", net " +
+                        std::to_string(info.NetID));
         return nullptr;
     }
     BaseCharacter* CreateChief(IGameLevel&, Cell&) override { return nullptr; }
