@@ -24,6 +24,7 @@ struct CellText {
     std::uint32_t entity, item;
     int nestedType;  // -1: none
     std::uint32_t nestedEntity = 0;
+    std::int32_t rotation = 0;
 };
 
 std::vector<CellText> Cells(const SvMessages::Env& env) {
@@ -31,7 +32,7 @@ std::vector<CellText> Cells(const SvMessages::Env& env) {
     for (const auto& c : env.cells())
         cells.push_back({Coord::From(c.position()), c.content().type(), c.content().entityid(), c.content().itemid(),
                          c.content().has_content() ? int(c.content().content().type()) : -1,
-                         c.content().content().entityid()});
+                         c.content().content().entityid(), c.rotation()});
     return cells;
 }
 
@@ -60,6 +61,7 @@ TEST(OfflineRoom, WritesDevicesStandsAndCooksWithIdsInCreationOrder) {
     EXPECT_EQ(cells[1].entity, 2u);
     EXPECT_EQ(cells[1].nestedType, int(SvMessages::Product));
     EXPECT_EQ(cells[1].nestedEntity, 4u);
+    EXPECT_EQ(cells[1].rotation, 2) << "each device turned as its placement says";
     // A cooker holds its pan; the grill has no configuration and so no contents.
     EXPECT_EQ(cells[2].nestedType, int(SvMessages::Ware));
     EXPECT_EQ(cells[6].item, std::uint32_t(SvConfigCommon::Grill));
@@ -78,6 +80,19 @@ TEST(OfflineRoom, WritesDevicesStandsAndCooksWithIdsInCreationOrder) {
     EXPECT_EQ(cells[12].at, (Coord{4, 4}));
     EXPECT_EQ(room->nextEntityId, n + 2);
     EXPECT_EQ(offGrid.Count(), 1);
+
+    // With the corner free, the stands start there.
+    TestBalance open;
+    std::string environment = Testing::EnvironmentText;
+    const std::string corner = "BreadBox Position { x: 0 y: 0 }";
+    environment.replace(environment.find(corner), corner.size(), "BreadBox Position { x: 0 y: 1 }");
+    open.Apply(58, environment.c_str());
+    const auto openRoom = DescribeOfflineRoom(open.container, WithBot());
+    ASSERT_TRUE(openRoom);
+    std::vector<int> stands;
+    for (const CellText& cell : Cells(openRoom->env))
+        if (cell.at.y == 0 && cell.item == std::uint32_t(SvConfigCommon::Stand)) stands.push_back(cell.at.x);
+    EXPECT_EQ(stands, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(OfflineRoom, StartsFromTheGivenFirstEntityId) {
@@ -131,6 +146,8 @@ TEST(OfflineRoom, ATutorialCanDropTheBotAddAChefAndSwapTheSides) {
     EXPECT_EQ(room->playerStart, (Coord{4, 4}));
     ASSERT_EQ(room->players.size(), 2u);
     EXPECT_EQ(room->players[1].userid(), "bot_chief");
+    EXPECT_EQ(room->players[1].name(), "Chef");
+    EXPECT_FALSE(room->players[1].has_avatarinfo());
     EXPECT_EQ(room->players[1].characterskinid(), 1u);
     EXPECT_EQ(room->players[0].boosters().active(0).count(), 2u);
     EXPECT_EQ(room->players[0].boosters().passive(0).count(), 1u);
@@ -299,7 +316,10 @@ TEST(OfflineRoom, ASharedDeviceTakesTheHigherGradeOfThoseWhoReachIt) {
     // The bot bought the extra cooker: it stays for both.
     EXPECT_EQ(u.At({3, 3}).content().type(), SvMessages::Device);
     // Ungraded devices get no entry.
-    EXPECT_EQ(u.GradeOf({0, 8}), 0u);
+    const std::uint32_t seat = u.At({0, 8}).content().entityid();
+    EXPECT_EQ(std::count_if(u.room.env.devices().begin(), u.room.env.devices().end(),
+                            [&](const auto& entry) { return entry.deviceid() == seat; }),
+              0);
 
     // A device that has its grade entry already keeps that one entry, now with the new grade.
     player.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 3};
