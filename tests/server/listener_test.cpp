@@ -632,35 +632,48 @@ void ExpectDroppedAtTheWriteTimeOut(Listener& listener, SteppedClock& clock, Mil
 // Answers every call with a body far larger than the kernel's buffers hold.
 class FloodingHandler final : public ConnectionHandler {
 public:
-    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    // With `padded`, every answer's headers are as large (a socket's refusal too).
+    explicit FloodingHandler(bool padded = false) : padded(padded) {}
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override {
+        std::vector<std::pair<std::string, std::string>> pad;
+        for (int i = 0; padded && i < 256; ++i)
+            pad.emplace_back("x-pad-" + std::to_string(i), std::string(30'000, 'x'));
+        return pad;
+    }
     HttpResponse HandleHttp(const HttpRequest&) override {
         return HttpResponse{200, std::string(32 << 20, 'x'), "application/octet-stream", {}};
     }
     int OpenSocket(const HttpRequest&, SocketPeer&) override { return 404; }
     void SocketReceived(SocketPeer&, std::string_view) override {}
     void SocketClosed(SocketPeer&) override {}
+
+private:
+    bool padded;
 };
 
 // An answer that its caller does not read is given up when the write's time-out passes, to the
-// millisecond.
+// millisecond: a call's answer, and a socket opening's refusal.
 TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
-    FloodingHandler handler;
-    ListenerLimits limits;
-    limits.writeTimeout = Millis(30'000);
-    SteppedClock clock;
-    Listener listener(RunMode::Pumped, handler, clock, limits);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
-    boost::asio::io_context client;
-    tcp::socket peer(client);
-    peer.open(tcp::v4());
-    peer.set_option(boost::asio::socket_base::receive_buffer_size(4096));
-    peer.connect({boost::asio::ip::make_address("127.0.0.1"), listener.Port()});
-    boost::asio::write(peer, boost::asio::buffer(std::string("GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
-    for (int i = 0; i < 200; ++i) listener.Poll();
-    ASSERT_EQ(listener.Load().connections, 1u) << "the answer is on its way";
-    ExpectDroppedAtTheWriteTimeOut(listener, clock, limits.writeTimeout);
-    listener.Stop();
+    for (const bool refusal : {false, true}) {
+        FloodingHandler handler(refusal);
+        ListenerLimits limits;
+        limits.writeTimeout = Millis(30'000);
+        SteppedClock clock;
+        Listener listener(RunMode::Pumped, handler, clock, limits);
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.open(tcp::v4());
+        peer.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+        peer.connect({boost::asio::ip::make_address("127.0.0.1"), listener.Port()});
+        const std::string call = refusal ? SocketOpening() : "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        boost::asio::write(peer, boost::asio::buffer(call));
+        for (int i = 0; i < 200; ++i) listener.Poll();
+        ASSERT_EQ(listener.Load().connections, 1u) << "the answer is on its way: " << refusal;
+        ExpectDroppedAtTheWriteTimeOut(listener, clock, limits.writeTimeout);
+        listener.Stop();
+    }
 }
 
 // Keeps the one socket it is given, so that the test may close it.
