@@ -327,21 +327,28 @@ TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLa
     GTEST_SKIP() << "needs every descriptor of the process, which the sanitizers' runtime shares";
 #endif
     Settle();
+    // Twice: each outage is warned of once, however often its accepts fail again.
     std::vector<std::unique_ptr<RawPeer>> waiting;
-    for (int i = 0; i < 4; ++i) waiting.push_back(Peer());
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit none = saved;
-    none.rlim_cur = rlim_t(lowestFree);  // every descriptor below this one is taken
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    Settle();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    for (const auto& peer : waiting) EXPECT_TRUE(peer->closed);
-    EXPECT_EQ(backEnd->Load().connections, 0u);
-    EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
+    for (int outage = 1; outage <= 2; ++outage) {
+        for (int i = 0; i < 4; ++i) waiting.push_back(Peer());
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowestFree);  // every descriptor below this one is taken
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+        Settle();
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        for (const auto& peer : waiting) EXPECT_TRUE(peer->closed) << outage;
+        EXPECT_EQ(backEnd->Load().connections, 0u) << outage;
+        EXPECT_EQ(Client().Post("/nowhere", "").status, 404) << outage;
+        int warned = 0;
+        for (const LogRecord& record : CapturedLogs())
+            warned += record.message == "cannot accept a connection; accepting again shortly";
+        EXPECT_EQ(warned, outage);
+    }
 }
 
 // The peer sends request after request and reads none of the answers: the back end reads no
