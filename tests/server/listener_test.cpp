@@ -618,6 +618,17 @@ TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
     EXPECT_EQ(handler.closed, 2 * Rounds);
 }
 
+// A pumped listener on the stepped clock, started on a free loopback port.
+struct SteppedListener {
+    SteppedListener(ConnectionHandler& handler, ListenerLimits limits)
+        : listener(RunMode::Pumped, handler, clock, limits) {
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+    }
+    SteppedClock clock;
+    Listener listener;
+};
+
 // The pumped listener's one connection is still there a millisecond before the write's time-out
 // and gone at it.
 void ExpectDroppedAtTheWriteTimeOut(Listener& listener, SteppedClock& clock, Millis writeTimeout) {
@@ -658,10 +669,9 @@ TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
         FloodingHandler handler(refusal);
         ListenerLimits limits;
         limits.writeTimeout = Millis(30'000);
-        SteppedClock clock;
-        Listener listener(RunMode::Pumped, handler, clock, limits);
-        listener.Listen("127.0.0.1", 0);
-        listener.Start();
+        SteppedListener stepped(handler, limits);
+        SteppedClock& clock = stepped.clock;
+        Listener& listener = stepped.listener;
         boost::asio::io_context client;
         tcp::socket peer(client);
         peer.open(tcp::v4());
@@ -724,10 +734,9 @@ TEST(Listener, AClosingThatThePeerNeverAnswersEndsAtTheWriteTimeOut) {
     ListenerLimits limits;
     limits.writeTimeout = Millis(30'000);
     limits.socketIdleTimeout = Millis(10 * 60'000);
-    SteppedClock clock;
-    Listener listener(RunMode::Pumped, handler, clock, limits);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
+    SteppedListener stepped(handler, limits);
+    SteppedClock& clock = stepped.clock;
+    Listener& listener = stepped.listener;
     boost::asio::io_context client;
     tcp::socket peer(client);
     peer.connect({boost::asio::ip::make_address("127.0.0.1"), listener.Port()});
