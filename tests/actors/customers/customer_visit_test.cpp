@@ -65,10 +65,14 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
     EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::CustomersLeft), 0u);
     EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::CustomersLeft), 1u);
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
+    std::vector<Customer*> removed;
+    l.controller->CustomerRemoved.Add(bar, [&removed](Customer& c) { removed.push_back(&c); });
     l.RunTo(28999);
     EXPECT_EQ(l.First(), customer);
+    EXPECT_TRUE(removed.empty());
     l.RunTo(29000);
     EXPECT_EQ(l.First(), nullptr);
+    EXPECT_EQ(removed, std::vector<Customer*>{customer}) << "the controller says so once";
 }
 
 // Every state but the walk out runs on a timer of its own: a move to a state without one is an

@@ -186,6 +186,7 @@ TEST(DirtyBowlTableDevice, LaterBatchesLandAtTheirOwnTime) {
     item->set_count(4);
     kitchen.table.SetSpecificParams(params);
     EXPECT_TRUE(kitchen.table.TryUpdatePending(kitchen.Now()));
+    EXPECT_EQ(kitchen.TimerOf(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation).endTime, kitchen.Now());
     kitchen.Frame(1);
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
 }

@@ -436,6 +436,7 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     kitchen.Run(2000);
     EXPECT_EQ(scoop->GetRecipe(), VanillaIceCreamMilkCocktail);
     EXPECT_EQ(scoop->costAdditions, cost + 2);
+    EXPECT_FALSE(kitchen.blender.Timer()) << "its look shows no shaking";
     EXPECT_EQ(kitchen.blender.ActiveProcess(), kitchen.blender.GetProcess(*scoop, WareNone)) << "the shaking is over";
     BaseProduct* moreMilk = kitchen.products.CreateProduct(Milk, 0, INetEntity::NoUid);
     EXPECT_FALSE(kitchen.blender.IsWaitingProduct(*moreMilk)) << "a finished cocktail awaits nothing";
