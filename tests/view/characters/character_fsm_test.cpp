@@ -109,6 +109,7 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     EXPECT_EQ(fsm->CurrentState(), S::Cut);
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    EXPECT_TRUE(animator->GetBool("Idle")) << "back in idle, the graph is sent there";
     // A refusal plays once: entering it takes the refused use off the list.
     fsm->WrongAction();
     Step();

@@ -293,6 +293,18 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
         EXPECT_EQ(machine.GetState<CustomerStateAngry>()->CurrentVariant(), 1 - i % 2);
     }
     EXPECT_TRUE(data.isAngry);
+    {
+        // A record that gives all of the leave's weight to the first angry gesture.
+        files.Write("T/Stormy.yaml", "asset: CustomerConfigFSM\nmoveOutWights: {angryWeight: 1, angryVarWeight: 0}\n");
+        files.Write("T/Stormed.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Stormy}\n");
+        SceneObject& stormed = *scene.Instantiate("T/Stormed");
+        CustomerFSM& stormy = *stormed.GetComponent<CustomerFSM>();
+        EXPECT_EQ(stormy.CurrentState(), S::Walk) << "a figure made stands at the walk before its customer comes";
+        stormy.Initialize(customer);
+        CustomerFSMData leaving;
+        stormy.GetState(S::MoveOut)->OnStateEnter(customer, leaving);
+        EXPECT_EQ(stormed.GetComponent<Animator>()->GetInteger("MoveOutVariant"), 1) << "the other angry leave";
+    }
     Seat(SvMessages::CustomerStateSeatExitMoving);
     EXPECT_EQ(enter(S::Walk, "WalkVariant"), 3) << "sad";
     customer.GiveRecipe(SvConfigCommon::Burger, 5);
