@@ -6,9 +6,12 @@
 #include <functional>
 #include <vector>
 
+#include "base/files.h"
 #include "core/game.h"
+#include "engine/platform/temp_folder.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_fixture.h"
@@ -207,6 +210,22 @@ TEST_F(SmallParts, TheMatCapHelpersSetEachRenderersOwnMaterialAndTheBlockKeepsTh
     EXPECT_NE(shared->GetTexture("_MatCap"), first) << "the shared material stays as it was";
 }
 
+// A label whose glows stay as they start keeps its shared material; a change of one glow writes
+// it onto a copy.
+TEST_F(SmallParts, ALabelWhoseGlowsNeverChangeKeepsItsSharedMaterial) {
+    SceneObject& o = scene.CreateObject("Label", nullptr, true);
+    auto& label = o.AddComponent<UI::Image>();
+    const auto shared = std::make_shared<Material>();
+    label.SetMaterial(shared);
+    auto& proxy = o.AddComponent<RichTextMaterialProxy>();
+    Frames(2);
+    EXPECT_EQ(label.GetMaterial(), shared.get());
+    proxy.GlowPower = 3;
+    Frames(1);
+    ASSERT_NE(label.GetMaterial(), shared.get());
+    EXPECT_EQ(label.GetMaterial()->GetFloat("_GlowPower"), 3);
+}
+
 // A label's glow is set on its own copy of its material, made once; the shared one stays as it was.
 TEST_F(SmallParts, ALabelsGlowGoesOntoItsOwnMaterial) {
     SceneObject& o = scene.CreateObject("Label", nullptr, true);
@@ -354,11 +373,16 @@ TEST_F(SmallParts, ALightAndALitObjectAreMarkedOnceForEachChange) {
                                   {"ignoring its normals more", [&] { lit.normalIgnoreCoeff = 0.5f; }}});
 }
 
+// The marked subtrees of each named group merge their meshes, children's too, into one batch of
+// that group; unknown ones, named or not, never merge.
 TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
-    files.Write("T/Shadow.yaml", "BatchingGroup: {batchingGroupId: DeviceShadow}\n");
-    files.Write("T/Table.yaml", "BatchingGroup: {batchingGroupId: TableLittle}\n");
-    files.Write("T/Loose.yaml", "BatchingGroup: {}\n");
-    files.Write("T/Named.yaml", "BatchingGroup: {batchingGroupId: Unknown}\n");
+    files.Write("M/Wood.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
+    const std::string leg = "Leg: {MeshRenderer: {shape: {kind: Sphere}, material: M/Wood}}\n";
+    files.Write("T/Shadow.yaml", "BatchingGroup: {batchingGroupId: DeviceShadow}\n" + leg);
+    files.Write("T/Table.yaml", "BatchingGroup: {batchingGroupId: TableLittle}\n" + leg);
+    files.Write("T/Loose.yaml", "BatchingGroup: {}\n" + leg);
+    files.Write("T/Named.yaml", "BatchingGroup: {batchingGroupId: Unknown}\n" + leg);
+    std::vector<std::pair<const MeshRenderer*, bool>> legs;  // and whether it merges
     for (const auto& [path, id] : {std::pair{"T/Table", BatchingGroupId::TableLittle},
                                    {"T/Table", BatchingGroupId::TableLittle},
                                    {"T/Loose", BatchingGroupId::Unknown},
@@ -367,14 +391,17 @@ TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
         SceneObject* made = scene.Instantiate(path);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetComponent<BatchingGroup>()->batchingGroupId, id) << path;
+        legs.emplace_back(made->Find("Leg")->GetComponent<MeshRenderer>(), id != BatchingGroupId::Unknown);
     }
     GroupsBatcher::Instance()->Batch();
     EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 1u) << "the tables only: unknown ones, named or not, never";
+    for (const auto& [renderer, merges] : legs) EXPECT_EQ(renderer->IsStaticallyBatched(), merges);
     SceneObject* shadow = scene.Instantiate("T/Shadow");
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->GetComponent<BatchingGroup>()->batchingGroupId, BatchingGroupId::DeviceShadow);
     GroupsBatcher::Instance()->Batch();
     EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 2u) << "one root for the shadows, one for the tables";
+    EXPECT_TRUE(shadow->Find("Leg")->GetComponent<MeshRenderer>()->IsStaticallyBatched());
 }
 
 TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
@@ -684,6 +711,30 @@ TEST_F(SmallParts, WithoutAGraphicsDeviceAShotIsEmpty) {
     EXPECT_TRUE(TextureRenderer::MakeShot(camera, 8, 8).Empty()) << "no graphics at all";
     Graphics graphics{scene};
     EXPECT_TRUE(TextureRenderer::MakeShot(camera, 8, 8).Empty()) << "graphics with no device";
+}
+
+// Asked for a shot, the camera's shot tool saves one picture of its size into the data folder.
+TEST_F(IconShot, AShotAskedForIsSavedOnceInTheDataFolder) {
+    ZESTORY_REQUIRE_GPU();
+    Testing::TempFolder home;
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+    AddShape("Cube", Box(2), Unlit({1, 0, 0, 1}));
+    Camera& camera = AddCamera();
+    auto& tool = camera.Object().AddComponent<TextureRenderer>();
+    tool.width = 8;
+    tool.height = 4;
+    tool.filename = "icon.png";
+    tool.shot = true;
+    Frames(1);
+    previous ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(tool.shot) << "once";
+    const auto bytes = IOUtils::ReadBinaryFile(home.path / "zestory" / "icon.png");
+    ASSERT_TRUE(bytes.has_value());
+    const Image saved = DecodeImage(*bytes);
+    EXPECT_EQ(saved.width, 8);
+    EXPECT_EQ(saved.height, 4);
 }
 
 TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
