@@ -110,6 +110,13 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
     EXPECT_TRUE(animator->GetBool("Idle")) << "back in idle, the graph is sent there";
+    // A figure set up again for a cook starts from the walk, whatever it last showed.
+    fsm->ChopChop();
+    Step();
+    ASSERT_EQ(fsm->CurrentState(), S::Cut);
+    fsm->Initialize([this] { return walking; });
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
+    Step();
     // A refusal plays once: entering it takes the refused use off the list.
     fsm->WrongAction();
     Step();

@@ -33,11 +33,11 @@ struct Board : Testing::SceneFixture {
                 grid->AddCell(cell);
             }
     }
-    DevicePreview& Device(SvConfigCommon::DeviceTypeID type, Coord at) {
+    DevicePreview& Device(SvConfigCommon::DeviceTypeID type, Coord at, std::uint64_t inventoryId = 0) {
         files.Write("Device" + std::to_string(++made) + ".yaml",
                     "DevicePreview: {mesh: View/Mesh, view: View}\nView: {Mesh: {}}\n");
         auto& device = *scene.Instantiate("Device" + std::to_string(made))->GetComponent<DevicePreview>();
-        device.Init(SvConfigCommon::KitchenTypeID(1), type, *grid->GetCell(at), 0, false);
+        device.Init(SvConfigCommon::KitchenTypeID(1), type, *grid->GetCell(at), inventoryId, false);
         return device;
     }
     int made = 0;
@@ -113,9 +113,16 @@ TEST_F(Board, ACellTakesItsPlaceFromItsTemplate) {
     EXPECT_EQ(scene.Instantiate("T/Cell")->GetComponent<CellPreview>()->coord, Coord(2, 3));
     // A device set on a cell knows its kitchen and its place in the inventory.
     Make(2, 2);
-    const DevicePreview& table = Device(EmptyTable, {1, 1});
+    const DevicePreview& table = Device(EmptyTable, {1, 1}, 42);
     EXPECT_EQ(table.KitchenTypeId, SvConfigCommon::KitchenTypeID(1));
     EXPECT_EQ(table.DeviceType(), EmptyTable);
+    EXPECT_EQ(table.InventoryId, 42u);
+    // A cell beyond the board's last row is not taken.
+    auto& beyond = scene.CreateObject("Beyond").AddComponent<CellPreview>();
+    beyond.coord = {0, 2};
+    grid->AddCell(beyond);
+    EXPECT_EQ(grid->GetCell({0, 2}), nullptr);
+    EXPECT_EQ(grid->GetCell({1, 1})->coord, Coord(1, 1));
 }
 
 // A board one cell wide still finds its free cells; a board of no cells has none.

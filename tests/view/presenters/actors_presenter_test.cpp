@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@
 #include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/simple_device_views.h"
+#include "view/products/product_view.h"
 #include "view/view_fixture.h"
 #include "view/viewed_kitchen.h"
+#include "view/wares/ware_view.h"
 
 namespace Zestory {
 namespace {
@@ -187,6 +190,68 @@ TEST_F(ActorsPresenterTest, ADeviceTurnsWhatItHoldsTowardTheCookWhoUsedIt) {
     EXPECT_NEAR(yaw(), expected, 0.01f) << "away from the cook";
 }
 
+// What the HUD shows over each product, its over-cooking bar and its check mark, installed while
+// it lives.
+struct OverHud : IProductProgressHud {
+    OverHud() { ProductViewAbstract::progressHud = this; }
+    ~OverHud() override { ProductViewAbstract::progressHud = nullptr; }
+    struct OverBar : IProductProgress {
+        std::optional<bool> shown;
+        float Value() const override { return 0; }
+        void SetValue(float) override {}
+        bool IsVisible() const override { return true; }
+        void SetVisible(bool) override {}
+        void SetScale(float) override {}
+        void Show(bool show) override { shown = show; }
+        bool IsOverProgress() const override { return true; }
+    };
+    std::map<const ProductViewAbstract*, OverBar> bars;
+    std::set<const ProductViewAbstract*> marks;
+    std::array<IProductProgress*, 4> AddProductProgress(ProductViewAbstract& view,
+                                                        const std::vector<ProgressType>&) override {
+        std::array<IProductProgress*, 4> slots{};
+        slots[std::size_t(ProgressType::TimerOver)] = &bars[&view];
+        return slots;
+    }
+    void RemoveProductProgress(ProductViewAbstract& view) override { bars.erase(&view); }
+    void AddCheckMark(ProductViewAbstract& view) override { marks.insert(&view); }
+    void MoveCheckMark(ProductViewAbstract&, ProductViewAbstract&) override {}
+    void RemoveCheckMark(ProductViewAbstract& view) override { marks.erase(&view); }
+    void AddDeviceProgress(std::int32_t, const Transform&, Timers::TimerType, bool, std::function<bool()>) override {}
+};
+
+// A product that a cook takes, in its hands or in a pan, hides its over-cooking bar and its check
+// mark.
+TEST_F(ActorsPresenterTest, ATakenProductHidesItsOverCookingBarAndCheckMark) {
+    OverHud hud;
+    files.Write("T/Product.yaml", "ProductViewAbstract: {ProgressTypes: [TimerOver]}\n");
+    files.Write("T/FullWare.yaml", "FryingWareView: {productHolder: .}\n");
+    Cook(0);
+    const auto shownOf = [&](BaseProduct& product) {
+        EXPECT_TRUE(kitchenViews.CreateProductView(product));
+        const ProductViewAbstract* view = kitchenViews.GetProductView(product.Uid());
+        hud.marks.insert(view);
+        return view;
+    };
+    BaseProduct* patty = chefs.Make(SvConfigCommon::Meat);
+    ASSERT_NE(patty, nullptr);
+    const ProductViewAbstract* inHands = shownOf(*patty);
+    actors.ShowCharacterProduct(0, patty->Uid());
+    EXPECT_EQ(hud.bars[inHands].shown, false);
+    EXPECT_FALSE(hud.marks.contains(inHands));
+    actors.ShowCharacterProduct(0, -1);
+
+    BaseProduct* fried = chefs.Make(SvConfigCommon::Meat);
+    BaseWare* pan = chefs.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+    ASSERT_TRUE(fried && pan);
+    pan->SetProduct(fried);
+    ASSERT_TRUE(kitchenViews.CreateWareView(*pan, nullptr));
+    const ProductViewAbstract* inPan = shownOf(*fried);
+    actors.ShowCharacterWare(0, pan->Uid());
+    EXPECT_EQ(hud.bars[inPan].shown, false);
+    EXPECT_FALSE(hud.marks.contains(inPan));
+}
+
 // A cook's figure walks its cook's path frame by frame, stands at the walk's end once the walk
 // arrives, and afterwards stays where the level puts it.
 TEST_F(ActorsPresenterTest, ACooksFigureWalksItsPathAndThenStaysWhereItIsPut) {
@@ -313,6 +378,14 @@ TEST_F(ActorsPresenterTest, ACustomersFigureComesFromTheSpawnPointAndARestoredOn
         EXPECT_EQ(actors.GetCustomerView(guest.Uid()), nullptr);
     }
     actors.SetQueue(&Queue());
+    {
+        // A template that holds no customer's figure goes back to its pool, told of.
+        Testing::ExpectLogError noFigure("cannot get view for customer");
+        actors.CreateCustomerView(guest, "Device");
+        EXPECT_EQ(noFigure.Count(), 1);
+        EXPECT_EQ(actors.GetCustomerView(guest.Uid()), nullptr);
+        EXPECT_TRUE(scene.FindComponents<BoxView>().empty()) << "the box went back, hidden";
+    }
     actors.CreateCustomerView(guest, "Guest");
     CustomerView* view = actors.GetCustomerView(guest.Uid());
     ASSERT_NE(view, nullptr);
