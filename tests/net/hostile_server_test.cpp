@@ -108,6 +108,31 @@ TEST_F(HostileServer, AConnectDuringABackOffWaitsForItsEnd) {
     EXPECT_EQ(Handshakes(), refused + 1);
 }
 
+// Asked to connect once a loss's back-off is over but before its own retry, the client opens one
+// socket: the pending retry is dropped, not made on top of it.
+TEST_F(HostileServer, AConnectAfterALossTakesThePlaceOfItsRetry) {
+    ASSERT_TRUE(StartReady());
+    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+    const std::size_t before = Handshakes();
+    backend->CutSockets();
+    // Frames up to the one in which the loss is heard, stopped before the client's own update.
+    bool lost = false;
+    for (int frame = 0; frame < 20 && !lost; ++frame) {
+        pump.PumpUntilQuiet();
+        clock.Advance(FrameStep);
+        loop.Step();
+        lost = socket.State() == WebSocketState::Closed;
+        if (!lost) vexo->Update();
+    }
+    ASSERT_TRUE(lost);
+    ASSERT_EQ(Handshakes(), before) << "the retry is still to come";
+    socket.Connect(vexo->Session());
+    ASSERT_TRUE(RunUntil([&] { return socket.State() == WebSocketState::Open; }));
+    RunFor(Millis(1000));
+    EXPECT_EQ(Handshakes(), before + 1);
+    EXPECT_EQ(backend->OpenSockets(), 1u);
+}
+
 // Asked to connect while its socket is open, the client says so, gives the open socket up and
 // opens a new one.
 TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {

@@ -5,6 +5,7 @@
 
 #include "net/loopback_peer.h"
 #include "net/match/go_net2_transport.h"
+#include "net/transport/address_resolver.h"
 #include "support/hex.h"
 #include "support/log_guard.h"
 
@@ -86,9 +87,15 @@ struct LinkRig {
 TEST(MatchTransport, KeysSyncsTheClockLogsInAndKeepsAHeartbeat) {
     LinkRig rig;
     const std::string token = rig.server.Token();
+    EXPECT_EQ(rig.link.GetDNSResolver(), nullptr) << "no look-up before the connect";
     rig.Connect(token);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.link.IsConnected(); }));
     EXPECT_EQ(rig.callbacks, std::vector<bool>{true});
+    // The look-up of the token's address is kept for the network panel.
+    const DNSResolver* looked = rig.link.GetDNSResolver();
+    ASSERT_NE(looked, nullptr);
+    EXPECT_TRUE(looked->IsCompleted());
+    EXPECT_EQ(looked->AllIpv4Addresses(), std::vector<std::string>{"127.0.0.1"});
 
     const auto& raw = rig.server.peer.raw;
     const auto& frames = rig.server.peer.frames;
