@@ -210,29 +210,16 @@ TEST_F(SmallParts, TheMatCapHelpersSetEachRenderersOwnMaterialAndTheBlockKeepsTh
     EXPECT_NE(shared->GetTexture("_MatCap"), first) << "the shared material stays as it was";
 }
 
-// A label whose glows stay as they start keeps its shared material; a change of one glow writes
-// it onto a copy.
-TEST_F(SmallParts, ALabelWhoseGlowsNeverChangeKeepsItsSharedMaterial) {
-    SceneObject& o = scene.CreateObject("Label", nullptr, true);
-    auto& label = o.AddComponent<UI::Image>();
-    const auto shared = std::make_shared<Material>();
-    label.SetMaterial(shared);
-    auto& proxy = o.AddComponent<RichTextMaterialProxy>();
-    Frames(2);
-    EXPECT_EQ(label.GetMaterial(), shared.get());
-    proxy.GlowPower = 3;
-    Frames(1);
-    ASSERT_NE(label.GetMaterial(), shared.get());
-    EXPECT_EQ(label.GetMaterial()->GetFloat("_GlowPower"), 3);
-}
-
-// A label's glow is set on its own copy of its material, made once; the shared one stays as it was.
+// A label's glow is set on its own copy of its material, made once; the shared one stays as it was,
+// and a label whose glows stay as they start keeps it.
 TEST_F(SmallParts, ALabelsGlowGoesOntoItsOwnMaterial) {
     SceneObject& o = scene.CreateObject("Label", nullptr, true);
     auto& label = o.AddComponent<UI::Image>();
     const auto shared = std::make_shared<Material>();
     label.SetMaterial(shared);
     auto& proxy = o.AddComponent<RichTextMaterialProxy>();
+    Frames(2);
+    EXPECT_EQ(label.GetMaterial(), shared.get()) << "no glow changed yet";
     proxy.InnerGlow = 0.5f;
     proxy.GlowPower = 2;
     Frames(1);
