@@ -205,6 +205,34 @@ TEST_F(PreviousLadders, OnlyALaterRunReplacesTheHeldLadderOfItsEvent) {
     }
 }
 
+// The map's card of an event shows its previous ladder as it goes: being calculated, then final
+// with the player's place and the reward to take. The card is made again at each step.
+TEST_F(PreviousLadders, TheMapsCardFollowsItsPreviousLadder) {
+    // A beginners' run with a reward waiting and a default run: the map lists the default event.
+    Start("Events { " + Testing::MetaWorld::Run(2, 21, 4, 10) + " }");
+    const auto card = [&] {
+        for (const EventData& data : meta.GetMapController().ExistingEvents())
+            if (data.EventId == 3) return data.Activity.PreviousLadder;
+        ADD_FAILURE() << "no card for the ladder's event";
+        return PreviousLadderInfo{};
+    };
+    const auto expect = [&](const char* step, bool calculating, bool place, bool reward) {
+        const PreviousLadderInfo shown = card();
+        EXPECT_EQ(shown.IsResultsCalculating, calculating) << step;
+        EXPECT_EQ(shown.HasPlayerPlace, place) << step;
+        EXPECT_EQ(shown.IsRewardAvailable, reward) << step;
+    };
+    expect("no ended board", false, false, false);
+    boards.userBoards = {"b31"};
+    boards.endTimes = {{"b31", Now() - 1000}};
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    expect("calculating", true, true, false);
+    boards.calculated = {"b31"};
+    PlayerFirst(boards, "b31");
+    boards.Answer("b31");
+    expect("final", false, true, true);
+}
+
 // Set up again, the previous ladders hear the ratings service and the reward collection once, and
 // let go of them all when released.
 TEST_F(PreviousLadders, SetUpAgainTheyHearTheirSourcesOnceAndLetGoOnRelease) {
