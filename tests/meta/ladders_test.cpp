@@ -358,5 +358,27 @@ TEST_F(OfflineLadderScreen, AWaitingFirstPlaceHoldsTheScreenOpenUntilItsRewardIs
     EXPECT_FALSE(meta.GetOfflineLadderController().IsLadderRewardAvailable());
 }
 
+// The lobby's ladder button opens the selected activity's own ladder: the made-up one of a kitchen
+// stage that has it, the ratings board of a duel run.
+TEST_F(OfflineLadderScreen, TheLobbysLadderButtonOpensTheSelectedActivitysLadder) {
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 50) + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+    ui->CloseAllWindows();
+    Frames(30);
+    const auto openedBoard = [&] {
+        meta.GetLobbyController().OpenLadderWindow();
+        Frames(30);
+        EXPECT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+        const std::string board = ui->GetWindow<LadderWindow>()->Data().BoardId;
+        ui->CloseAllWindows();
+        Frames(30);
+        return board;
+    };
+    EXPECT_EQ(openedBoard(), "11");
+    meta.GetMapController().SetActivity(3, 31, 7);
+    EXPECT_EQ(openedBoard(), "b31");
+    meta.GetMapController().SetActivity(1, 11, 0);
+    EXPECT_EQ(openedBoard(), "11");
+}
+
 }  // namespace
 }  // namespace Zestory
