@@ -16,12 +16,15 @@ TEST(GoldCap, PhasesCountFromTheActivityStartAndTruncateTowardZero) {
         {1250, 1000, 100, 1200, 2}, {1300, 1000, 100, 1300, 3},
         {850, 1000, 100, 900, -1},  // before the start: the phase start lies after the clock
         {950, 1000, 100, 1000, 0},  {1250, 1000, 0, 0, 0},
+        {1250, 1000, 1, 1250, 250},  // the shortest phase there is: each millisecond its own
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CapController::GetCapStartTime(c.now, c.start, c.duration), c.phaseStart) << c.now;
         EXPECT_EQ(CapController::GetCurrentPhase(c.now, c.start, c.duration), c.phase) << c.now;
     }
     EXPECT_EQ(CapController::GetResetPhase(1150, 1000, 100), 1);
+    EXPECT_EQ(CapController::GetResetPhase(1150, 1000, 1), 150);
+    EXPECT_EQ(CapController::GetResetPhase(1150, 1000, 0), 0);
 }
 
 TEST(GoldCap, CountsOnlyTheGoldOfTheCurrentPhaseAndRenewsAtItsEnd) {
