@@ -21,6 +21,7 @@
 #include "profile/local_profile.h"
 #include "profile/profile_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/settings/settings_window.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/new_update_panel.h"
 #include "ui/widgets/no_internet_connection_panel.h"
@@ -272,6 +273,10 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     Game::Vexo()->InvoicesService().GetInvoices([&](int, const auto*) { ++pendingAnswers; });
     ASSERT_TRUE(Wait(1));
     ASSERT_FALSE(unanswered) << "the request is in flight";
+    // A window open over the lobby goes with the game that opened it.
+    ASSERT_NE(Game::uiManager->ShowWindow<SettingsWindow>(), nullptr);
+    ASSERT_TRUE(Wait(1));
+    ASSERT_TRUE(Game::uiManager->IsOpenedWindow<SettingsWindow>());
     const int marks = int(LoadingMarks().size());
     // What the reload replaces may still be reached by the rest of its frame: the old meta game,
     // client and back-end step go at that frame's end, not at once.
@@ -304,6 +309,9 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
     ASSERT_TRUE(WaitFor("LoadingWindow"));
+    const std::vector<BaseWindow*> reloading = Game::uiManager->OpenedWindows();
+    ASSERT_EQ(reloading.size(), 1u) << "only the loading window stands";
+    EXPECT_EQ(reloading[0], Game::uiManager->GetLoadingWindow());
     EXPECT_FLOAT_EQ(Game::uiManager->GetLoadingWindow()->ProgressValue(), 0.0f) << "the bar starts over";
     ASSERT_TRUE(reloadFrameEnd.has_value());
     ASSERT_TRUE(reloadFrameEnd->released) << "the reload ran in the frame after it was asked for";
