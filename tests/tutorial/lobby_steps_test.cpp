@@ -67,6 +67,19 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
               (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
 }
 
+// A back-end client replaced while the claim was on its way leaves nothing to select with: the step
+// goes on with what the server did.
+TEST_F(CharacterChoice, AClaimAnsweredAfterTheClientWentStillLetsTheStepGoOn) {
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
+    ASSERT_EQ(tavo.sent.size(), 1u);
+    manager.tavoService = [] { return nullptr; };
+    tavo.AnswerOldest();
+    EXPECT_EQ(tavo.sent.size(), 1u) << "no selection asked";
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
+}
+
 // A chosen chef is claimed as the one-time free reward that gives its skin, with that reward's
 // group; a skin that no reward gives is claimed with ids 0, as is any without a balance.
 TEST(CharacterChoiceReward, IsTheFreeRewardThatGivesTheSkinAndItsGroup) {
