@@ -307,6 +307,32 @@ TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
     for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
 }
 
+// The activity ends while the chef points at the player's row: the lesson ends once, reported once,
+// and the board scrolls again.
+TEST_F(LobbySteps, TheLeaderboardLessonEndsOnceWhenTheActivityEndsDuringTheRowMessage) {
+    Testing::StepReportsRecorder recorder;
+    Start("");
+    meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
+    Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
+    ASSERT_NE(timer, nullptr);
+    NoviceEventLeaderboardStep step;
+    Run(step, T::NoviceEventLeaderboard);
+    ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
+    auto* ladder = ui->GetWindow<LadderWindow>();
+    ladder->OnWindowBoardUpdated.Raise();
+    ladder->LadderWindowAnimationsComplete.Raise();
+    Frames(30);
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    ASSERT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_leaderboard_14");
+    timer->EndTimeEvent.Raise();
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
+                                        "tutorial_leaderboard_14.2"}));
+    EXPECT_FALSE(Panel().IsVisible());
+}
+
 // The map opens on the beginner event: the chef points at it and holds the map still, and the
 // player's pick of it ends the step, with the map scrolling and the badges unlocked again.
 TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
