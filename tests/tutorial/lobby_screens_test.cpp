@@ -601,6 +601,14 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     Run(step, T::BasePVPEventStep);
     ASSERT_TRUE(Panel().IsVisible());
     EXPECT_TRUE(inView());
+    // The chef speaks from just below the middle of the screen, and only the card takes the tap.
+    const ChefMessageData* message = Panel().ChiefHead()->CurrentMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->LocalizationKey, "tutorial_pvp_tips_16.1");
+    EXPECT_TRUE(message->UseCustomChefPosition);
+    EXPECT_EQ(message->ChefAnchor, (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(message->ChefPosition, (Vec2{0, -75}));
+    EXPECT_TRUE(message->IsBackgroundTapDisabled);
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{935, 485})) << "the whole card";
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), item->GetEventItemAnchor());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
