@@ -50,6 +50,21 @@ struct LobbySteps : Testing::MetaScreens {
         Frames(2);
         return step;
     }
+    // The lobby's kitchen with the lesson's new cooker in its box, not yet opened.
+    void StartWithTheNewCookerBoxed() {
+        Put(SvConfigCommon::ConfigDataTypeDevices, "devices { ID: 1 DeviceTypeID: CookerNoWare }");
+        Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+            Events { ID: 1 Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+                     Stages { Activities { ID: 11 KitchenID: 2 Levels { Levels: 101 } } } })");
+        Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 2 Visual { LocNameKey: 'kitchen_burger' } }");
+        const std::string run = "Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } ";
+        Start(run);
+        PushGame(run +
+                     "Kitchens { Kitchens { ID: 2 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                     "GradeTypeQuality GradeLevel: 1 } } } }",
+                 {std::uint32_t(pdata::PDataGameBase::kKitchensFieldNumber)});
+        Frames(2);
+    }
     // Kitchen events 10 to 17, sorted after every other event of the map.
     static std::string EightKitchenEvents() {
         std::string events;
@@ -482,18 +497,7 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
 // Play, and a tap in the hole opens it; once it is open the chef sends the player to Play.
 TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     Testing::StepReportsRecorder recorder;
-    Put(SvConfigCommon::ConfigDataTypeDevices, "devices { ID: 1 DeviceTypeID: CookerNoWare }");
-    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
-        Events { ID: 1 Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
-                 Stages { Activities { ID: 11 KitchenID: 2 Levels { Levels: 101 } } } })");
-    Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 2 Visual { LocNameKey: 'kitchen_burger' } }");
-    const std::string run = "Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } ";
-    Start(run);
-    PushGame(run +
-                 "Kitchens { Kitchens { ID: 2 Devices { TypeID: CookerNoWare Grades { GradeType: "
-                 "GradeTypeQuality GradeLevel: 1 } } } }",
-             {std::uint32_t(pdata::PDataGameBase::kKitchensFieldNumber)});
-    Frames(2);
+    StartWithTheNewCookerBoxed();
     Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
     ASSERT_NE(preview.GetDeviceAnchor(SvConfigCommon::CookerNoWare), nullptr);
     ASSERT_FALSE(preview.IsAllUnpacked());
@@ -525,6 +529,31 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     preview.OnStartUnpack.Raise();
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_1"}));
+}
+
+// Play pressed while the new cooker is still boxed: the lesson goes on in the start window, and the
+// box opened later no longer sends the player to Play.
+TEST_F(LobbySteps, ThePlayLessonLeavesTheBoxOnceTheStartWindowOpens) {
+    Testing::StepReportsRecorder recorder;
+    StartWithTheNewCookerBoxed();
+    Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
+    ASSERT_FALSE(preview.IsAllUnpacked());
+    LobbyPlayStep step;
+    Run(step, T::LobbyPlay);
+    Frames(30);
+    ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
+    Frames(2);
+    const std::vector<std::string> reported = {"tutorial_burger_lobby_play_start",
+                                               "tutorial_burger_lobby_play_substep_2"};
+    EXPECT_EQ(recorder.reports.steps, reported);
+    preview.OnStartUnpack.Raise();
+    PackedDeviceBoxRewardAnimation* animation = ui->GetWindow<LobbyWindow>()->DeviceRewardAnimation();
+    ASSERT_NE(animation, nullptr);
+    animation->OnComplete.Raise();
+    Frames(60);
+    EXPECT_EQ(recorder.reports.steps, reported);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage(), nullptr) << "no call to Play over the start window";
+    EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
 }
 
 // The script driver taps where the shown tutorial panel asks, and not where a hidden one last
