@@ -2,6 +2,7 @@
 
 #include "devtools/cheats/cheat_select_level_window.h"
 #include "devtools/cheats/cheats_window.h"
+#include "engine/assets/term_localization.h"
 #include "engine/text/text.h"
 
 #include "meta/meta_services.h"
@@ -12,6 +13,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/player/player_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 
 namespace Zestory {
 namespace {
@@ -478,6 +480,32 @@ TEST_F(LobbyScreen, TheRoadShowsProgressMadeAwayOnceTheLobbyHasTheFocusAgain) {
     Frames(30);
     play->GetActivityWidget().UpdateProgressRoadData();  // the progress icons landed
     EXPECT_NE(shown().find("25 / 50"), std::string::npos) << shown();
+}
+
+// The rewards of a finished activity are offered in the box of the last one reached, under the
+// heading of a finished kitchen stage or of a finished event run.
+struct FinishedActivity : LobbyScreen {
+    void ExpectOffered(std::string_view header) {
+        meta.GetLobbyController().TryCollectRewardsFromFinishedActivity({});
+        Frames(30);
+        ASSERT_TRUE(ui->IsOpenedWindow<CollectRewardsWindow>());
+        CollectRewardsWindow& window = *ui->GetWindow<CollectRewardsWindow>();
+        ASSERT_NE(window.Box(), nullptr);
+        EXPECT_EQ(window.Box()->Type(), RewardBoxType::Stars);
+        std::vector<std::string> shown;
+        for (auto* text : window.Object().GetComponentsInChildren<Text>(true)) shown.push_back(text->GetText());
+        EXPECT_NE(std::ranges::find(shown, LocalizationManager::Instance()->Get(header)), shown.end());
+    }
+};
+TEST_F(FinishedActivity, AKitchenStagesRewardsAreOfferedInItsLastBoxUnderTheStagesHeading) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 50) + " }");
+    ExpectOffered("collect_rewards_window_header_stage");
+}
+TEST_F(FinishedActivity, AnEventRunsRewardsAreOfferedInItsLastBoxUnderTheEventsHeading) {
+    Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    meta.GetMapController().SetActivity(2, 21, 5);
+    clock.AdvanceMillis(meta.GetEventData(21).Activity.FinishTime - MetaServices::Now() + 1);
+    ExpectOffered("collect_rewards_window_header_event");
 }
 
 TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {
