@@ -260,7 +260,30 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
              {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
     EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
     EXPECT_EQ(badges.Get(ladderBadge), 0u);
+
 }
+
+// The player is one row of the board: at the board's own place when the board lists the player,
+// else added at an undefined place.
+struct LadderRows : Ladders {
+    void Check(bool listed) {
+        StartProfile(Game(5), "Settings { CommonInfo { UserID: 'me' } }");
+        Game::meta = &meta;
+        meta.Initialize();
+        meta.GetMapController().SetActivity(3, 31, 7);
+        boards.boards["b31"] = {FakeLadderManager::Record("u1", "Ann", 300)};
+        if (listed) boards.boards["b31"].push_back(FakeLadderManager::Record("me", "Me", 200, 2));
+        boards.me["b31"] = FakeLadderManager::Record("me", "Me", 200, listed ? 2 : 0);
+        boards.Answer("b31");
+        const LadderData& data = meta.GetLadderController().Data();
+        ASSERT_EQ(data.LadderPlayers.size(), 2u);
+        EXPECT_EQ(std::ranges::count_if(data.LadderPlayers, [](const LadderPlayer& p) { return p.IsPlayer; }), 1);
+        EXPECT_EQ(data.MyPlayer.IsPlaceUndefined, !listed);
+        EXPECT_EQ(data.MyPlayer.Place, 2u);
+    }
+};
+TEST_F(LadderRows, APlayerListedByTheBoardIsOneRowAtItsPlace) { Check(true); }
+TEST_F(LadderRows, APlayerMissingFromTheBoardIsAddedAtAnUndefinedPlace) { Check(false); }
 
 // A ladder reward is still to come for a run that the player has scored in and whose reward
 // was not taken yet.
