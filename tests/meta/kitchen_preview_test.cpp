@@ -324,6 +324,35 @@ TEST_F(LobbyKitchen, ADeviceChangedAgainAfterItWasShownIsUnpackedOnceAndLast) {
     EXPECT_EQ(unpack, (std::vector{SvConfigCommon::WaferConeBox, SvConfigCommon::EmptyTable}));
 }
 
+// A device raised to a better grade stands in its cell as its new look only, boxed to be unpacked;
+// a change that leaves its grade as it was leaves it as it stands.
+TEST_F(LobbyKitchen, ARaisedDeviceIsShownOnceInItsNewLook) {
+    StartWithKitchen(Device("EmptyTable", 1, 1));
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->Grid());
+    const auto views = [&] { return scene->Grid()->GetComponentsInChildren<DeviceViewAbstract>(true).size(); };
+    const auto table = ElementOf(scene->Elements(), SvConfigCommon::EmptyTable);
+    ASSERT_NE(table, scene->Elements().end());
+    ASSERT_TRUE(table->Device);
+    EXPECT_EQ(table->Device->Object().Name(), "EmptyTable_1");
+    const std::size_t shown = views();
+    PushGame(Kitchen(Device("EmptyTable", 2, 1)), {KitchensField});
+    Frames(2);
+    ASSERT_TRUE(table->Device);
+    EXPECT_EQ(table->Device->Object().Name(), "EmptyTable_2") << "made again in its new look";
+    EXPECT_EQ(views(), shown) << "the old look is gone";
+    EXPECT_TRUE(table->Box) << "boxed to be unpacked";
+    EXPECT_FALSE(scene->IsAllUnpacked());
+    Preview().UnpackDevices();
+    Frames(300);
+    ASSERT_TRUE(scene->IsAllUnpacked());
+    // Another copy bought, at the same grade: the table stands as it is, with no box to open.
+    PushGame(Kitchen(Device("EmptyTable", 2, 2)), {KitchensField});
+    Frames(2);
+    EXPECT_TRUE(scene->IsAllUnpacked());
+    EXPECT_EQ(views(), shown);
+}
+
 // Set up again, the preview still hears the profile's kitchens once.
 // A kitchen that the balance gives no preview leaves the picture empty, and says so.
 TEST_F(LobbyKitchen, AKitchenWithoutAPreviewLeavesThePictureEmpty) {
