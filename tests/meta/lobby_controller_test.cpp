@@ -12,6 +12,7 @@
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/player/player_window.h"
 #include "ui/screens/rewards/rewards_window.h"
 
@@ -439,6 +440,33 @@ TEST_F(LobbyScreen, EachWayOutOfTheLobbyOpensItsScreen) {
     lobby.OpenKitchenUpgradeWindow();
     Frames(2);
     EXPECT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+}
+
+// The wallets bar shows the wallets that each screen names: the lobby and the kitchen's window the
+// level with gold and gems, the player's window only gold and gems; the kitchen's window lets its
+// purchases fly in after a pause.
+TEST_F(LobbyScreen, TheWalletsBarShowsWhatEachScreenNames) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    auto& lobby = meta.GetLobbyController();
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    const auto shown = [&](const char* what, bool level, float delay) {
+        Frames(30);
+        EXPECT_EQ(wallets.LevelWidget().Object().ActiveSelf(), level) << what;
+        for (const char* token : {"gold", "gems"}) {
+            ResourceWallet* wallet = wallets.TokenWalletView(token);
+            ASSERT_NE(wallet, nullptr) << token;
+            EXPECT_TRUE(wallet->Object().ActiveSelf()) << what << ": " << token;
+        }
+        EXPECT_FLOAT_EQ(wallets.CurrentSettings().ResourcesAnimationDelayInSec, delay) << what;
+    };
+    shown("lobby", true, 0);
+    lobby.OpenPlayerWindow();
+    shown("player", false, 0);
+    ui->CloseAllWindows();
+    lobby.OpenLobbyWindow(false);
+    shown("lobby again", true, 0);
+    lobby.OpenKitchenUpgradeWindow();
+    shown("kitchen", true, 0.45f);
 }
 
 // A level started from the lobby's own offline button is played offline, with a bot, at once; the
