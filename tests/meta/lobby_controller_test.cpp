@@ -469,6 +469,24 @@ TEST_F(LobbyScreen, TheWalletsBarShowsWhatEachScreenNames) {
     shown("kitchen", true, 0.45f);
 }
 
+// The lobby's kitchen follows the profile's devices while it is shown, through one listener however
+// often it is shown, and no longer once it is hidden or the lobby is released.
+TEST(LobbyKitchenPreview, IsHeardOnceWhileShownAndNotOnceHidden) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    auto& lobby = world.meta.GetLobbyController();
+    const Event<>& changed = world.meta.GetKitchenPreviewController().OnKitchenDevicesChanged;
+    const std::size_t others = changed.Count();
+    lobby.ShowKitchenPreview(true);
+    lobby.ShowKitchenPreview(true);
+    EXPECT_EQ(changed.Count(), others + 1);
+    lobby.ShowKitchenPreview(false);
+    EXPECT_EQ(changed.Count(), others);
+    lobby.ShowKitchenPreview(true);
+    lobby.Release();
+    EXPECT_EQ(changed.Count(), others) << "released";
+}
+
 // A level started from the lobby's own offline button is played offline, with a bot, at once; the
 // lobby tells whether the selected activity is done.
 TEST(LobbyPlay, AnOfflineStartOpensThatLevelAndTheActivitysCompletionIsTheProfiles) {
