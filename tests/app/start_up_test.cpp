@@ -9,6 +9,7 @@
 #include "app/app_environment.h"
 #include "app/game_application.h"
 #include "app/game_host.h"
+#include "arena/pause/arena_windows.h"
 #include "app_fixture.h"
 #include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
@@ -513,6 +514,29 @@ TEST_F(StartUpResuming, AMatchmakingGoesBackToTheSearch) {
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<MatchmakingWindow>());
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<LobbyWindowV2>());
     EXPECT_FALSE(Testing::LogContains("the game is entered"));
+}
+
+// A resumed search that finds nobody within its tries ends in the matchmaking's error window, whose
+// button goes to the lobby.
+TEST_F(StartUpResuming, AResumedSearchThatFindsNobodyShowsItsErrorThenTheLobby) {
+    ::tavo::EnterMatchmakeRequest entered;
+    entered.set_matchmakeid("00000000-0000-4000-8000-0000000000bb");
+    ::matchmake::CheckStateResponse state;
+    state.set_state(::matchmake::StateMatchmaking);
+    state.mutable_matchmakingdata()->set_entermmreq(entered.SerializeAsString());
+    Allow("Closing matchmaking with error");
+    LaunchWith(state);
+    ASSERT_TRUE(WaitFor("MatchmakingWindow"));
+    // Without the balance's settings it tries again three times, two seconds apart, and gives up two
+    // seconds after the last.
+    ASSERT_TRUE(Wait(7.5));
+    EXPECT_EQ(Seen("tavo/EnterMatchmake"), 3);
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorArenaWindow>()) << "still searching";
+    ASSERT_TRUE(WaitFor("ErrorArenaWindow"));
+    EXPECT_EQ(Seen("tavo/EnterMatchmake"), 3);
+    ASSERT_TRUE(Tap("ErrorArenaWindow.OnExit"));
+    ASSERT_TRUE(WaitFor("LobbyWindowV2"));
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorArenaWindow>());
 }
 
 // Going back into a match keeps the loading window up, its bar full, while the match connects.
