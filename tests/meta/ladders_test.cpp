@@ -260,7 +260,6 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
              {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
     EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
     EXPECT_EQ(badges.Get(ladderBadge), 0u);
-
 }
 
 // The player is one row of the board: at the board's own place when the board lists the player,
