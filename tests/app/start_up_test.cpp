@@ -487,6 +487,15 @@ TEST_F(StartUp, AnEndedGameLeavesAnotherOwnersSurveyAndRewardVisualsInTheLocator
 // A launch while this player's matchmaking or match still runs goes back to it instead of the
 // lobby, which is not entered (the matchmaker's windows would cover it again at once).
 struct StartUpResuming : StartUp {
+    // The server's word that this player's search still runs.
+    static ::matchmake::CheckStateResponse Searching() {
+        ::tavo::EnterMatchmakeRequest entered;
+        entered.set_matchmakeid("00000000-0000-4000-8000-0000000000bb");
+        ::matchmake::CheckStateResponse state;
+        state.set_state(::matchmake::StateMatchmaking);
+        state.mutable_matchmakingdata()->set_entermmreq(entered.SerializeAsString());
+        return state;
+    }
     void LaunchWith(const ::matchmake::CheckStateResponse& state) {
         script = [state](Testing::ScriptedBackend& server) {
             server.socketRequest = [&server, state](const ::events::Event& request) -> std::optional<::events::Event> {
@@ -501,12 +510,7 @@ struct StartUpResuming : StartUp {
 };
 
 TEST_F(StartUpResuming, AMatchmakingGoesBackToTheSearch) {
-    ::tavo::EnterMatchmakeRequest entered;
-    entered.set_matchmakeid("00000000-0000-4000-8000-0000000000bb");
-    ::matchmake::CheckStateResponse state;
-    state.set_state(::matchmake::StateMatchmaking);
-    state.mutable_matchmakingdata()->set_entermmreq(entered.SerializeAsString());
-    LaunchWith(state);
+    LaunchWith(Searching());
     ASSERT_TRUE(WaitFor("MatchmakingWindow"));
     EXPECT_EQ(Seen("matchmake/CheckState"), 1);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
@@ -519,13 +523,8 @@ TEST_F(StartUpResuming, AMatchmakingGoesBackToTheSearch) {
 // A resumed search that finds nobody within its tries ends in the matchmaking's error window, whose
 // button goes to the lobby.
 TEST_F(StartUpResuming, AResumedSearchThatFindsNobodyShowsItsErrorThenTheLobby) {
-    ::tavo::EnterMatchmakeRequest entered;
-    entered.set_matchmakeid("00000000-0000-4000-8000-0000000000bb");
-    ::matchmake::CheckStateResponse state;
-    state.set_state(::matchmake::StateMatchmaking);
-    state.mutable_matchmakingdata()->set_entermmreq(entered.SerializeAsString());
     Allow("Closing matchmaking with error");
-    LaunchWith(state);
+    LaunchWith(Searching());
     ASSERT_TRUE(WaitFor("MatchmakingWindow"));
     // Without the balance's settings it tries again three times, two seconds apart, and gives up two
     // seconds after the last.

@@ -292,61 +292,43 @@ TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
-// The activity ends while the leaderboard waits to point at the player's row: nothing is shown
-// after the step has ended, and the board scrolls.
-TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
-    Testing::StepReportsRecorder recorder;
-    Start("");
-    meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
-    Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
-    ASSERT_NE(timer, nullptr);
-    NoviceEventLeaderboardStep step;
-    Run(step, T::NoviceEventLeaderboard);
-    ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the leaderboard button";
-    ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
-    auto* ladder = ui->GetWindow<LadderWindow>();
-    ladder->OnWindowBoardUpdated.Raise();
-    ladder->LadderWindowAnimationsComplete.Raise();
-    Frames(6);  // 0.1 s of the 0.3 s wait
-    timer->EndTimeEvent.Raise();
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps,
-              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
-                                        "tutorial_leaderboard_14.2"}))
-        << "the board settled, then the activity's end";
-    Frames(60);
-    EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(Panel().IsVisible()) << "no row message after the end";
-    const auto scrolls = ladder->Object().GetComponentsInChildren<ScrollRect>(true);
-    ASSERT_FALSE(scrolls.empty());
-    for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
-}
-
-// The activity ends while the chef points at the player's row: the lesson ends once, reported once,
+// The activity ends after the board has settled, while the lesson waits to point at the player's row
+// or while the chef points at it: the lesson ends once, reported once, nothing is shown after it
 // and the board scrolls again.
-TEST_F(LobbySteps, TheLeaderboardLessonEndsOnceWhenTheActivityEndsDuringTheRowMessage) {
-    Testing::StepReportsRecorder recorder;
-    Start("");
-    meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
-    Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
-    ASSERT_NE(timer, nullptr);
-    NoviceEventLeaderboardStep step;
-    Run(step, T::NoviceEventLeaderboard);
-    ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
-    auto* ladder = ui->GetWindow<LadderWindow>();
-    ladder->OnWindowBoardUpdated.Raise();
-    ladder->LadderWindowAnimationsComplete.Raise();
-    Frames(30);
-    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
-    ASSERT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_leaderboard_14");
-    timer->EndTimeEvent.Raise();
-    Frames(30);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps,
-              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
-                                        "tutorial_leaderboard_14.2"}));
-    EXPECT_FALSE(Panel().IsVisible());
-}
+struct LeaderboardLessonCutShort : LobbySteps {
+    void EndTheActivityAfter(int framesSettled) {
+        Testing::StepReportsRecorder recorder;
+        Start("");
+        meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
+        Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
+        ASSERT_NE(timer, nullptr);
+        NoviceEventLeaderboardStep step;
+        Run(step, T::NoviceEventLeaderboard);
+        ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the leaderboard button";
+        ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
+        auto* ladder = ui->GetWindow<LadderWindow>();
+        ladder->OnWindowBoardUpdated.Raise();
+        ladder->LadderWindowAnimationsComplete.Raise();
+        Frames(framesSettled);
+        const ChefMessageData* row = Panel().ChiefHead()->CurrentMessage();
+        EXPECT_EQ(row && row->LocalizationKey == "tutorial_leaderboard_14", framesSettled > 18)
+            << "the row's message comes 0.3 s after the board settles";
+        timer->EndTimeEvent.Raise();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(recorder.reports.steps,
+                  (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
+                                            "tutorial_leaderboard_14.2"}))
+            << "the board settled, then the activity's end";
+        Frames(60);
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(Panel().IsVisible()) << "no row message after the end";
+        const auto scrolls = ladder->Object().GetComponentsInChildren<ScrollRect>(true);
+        ASSERT_FALSE(scrolls.empty());
+        for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+    }
+};
+TEST_F(LeaderboardLessonCutShort, BeforeTheRowMessage) { EndTheActivityAfter(6); }
+TEST_F(LeaderboardLessonCutShort, DuringTheRowMessage) { EndTheActivityAfter(30); }
 
 // The map opens on the beginner event: the chef points at it and holds the map still, and the
 // player's pick of it ends the step, with the map scrolling and the badges unlocked again.
