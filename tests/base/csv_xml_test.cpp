@@ -30,6 +30,11 @@ TEST(CSVReader, EveryLineBreakFormReadsAlike) {
         ASSERT_EQ(other.size(), lf.size()) << text;
         for (std::size_t i = 0; i < lf.size(); ++i) EXPECT_EQ(other[i].At("b"), lf[i].At("b"));
     }
+    // The first line is the header even when it is empty: every line after it is a record.
+    const auto headless = CSVReader::ReadText("\na,b\n1,2");
+    ASSERT_EQ(headless.size(), 2u);
+    EXPECT_EQ(headless[0].At(""), Value(std::string("a")));
+    EXPECT_EQ(headless[1].At(""), Value(1));
 }
 
 TEST(CSVReader, HeaderAloneAndExtraCellsGiveNothingMore) {

@@ -246,6 +246,35 @@ Routine Throws() {
     throw std::runtime_error("kaboom");
 }
 
+Routine Ticks(std::vector<int>* log) {
+    for (int frame = 1;; ++frame) {
+        log->push_back(frame);
+        co_await NextFrame();
+    }
+}
+
+Routine OverAtOnce() { co_return; }
+
+Routine StepsTheRoutinesItself(RoutineRunner* runner) {
+    co_await NextFrame();
+    runner->Step();
+}
+
+// A routine that steps the routines from inside its own step leaves the frame's list to the outer
+// step: a routine that ended earlier stays listed until then, and every other routine still runs
+// once in the frame.
+TEST_F(LoopFixture, AStepFromInsideARoutineLeavesTheFramesListAlone) {
+    loop.Start(owner, OverAtOnce());
+    loop.Start(owner, StepsTheRoutinesItself(&loop.Routines()));
+    std::vector<int> ticks;
+    loop.Start(owner, Ticks(&ticks));
+    Frames(1);
+    EXPECT_EQ(ticks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loop.Routines().Count(), 1u);
+    Frames(1);
+    EXPECT_EQ(ticks, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(LoopFixture, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
     Testing::ExpectLogError expected("kaboom");
     int ticks = 0;
