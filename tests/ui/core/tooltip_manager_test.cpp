@@ -312,6 +312,41 @@ TEST_F(HeldTooltips, ALateCloseOfAnOldTooltipLeavesTheNewOneShown) {
     EXPECT_EQ(manager->Current(), nullptr);
 }
 
+// A tooltip button tells a press on it from one elsewhere, and hears nothing of a press on a
+// rectangle it ignores while that rectangle is shown.
+struct PressReports : Tooltips {
+    Testing::TempContent extra;
+    void SetUp() override {
+        extra.Write("PressArea.yaml",
+                    "RectTransform: {sizeDelta: [200, 200]}\nTooltipButton: {ignoreList: [Skip]}\n"
+                    "Skip: {RectTransform: {anchoredPosition: [0, 300], sizeDelta: [100, 100]}}\n");
+        resources.AddSearchRoot(extra.Content());
+        Tooltips::SetUp();
+    }
+    static Vec2 Centre(const RectTransform& rect) {
+        const auto corners = rect.WorldCorners();
+        return Vec2((corners[0] + corners[2]) * 0.5f);
+    }
+};
+
+TEST_F(PressReports, AButtonTellsAPressOnItFromOneElsewhereAndIgnoresItsList) {
+    SceneObject* area = scene.Instantiate("PressArea", &manager->Object());
+    ASSERT_NE(area, nullptr);
+    auto& button = *area->GetComponent<TooltipButton>();
+    std::vector<std::string> heard;
+    button.hitTrigger.Add(*root, [&](const PointerEventData&) { heard.push_back("hit"); });
+    button.looseTrigger.Add(*root, [&](const PointerEventData&) { heard.push_back("loose"); });
+    SceneObject& skip = *area->Find("Skip");
+    const Vec2 on = Centre(*area->GetRectTransform()), ignored = Centre(*skip.GetRectTransform());
+    Tap(on);
+    Tap({on.x, on.y - 300});
+    Tap(ignored);
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit", "loose"}));
+    skip.SetActive(false);
+    Tap(ignored);
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit", "loose", "loose"})) << "a hidden one ignores nothing";
+}
+
 TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
     int asked = 0;
     auto* tip = manager->Show<TimeTooltip>([&asked] { return std::to_string(++asked); }, Target());

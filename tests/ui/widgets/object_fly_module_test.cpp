@@ -8,6 +8,8 @@
 
 #include "core/game.h"
 #include "engine/engine_fixture.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
@@ -294,6 +296,27 @@ TEST_F(SmallMotions, AHintHidesItselfAfterItsTimeEachTimeItIsShown) {
     EXPECT_TRUE(hint->ActiveSelf());
     Run(0.3f);
     EXPECT_FALSE(hint->ActiveSelf());
+}
+
+// A blend animator takes a material of its own, so that other pictures sharing the template's stay
+// as they are, and keeps writing its two amounts into it.
+TEST_F(SmallMotions, ABlendAnimatorWritesItsAmountsIntoAMaterialOfItsOwn) {
+    auto shared = std::make_shared<Material>(Shader::Find("Zs/UI/Default"));
+    SceneObject& picture = scene.CreateObject("Picture", nullptr, true);
+    picture.AddComponent<UI::Image>().SetMaterial(shared);
+    auto& blend = picture.AddComponent<OverlayBlendAnimator>();
+    blend.effectAmount = 0.3f;
+    blend.alphaAmount = 0.6f;
+    Frames(1);
+    const auto own = picture.GetComponent<UI::Image>()->GetMaterial();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared.get());
+    EXPECT_FLOAT_EQ(own->GetFloat("_EffectAmount"), 0.3f);
+    EXPECT_FLOAT_EQ(own->GetFloat("_Alpha"), 0.6f);
+    EXPECT_NE(shared->GetFloat("_EffectAmount"), 0.3f);
+    blend.effectAmount = 0.9f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(own->GetFloat("_EffectAmount"), 0.9f);
 }
 
 }  // namespace

@@ -91,5 +91,33 @@ TEST_F(TransformAnimators, AShakeOfThreeDipsThreeTimesThenEndsOnce) {
     EXPECT_EQ(button.GetRectTransform()->AnchoredPosition(), Vec2(10, 20));
 }
 
+// A spinner turns about the screen's axis by its eased step each frame, at most a degree a frame,
+// drops any other turn it was given, and stands as it was made once switched off.
+TEST_F(TransformAnimators, ASpinnerTurnsByItsEasedStepAndStandsAsMadeWhenSwitchedOff) {
+    const auto angle = [](const Transform& t) {
+        const float z = t.LocalEulerAngles().z;
+        return z > 180 ? z - 360 : z;
+    };
+    files.Write("Spinner.yaml", "rotation: [20, 0, 30]\nRotationAnimator: {speed: 25, functionType: linear}\n");
+    SceneObject* slow = scene.Instantiate("Spinner");
+    ASSERT_NE(slow, nullptr);
+    // Woken, it keeps its tilt but starts from no turn.
+    EXPECT_NEAR(slow->GetTransform().LocalEulerAngles().x, 20, 1e-3f);
+    EXPECT_NEAR(angle(slow->GetTransform()), 0, 1e-3f);
+    Frames(10, Millis(20));  // 25 x 0.02 = half a degree a frame
+    EXPECT_NEAR(angle(slow->GetTransform()), 5, 1e-2f);
+    EXPECT_NEAR(slow->GetTransform().LocalEulerAngles().x, 0, 1e-3f) << "the tilt is dropped";
+
+    files.Write("Fast.yaml",
+                "rotation: [0, 0, 30]\nRotationAnimator: {speed: 500, functionType: linear, runAwake: false}\n");
+    SceneObject* fast = scene.Instantiate("Fast");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NEAR(angle(fast->GetTransform()), 30, 1e-3f) << "not woken to run";
+    Frames(10, Millis(20));
+    EXPECT_NEAR(angle(fast->GetTransform()), 40, 1e-2f) << "a degree a frame at most";
+    fast->SetActive(false);
+    EXPECT_NEAR(angle(fast->GetTransform()), 30, 1e-3f);
+}
+
 }  // namespace
 }  // namespace Zestory
