@@ -389,6 +389,50 @@ TEST_F(Season, EachRowNamesItsTierAndThePassColumnFollowsThePassAndTheSeason) {
     }
 }
 
+// Every two seconds a glow runs up the bar to the cap of the tier waiting, then on to its reward's
+// side of the row, and starts again; a star-pass reward draws it the other way.
+TEST_F(Season, AGlowRunsToTheCapThenTowardsTheRewardWaitingAndStartsAgain) {
+    for (const bool extra : {false, true}) {
+        SCOPED_TRACE(extra ? "star pass" : "free");
+        Tier waiting{2, true, !extra};
+        waiting.extraUnlocked = waiting.extraAvailable = extra;
+        const std::string record =
+            Record(250, {{1, true, true, true, true, true, true}, waiting, {3}, {4}, {5}}, true, 1900000000000, extra);
+        if (extra)
+            Set(record);
+        else
+            StartSeason(5, record);
+        SeasonRewardsWindow& window = OpenWindow();
+        ASSERT_TRUE(window.Highlighted());
+        ASSERT_EQ(window.Highlighted()->TierNumber, 2u);
+        const SceneObject& up = *window.Object().Find("List/Viewport/Content/Bar/GlowProgress");
+        const SceneObject& out = *window.Object().Find("List/Viewport/Content/Bar/GlowReward");
+        const Transform& cap = window.Object().Find("List/Viewport/Content/Bar/Cap")->GetTransform();
+        EXPECT_FLOAT_EQ(cap.LocalPosition().x, 271 + 220) << "the second tier's cap";
+        // Wait for the glow to set out, then for it to reach the cap.
+        int frames = 0;
+        while (!up.ActiveSelf() && frames++ < 200) Frames(1);
+        ASSERT_TRUE(up.ActiveSelf());
+        EXPECT_FALSE(out.ActiveSelf());
+        frames = 0;
+        while (!out.ActiveSelf() && frames++ < 60) Frames(1);
+        ASSERT_TRUE(out.ActiveSelf());
+        EXPECT_FALSE(up.ActiveSelf());
+        EXPECT_NEAR(glm::distance(up.GetTransform().LocalPosition(), cap.LocalPosition()), 0, 0.5f);
+        EXPECT_EQ(out.GetRectTransform()->Pivot(), extra ? Vec2(0.5f, 0) : Vec2(0.5f, 1));
+        frames = 0;
+        while (out.ActiveSelf() && frames++ < 60) Frames(1);
+        EXPECT_FALSE(out.ActiveSelf());
+        EXPECT_NEAR(out.GetTransform().LocalPosition().y, extra ? 60 : -60, 0.5f);
+        frames = 0;
+        while (!up.ActiveSelf() && frames++ < 200) Frames(1);
+        EXPECT_TRUE(up.ActiveSelf()) << "again";
+        EXPECT_GT(frames, 100) << "after its two seconds";
+        window.Close(false);
+        Frames(30);
+    }
+}
+
 // Hidden under a reveal while a reward is taken, the window comes back scrolled to the next reward
 // waiting, not to the one it stood on.
 TEST_F(Season, BackFromARevealTheWindowScrollsToTheNextRewardWaiting) {
