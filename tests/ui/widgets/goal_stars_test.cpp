@@ -65,6 +65,15 @@ TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
     EXPECT_EQ(on(), (std::vector<bool>{true, false, false}));
     row.Show(0, steps, false, false);
     EXPECT_EQ(on(), (std::vector<bool>{false, false, false})) << "the first star goes out too";
+    // Fewer steps than stars: the stars past them keep their label.
+    const std::vector<std::uint32_t> fewer{40, 50};
+    row.Show(1, fewer, false, false);
+    const auto label = [&](std::size_t i) {
+        return row.Stars()[i]->Object().Find("Step")->GetComponent<Text>()->GetText();
+    };
+    EXPECT_EQ(label(0), "40");
+    EXPECT_EQ(label(1), "50");
+    EXPECT_EQ(label(2), "30");
 }
 
 // Stars that the template lists, as well as stars the row makes, tell the row when they come on,

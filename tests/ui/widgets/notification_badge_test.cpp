@@ -25,5 +25,24 @@ TEST_F(Badges, ShowACountOrTheirAttentionSymbol) {
     EXPECT_EQ(badge.CountText().GetText(), "!");
 }
 
+// Each kind a template names is the badge kind of that name.
+TEST_F(Badges, EachNamedKindIsItsOwnKind) {
+    using Type = NotificationBadge::Type;
+    const std::pair<const char*, Type> kinds[] = {
+        {"MapButton", Type::MapButton}, {"AvatarButton", Type::AvatarButton},
+        {"Season", Type::Season},       {"Wardrobe", Type::Wardrobe},
+        {"Bank", Type::Bank},           {"Player", Type::Player},
+        {"Ladder", Type::Ladder},       {"Event", Type::Event},
+        {"Kitchen", Type::Kitchen},
+    };
+    for (const auto& [name, type] : kinds) {
+        files.Write(std::string("Marked") + name + ".yaml",
+                    std::string("RectTransform: {}\nNotificationBadge: {anchor: ., notificationType: ") + name + "}\n");
+        SceneObject* made = scene.Instantiate(std::string("Marked") + name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->GetComponent<NotificationBadge>()->NotificationType(), type) << name;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -160,6 +160,42 @@ TEST_F(Popups, OutOfAMatchAHangingRequestShowsTheLostConnectionAndAnAnswerHidesI
     panel.Disable();
 }
 
+// In a match only an offline one looks at the back end's requests; an online one listens to its
+// own heartbeat instead.
+TEST_F(Popups, InAMatchOnlyAnOfflineOneShowsAHangingRequest) {
+    struct Network : Testing::StubVexo {
+        NetworkInfo info;
+        NetworkInfo GetNetworkInfo() override { return info; }
+    };
+    auto network = std::make_shared<Network>();
+    network->info.request.state = NetworkInfo::Request::State::InProcess;
+    network->info.request.type = NetworkInfo::Request::Type::Http;
+    network->info.request.startTime = TimeData::UnixTimeNowMs() - 16000;
+    network->info.webSocket.isOpen = true;
+    network->info.webSocket.isInitialized = true;
+    Game::SetVexo(network);
+    const GameMode mode = Game::Mode();
+    const struct Restore {
+        GameMode mode;
+        ~Restore() {
+            Game::SetVexo(nullptr);
+            Game::SetMode(mode);
+            Game::State().SetGameState(GameState::Loading);
+        }
+    } restore{mode};
+    NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
+    for (const GameMode match : {GameMode::Offline, GameMode::Master}) {
+        SCOPED_TRACE(int(match));
+        Game::SetMode(match);
+        Game::State().SetGameState(GameState::Arena);
+        panel.Enable();
+        Frames(70);  // more than a second, less than a heartbeat's limit
+        EXPECT_EQ(panel.IsVisible(), match == GameMode::Offline);
+        panel.Disable();
+        Frames(2);
+    }
+}
+
 TEST_F(Popups, TheLostConnectionPanelShowsItsMessageOrItsIconAndRetriesOnce) {
     NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
     const auto shown = [&](const char* path) { return panel.Object().Find(path)->ActiveSelf(); };

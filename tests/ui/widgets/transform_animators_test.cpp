@@ -119,5 +119,17 @@ TEST_F(TransformAnimators, ASpinnerTurnsByItsEasedStepAndStandsAsMadeWhenSwitche
     EXPECT_NEAR(angle(fast->GetTransform()), 30, 1e-3f);
 }
 
+// The loading spinner turns about the screen's axis only, by its speed in degrees a second.
+TEST_F(TransformAnimators, ALoadingSpinnerTurnsAtItsSpeedAboutTheScreensAxis) {
+    files.Write("Loading.yaml", "LoadingSpinner: {rotationSpeed: 90}\n");
+    SceneObject* spinner = scene.Instantiate("Loading");
+    ASSERT_NE(spinner, nullptr);
+    Frames(5, Millis(100));
+    const Vec3 turned = spinner->GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(turned.z, 45, 1e-2f);
+    EXPECT_NEAR(turned.x, 0, 1e-3f);
+    EXPECT_NEAR(turned.y, 0, 1e-3f);
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -77,6 +77,17 @@ TEST(LevelProgressAnimator, StopsAtEachLevelsLastPointBeforeMovingOn) {
     EXPECT_FALSE(counter.IsRunning());
 }
 
+// A count of under a second still runs along its curve: half way through its time it is half way.
+TEST(LevelProgressAnimator, AShortCountRunsOverItsTime) {
+    LevelProgressAnimator counter({100}, FunctionType::linear);
+    counter.Run(10u, 50u, 2.0f, 0.5f);
+    counter.Update(2.25f);
+    EXPECT_EQ(counter.TotalProgress, 30u);
+    EXPECT_TRUE(counter.IsRunning());
+    counter.Update(2.5f);
+    EXPECT_EQ(counter.TotalProgress, 50u);
+}
+
 // The bar's share within its level: a level one point wide is empty at its start and full at its end.
 TEST(LevelProgressAnimator, TheShareOfALevelOnePointWideIsEmptyThenFull) {
     struct Case {
