@@ -38,6 +38,11 @@ TEST_F(Prices, ShowsEachTokenOnItsOwnBackgroundWithGroupedDigits) {
     EXPECT_FALSE(panel->Items()[0]->Object().Find("Gems")->ActiveSelf());
     EXPECT_TRUE(panel->Items()[1]->Object().Find("Gems")->ActiveSelf());
     EXPECT_FALSE(panel->Items()[1]->Object().Find("Gold")->ActiveSelf());
+    // Each shows its own token's icon.
+    const auto gold = panel->Items()[0]->PriceImage().GetSprite(), gems = panel->Items()[1]->PriceImage().GetSprite();
+    EXPECT_NE(gold, nullptr);
+    EXPECT_NE(gems, nullptr);
+    EXPECT_NE(gold, gems);
 }
 
 TEST_F(Prices, ANewPriceGivesTheOldItemsBackFirstAndTheyComeBackEmpty) {

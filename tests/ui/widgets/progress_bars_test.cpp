@@ -246,6 +246,10 @@ TEST_F(Bars, ABarWithoutAStartAtZeroIsEmptyOnlyAtZero) {
         bar.SetValue(value);
         EXPECT_FLOAT_EQ(fill(), width) << value;
     }
+    // A hidden bar given a value shows itself.
+    object->SetActive(false);
+    bar.SetValue(0.5f);
+    EXPECT_TRUE(object->ActiveSelf());
 }
 
 TEST_F(Bars, ACountdownPulsesOnceAtEachOfItsLastSecondsAndAtZero) {
