@@ -354,6 +354,33 @@ struct LobbyScreen : Testing::MetaScreens {
     }
 };
 
+// A booster that the kitchen offers shows as offered in its level's start window, and as closed in
+// the lessons' level started after it, whose window is the same one made again.
+TEST_F(LobbyScreen, ALessonsLevelClosesTheBoostersThatThePreviousStartOffered) {
+    std::string events = Testing::MetaEvents;
+    const std::string levels = "LevelsChainOrder: LevelsChainOrderConsequent";
+    events.replace(events.find(levels), levels.size(), levels + " AvailableBoosters { Passive: 1 }");
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    StartLevelController& start = meta.GetStartLevelController();
+    const auto opened = [&](std::uint32_t level) {
+        meta.StartMatch(MatchmakerInfo{.LevelId = level});
+        Frames(30);
+        EXPECT_TRUE(start.IsWindowShown()) << level;
+        const PassiveBoosterSelectionData booster = start.WindowData()->PassiveBoosters.At(1);
+        ui->CloseAllWindows();
+        Frames(30);
+        return booster;
+    };
+    const PassiveBoosterSelectionData offered = opened(102);
+    EXPECT_TRUE(offered.IsAvailableOnKitchen);
+    EXPECT_FALSE(offered.BoosterUnavailableReasonLocalized);
+    const PassiveBoosterSelectionData lesson = opened(101);
+    EXPECT_FALSE(lesson.IsAvailableOnKitchen);
+    EXPECT_EQ(lesson.BoosterUnavailableReasonLocalized,
+              MetaServices::Text(StartLevelController::DisabledInTutorialBoosterLocKey));
+}
+
 // A box's tooltip shows what it holds by the token's own picture, never a blank square.
 TEST_F(LobbyScreen, ARoadBoxsRewardCarriesItsTokensPicture) {
     Start("Events { " + MetaWorld::Run(1, 11, 0, 35) + " }");
