@@ -227,6 +227,24 @@ TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     EXPECT_EQ(again->ActiveHint(), nullptr) << "nothing is shown after the stop";
 }
 
+// A hint tells of its trigger's firing while it watches, and no more once stopped.
+TEST_F(ChefHintsFixture, AStoppedHintTellsOfNoMoreFirings) {
+    const TutorialDefaultHint config = Hint("wrong", 5, Kind::PlayerGiveWrongOrder);
+    DefaultTutorialHint hint(config, *world.manager);
+    int told = 0;
+    const Trackable listener;
+    hint.TriggerEvent.Add(listener, [&](DefaultTutorialHint&) { ++told; });
+    hint.Start();
+    OfferNothing();
+    world.Run(0.1);
+    ASSERT_EQ(told, 1);
+    hint.Stop();
+    world.Run(1);
+    OfferNothing();
+    world.Run(0.1);
+    EXPECT_EQ(told, 1);
+}
+
 // A hint that rests for no time is heard again at once, in the very frame its window ends.
 TEST_F(ChefHintsFixture, AHintWithoutRestIsReadyAgainAtOnce) {
     TutorialDefaultHint restless = Hint("wrong", 5, Kind::PlayerGiveWrongOrder);
