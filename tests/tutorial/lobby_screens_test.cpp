@@ -853,6 +853,27 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     EXPECT_EQ(recorder.reports.steps.size(), 1u);
 }
 
+// A road whose first box is not drawn yet: the first box's hole stands where that box will be, at the
+// top of the screen.
+TEST_F(LobbySteps, TheFirstBoxLessonWithoutADrawnBoxFramesItsPlace) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 1 Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+                 Stages { Activities { ID: 11 KitchenID: 1 Levels { Levels: 101 } } } })");
+    Start("");
+    ASSERT_EQ(ui->GetWindow<LobbyWindow>()->GetFirstRewardPoint(), nullptr);
+    CollectProgressRewardStep step;
+    Run(step, T::CollectProgressReward);
+    Frames(30);
+    ASSERT_TRUE(Panel().IsVisible());
+    const ImageHoleData& hole = Panel().Hole()->Data();
+    EXPECT_EQ(hole.TargetTransform.Get(), nullptr);
+    EXPECT_EQ(hole.Anchor, (Vec2{0.5f, 1}));
+    EXPECT_EQ(hole.Position, (Vec2{380, -440}));
+    EXPECT_EQ(hole.Size, (Vec2{150, 150}));
+    EXPECT_EQ(hole.HoleType, ImageHoleType::Circle);
+    EXPECT_FALSE(hole.IsTransparent);
+}
+
 // A fresh player is greeted by the chef standing at the bottom of the screen, in its middle, above
 // the chefs to choose from.
 TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
