@@ -1,6 +1,7 @@
 // Small scenes drawn off screen and read back. Colours are checked with a tolerance, and
 // only where no edge is near, so that any conforming rasteriser passes.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/particle_renderer.h"
@@ -564,6 +565,69 @@ TEST_F(Pixels, ACameraDrawnApartLeavesTheScreenAsItWasWhileItDrawsAndAfterItClos
     EXPECT_PIXEL(after, 32, 32, Red);
     EXPECT_PIXEL(after, 32, 48, Blue) << "a mesh first drawn after the close";
     EXPECT_LT(graphics.LastFrame().triangles, sphereTriangles);
+}
+
+// A device told how to open, switch and close GL contexts draws a camera marked apart in a context
+// of its own: opened once, current only while that camera draws, and closed in the first frame
+// without such a camera. One that cannot open a context, or is told only part of how, draws such
+// a camera as any other, and stops asking once a context could not be opened.
+TEST_F(Pixels, ACameraDrawnApartGetsAContextOfItsOwnOnlyWhereOneCanBeMade) {
+    GpuDevice& device = Testing::SharedWindow::Get().window->Device();
+    SDL_Window* const window = SDL_GL_GetCurrentWindow();
+    void* const own = SDL_GL_GetCurrentContext();
+    std::vector<std::string> calls;
+    struct Told {
+        bool open = true, opens = true, makeCurrent = true;
+    };
+    const auto tell = [&](Told told) {
+        GpuDevice::Contexts contexts;
+        if (told.open)
+            contexts.open = [&calls, opens = told.opens, window]() -> void* {
+                calls.emplace_back("open");
+                return opens ? SDL_GL_CreateContext(window) : nullptr;
+            };
+        if (told.makeCurrent)
+            contexts.makeCurrent = [&calls, window, own](void* context) {
+                calls.emplace_back(context ? "apart" : "own");
+                SDL_GL_MakeCurrent(window, context ? context : own);
+            };
+        contexts.close = [&calls](void* context) {
+            calls.emplace_back("close");
+            SDL_GL_DeleteContext(context);
+        };
+        device.SetContexts(std::move(contexts));
+    };
+    Camera& apart = AddCamera({100, 0, -5});
+    apart.targetTexture = std::make_shared<RenderTexture>(16, 16);
+    apart.depth = -1;
+    apart.drawnApart = true;
+    AddCamera({0, 0, -5});
+    AddShape("near", Box(1), Unlit({1, 0, 0, 1}));
+    const auto frame = [&](bool withApart) {
+        calls.clear();
+        apart.SetEnabled(withApart);
+        EXPECT_PIXEL(Draw(), 32, 32, Red);
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    tell({});
+    EXPECT_EQ(frame(true), (Calls{"open", "apart", "own"}));
+    EXPECT_EQ(frame(true), (Calls{"apart", "own"}));
+    EXPECT_EQ(frame(false), (Calls{"apart", "own", "close"}));
+    EXPECT_EQ(frame(false), Calls{});
+
+    tell({.makeCurrent = false});
+    EXPECT_EQ(frame(true), Calls{}) << "told only part of how";
+    tell({.opens = false});
+    EXPECT_EQ(frame(true), (Calls{"open", "own"})) << "a context that cannot be opened";
+    EXPECT_EQ(frame(true), Calls{}) << "is not asked for again";
+
+    // As the window tells it, without the record.
+    device.SetContexts({
+        [window] { return static_cast<void*>(SDL_GL_CreateContext(window)); },
+        [window, own](void* context) { SDL_GL_MakeCurrent(window, context ? context : own); },
+        [](void* context) { SDL_GL_DeleteContext(context); },
+    });
 }
 
 // One mesh drawn twice with a sprite between (see-through things go farthest first) draws its
