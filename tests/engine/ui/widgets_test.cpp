@@ -59,6 +59,20 @@ TEST_F(Widgets, AControlLooksAsThePointerComesPressesAndLeaves) {
     EXPECT_EQ(image.Tint(), (Color{1, 1, 1, 1}));
 }
 
+// Every kind of control made unusable shows its disabled look from the moment it is switched on,
+// whatever its fade time.
+TEST_F(Widgets, EveryControlShowsItsLookAtOnceWhenSwitchedOn) {
+    for (const char* kind : {"Button", "Toggle", "Slider", "Scrollbar"}) {
+        const std::string path = std::string("UI/Unusable") + kind;
+        files.Write(path + ".yaml", std::string("RectTransform: {}\nImage: {}\n") + kind +
+                                        ": {interactable: false, colors: {disabledColor: '#FF0000', fadeDuration: 0.5}}\n");
+        SceneObject* made = scene.Instantiate(path, &root);
+        ASSERT_NE(made, nullptr) << kind;
+        EXPECT_EQ(made->GetComponent<UI::Image>()->Tint(), (Color{1, 0, 0, 1})) << kind;
+        EXPECT_EQ(made->GetComponent<Selectable>()->CurrentState(), Selectable::State::Disabled) << kind;
+    }
+}
+
 // A control tints its target graphic, not its own, by its colour times the multiplier; a group
 // above it that forbids use shows it disabled from the next frame; switched off, it gives its
 // graphic the normal look back.
