@@ -42,6 +42,11 @@ TEST(TextLayout, FindsTheBoldRoundedFaceAndEmojiFallback) {
     FontFace* cyrillic = FontLibrary::Shared().FaceFor(U'Ж', face, true);
     ASSERT_NE(cyrillic, nullptr);
     EXPECT_TRUE(cyrillic->HasGlyph(U'Ж')) << cyrillic->File();
+    // A character of an emoji block that the emoji face lacks (an arrow) comes from a face that has it.
+    FontFace* arrow = FontLibrary::Shared().FaceFor(U'\u2B00', face, true);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NE(arrow, burger);
+    EXPECT_TRUE(arrow->HasGlyph(U'\u2B00')) << arrow->File();
 }
 
 // Emoji are the pictographic blocks, the symbols, dingbats and arrows blocks, the flags' letters
