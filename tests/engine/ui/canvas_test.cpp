@@ -327,6 +327,13 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
     EXPECT_FLOAT_EQ(panel.PreferredHeight(), 160);
     EXPECT_TRUE(panel.IsRaycastLocationValid({left + 35, 0})) << "stretched whole: ten pixels are 40 units";
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 45, 0}));
+
+    // Outside any canvas a picture is measured against 100 pixels a unit.
+    SceneObject& loose = scene.CreateObject("Loose", nullptr, true);
+    auto& outside = loose.AddComponent<UI::Image>();
+    outside.SetSprite(sprite);
+    EXPECT_FLOAT_EQ(outside.PreferredWidth(), 200);
+    EXPECT_FLOAT_EQ(outside.PreferredHeight(), 160);
 }
 
 // A canvas whose last graphic goes draws nothing from the next frame, and again what comes back.
