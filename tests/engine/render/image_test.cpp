@@ -78,6 +78,26 @@ TEST(Pictures, SvgDrawsAtItsNaturalSizeWithBorders) {
     EXPECT_NEAR(half.b, 128, 2) << "premultiplied";
 }
 
+// A border is four lengths of nothing or more, fractions too; anything else is refused.
+TEST(Pictures, SvgBordersAreFourLengthsOfNothingOrMore) {
+    const auto inspect = [](const std::string& border) {
+        return InspectSvg(Bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\" data-border=\"" +
+                                border + "\"/>"));
+    };
+    for (const auto& [border, read] :
+         {std::pair{"0 0 0 0", Vec4(0)}, std::pair{"0.5 0.25 0.75 0.5", Vec4(0.5f, 0.25f, 0.75f, 0.5f)}}) {
+        const SvgCheck check = inspect(border);
+        ASSERT_TRUE(check.info) << border << ": " << check.error;
+        EXPECT_EQ(check.info->border, read) << border;
+    }
+    for (const char* border : {"-1 0 0 0", "0 -1 0 0", "0 0 -1 0", "0 0 0 -1", "1 2 3", "a b c d"}) {
+        const SvgCheck check = inspect(border);
+        EXPECT_FALSE(check.info) << border;
+        EXPECT_EQ(check.error, "data-border must be four lengths: left bottom right top") << border;
+        EXPECT_EQ(check.line, 1) << border;
+    }
+}
+
 // Sizes in points are four thirds of a pixel; pixels and plain numbers are themselves, down to a
 // single pixel; a size in another unit, or none, is the viewBox's, spaced or with commas.
 TEST(Pictures, SvgSizesReadInPixelsOrPoints) {
