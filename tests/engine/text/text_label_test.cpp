@@ -63,6 +63,17 @@ TEST_F(Labels, ALabelHearsTheAtlasOnlyWhileItIsEnabled) {
     EXPECT_EQ(reshaped.Count(), before);
 }
 
+// A new text is drawn at once, by a label drawn before; a text set again as it is changes nothing.
+TEST_F(Labels, ANewTextIsDrawnAtOnce) {
+    Text& label = Label("Bob");
+    EXPECT_EQ(Quads(label), 3u);
+    label.SetText("Bobby");
+    EXPECT_EQ(Quads(label), 5u);
+    EXPECT_EQ(label.GetText(), "Bobby");
+    label.SetText("Bo");
+    EXPECT_EQ(Quads(label), 2u);
+}
+
 TEST_F(Labels, MaxVisibleCharactersDrawsOnlyTheFirstOnes) {
     Text& label = Label("Hot soup");
     EXPECT_EQ(label.CharacterCount(), 7);
@@ -206,6 +217,13 @@ TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     EXPECT_LT(small, 60);
     label.Object().GetRectTransform()->SetSizeDelta({1000, 200});
     EXPECT_GT(label.FontSizeInEffect(), small);
+    // Never above the largest size, nor below the smallest.
+    label.Object().GetRectTransform()->SetSizeDelta({4000, 400});
+    EXPECT_FLOAT_EQ(label.FontSizeInEffect(), 60);
+    label.minSize = 20;
+    label.SetSettingsDirty();
+    label.Object().GetRectTransform()->SetSizeDelta({40, 10});
+    EXPECT_FLOAT_EQ(label.FontSizeInEffect(), 20);
 }
 
 TEST_F(Labels, AShrunkLabelMeasuresWhatItDraws) {
