@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -164,9 +165,18 @@ TEST_F(Labels, AnInlinePictureKeepsItsShapeAndAnEmptyOneDrawsNothing) {
         });
         Text& label = Label("<sprite=0>");
         const std::vector<CanvasVertex> vertices = label.Mesh().vertices;
+        // The text after it stands where it can be drawn, on the same line.
+        Text& followed = Label("<sprite=0>b");
+        const std::vector<CanvasVertex> after = followed.Mesh().vertices;
+        const Vec2 size = followed.TextSize();
         Text::SetSpriteLookup(before);
+        EXPECT_TRUE(std::isfinite(size.x)) << c.width << " x " << c.height;
+        EXPECT_LT(size.y, followed.fontSize * 1.5f) << c.width << " x " << c.height;
+        for (const CanvasVertex& v : after)
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.width << " x " << c.height;
         if (c.ratio == 0) {
             EXPECT_TRUE(vertices.empty()) << c.width << " x " << c.height;
+            EXPECT_EQ(after.size(), 4u) << c.width << " x " << c.height;
             continue;
         }
         ASSERT_EQ(vertices.size(), 4u) << c.width << " x " << c.height;
