@@ -222,7 +222,11 @@ TEST(RichText, CodePointsAreWrittenInTheFewestUtf8Bytes) {
                                                       {0x800, "\xE0\xA0\x80"},
                                                       {0xFFFF, "\xEF\xBF\xBF"},
                                                       {0x10000, "\xF0\x90\x80\x80"},
-                                                      {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+                                                      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+                                                      // and between the edges, where every bit shows
+                                                      {0xE9, "\xC3\xA9"},
+                                                      {0x20AC, "\xE2\x82\xAC"},
+                                                      {0x1F354, "\xF0\x9F\x8D\x94"}};
     for (const auto& [c, bytes] : cases) {
         std::string out;
         AppendUtf8(out, c);
