@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,6 +287,44 @@ TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
     fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     Frames(1);
     EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
+}
+
+// A template names every alignment, corner, axis, constraint and fit by its own name.
+TEST_F(Layouts, TemplatesNameEveryAlignmentCornerAxisConstraintAndFit) {
+    const char* anchors[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                             "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+    const char* corners[] = {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
+    const char* constraints[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
+    const char* fits[] = {"Unconstrained", "MinSize", "PreferredSize"};
+    int made = 0;
+    const auto make = [&](const std::string& components) -> SceneObject& {
+        const std::string path = "UI/Named" + std::to_string(made++);
+        files.Write(path + ".yaml", "RectTransform: {}\n" + components);
+        SceneObject* object = scene.Instantiate(path, &root);
+        if (!object) throw std::runtime_error(components);
+        return *object;
+    };
+    for (int i = 0; i < 9; ++i) {
+        SceneObject& row = make(std::string("HorizontalLayoutGroup: {childAlignment: ") + anchors[i] +
+                                "}\nText: {alignment: " + anchors[i] + "}\n");
+        EXPECT_EQ(int(row.GetComponent<HorizontalLayoutGroup>()->childAlignment), i) << anchors[i];
+        EXPECT_EQ(int(row.GetComponent<Text>()->alignment), i) << anchors[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        const auto& grid = *make(std::string("GridLayoutGroup: {startCorner: ") + corners[i] + ", startAxis: " +
+                                 (i % 2 ? "Vertical" : "Horizontal") + ", constraint: " + constraints[i % 3] + "}\n")
+                                .GetComponent<GridLayoutGroup>();
+        EXPECT_EQ(int(grid.startCorner), i) << corners[i];
+        EXPECT_EQ(int(grid.startAxis), i % 2) << corners[i];
+        EXPECT_EQ(int(grid.constraint), i % 3) << constraints[i % 3];
+    }
+    for (int i = 0; i < 3; ++i) {
+        const auto& fitter = *make(std::string("ContentSizeFitter: {horizontalFit: ") + fits[i] +
+                                   ", verticalFit: " + fits[(i + 1) % 3] + "}\n")
+                                  .GetComponent<ContentSizeFitter>();
+        EXPECT_EQ(int(fitter.horizontalFit), i) << fits[i];
+        EXPECT_EQ(int(fitter.verticalFit), (i + 1) % 3) << fits[(i + 1) % 3];
+    }
 }
 
 TEST_F(Layouts, TemplatesSetEveryLayoutGroupAndPictureFieldByName) {
