@@ -45,6 +45,14 @@ TEST_F(Layouts, HorizontalGroupPlacesChildrenWithPaddingSpacingAndAlignment) {
     EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().x - 50, -250 + 10);
     EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 75, -250 + 10 + 100 + 20);
     EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().y + 20, 50 - 5);
+    // A child that says nothing of its size is given none.
+    SceneObject& plain = Rect("Plain", {0, 0}, {10, 10}, &row);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_EQ(LayoutUtility::GetPreferredSize(*plain.GetRectTransform(), 0), 0);
+    EXPECT_EQ(LayoutUtility::GetPreferredSize(*plain.GetRectTransform(), 1), 0);
+    EXPECT_EQ(plain.GetRectTransform()->Size(), Vec2(0, 0));
+    plain.DestroyNow();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
 
     // Centred: the children together sit in the middle.
     group.childAlignment = TextAnchor::MiddleCenter;
@@ -325,6 +333,31 @@ TEST_F(Layouts, TemplatesNameEveryAlignmentCornerAxisConstraintAndFit) {
         EXPECT_EQ(int(fitter.horizontalFit), i) << fits[i];
         EXPECT_EQ(int(fitter.verticalFit), (i + 1) % 3) << fits[(i + 1) % 3];
     }
+}
+
+// A column from a template takes every field of its group, each away from its default, and one
+// told to reverse its arrangement stacks its children last first.
+TEST_F(Layouts, AColumnFromATemplateTakesEveryFieldAndCanStackLastFirst) {
+    files.Write(
+        "UI/Column.yaml",
+        "RectTransform: {sizeDelta: [200, 600]}\n"
+        "VerticalLayoutGroup: {padding: {left: 1, right: 2, top: 3, bottom: 4}, childAlignment: LowerRight,\n"
+        "  spacing: 5, childForceExpandWidth: false, childForceExpandHeight: false, childControlWidth: false,\n"
+        "  childControlHeight: false, childScaleWidth: true, childScaleHeight: true, reverseArrangement: true}\n"
+        "A: {RectTransform: {sizeDelta: [50, 100]}}\nB: {RectTransform: {sizeDelta: [50, 100]}}\n");
+    SceneObject* column = scene.Instantiate("UI/Column", &root);
+    ASSERT_NE(column, nullptr);
+    const auto& group = *column->GetComponent<VerticalLayoutGroup>();
+    EXPECT_EQ((std::vector<float>{group.padding.left, group.padding.right, group.padding.top, group.padding.bottom}),
+              (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(group.childAlignment, TextAnchor::LowerRight);
+    EXPECT_FLOAT_EQ(group.spacing, 5);
+    EXPECT_FALSE(group.childForceExpandWidth || group.childForceExpandHeight || group.childControlWidth ||
+                 group.childControlHeight);
+    EXPECT_TRUE(group.childScaleWidth && group.childScaleHeight && group.reverseArrangement);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*column->GetRectTransform());
+    EXPECT_NEAR(TopLeft(*column->Find("B")).y - TopLeft(*column->Find("A")).y, (100 + 5) * 0.5f, 1e-3f)
+        << "the last child on top, a spacing above the first";
 }
 
 TEST_F(Layouts, TemplatesSetEveryLayoutGroupAndPictureFieldByName) {
