@@ -142,6 +142,10 @@ layers:
     EXPECT_TRUE(Testing::LogContains("SetBool: the graph has no such parameter"));
     EXPECT_FALSE(a.GetBool("Alarm"));
     EXPECT_FALSE(a.GetBool("Alert"));
+    // Read, a parameter that the graph lacks is nothing of every kind.
+    EXPECT_EQ(a.GetInteger("Alert"), 0);
+    EXPECT_EQ(a.GetFloat("Alert"), 0);
+    EXPECT_TRUE(Testing::LogContains("GetInteger: the graph has no such parameter"));
     Tick(1);
     EXPECT_EQ(Current(a), "Idle");
 }

@@ -260,6 +260,33 @@ TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
     }
 }
 
+// A grid of one row centres that row in its height, whichever axis it fills along; cells of no
+// width all fit in one row.
+TEST_F(Layouts, AGridCentresASingleRowAndFitsCellsOfNoWidthInOne) {
+    SceneObject& grid = Rect("Grid", {0, 0}, {330, 400});
+    auto& cells = grid.AddComponent<GridLayoutGroup>();
+    cells.cellSize = {100, 50};
+    cells.spacing = {10, 10};
+    cells.childAlignment = TextAnchor::MiddleCenter;
+    cells.constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    cells.constraintCount = 1;
+    std::vector<SceneObject*> items;
+    for (int i = 0; i < 3; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
+    const float middle = TopLeft(grid).y - 400 * 0.5f * 0.5f;
+    for (const auto axis : {GridLayoutGroup::Axis::Horizontal, GridLayoutGroup::Axis::Vertical}) {
+        cells.startAxis = axis;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+        for (SceneObject* item : items)
+            EXPECT_NEAR(TopLeft(*item).y - 50 * 0.5f * 0.5f, middle, 1e-3f) << int(axis) << " " << item->Name();
+    }
+    cells.constraint = GridLayoutGroup::Constraint::Flexible;
+    cells.startAxis = GridLayoutGroup::Axis::Horizontal;
+    cells.cellSize = {0, 50};
+    cells.spacing = {0, 10};
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+    for (SceneObject* item : items) EXPECT_NEAR(TopLeft(*item).y, TopLeft(*items[0]).y, 1e-3f) << item->Name();
+}
+
 // A grid whose height its fitter sets places its cells in that height, in the same rebuild: the
 // cells centred on it sit where the new height puts them, not the old.
 TEST_F(Layouts, AGridPlacesItsCellsInTheHeightItsFitterGivesIt) {
