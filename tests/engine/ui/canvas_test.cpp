@@ -557,6 +557,12 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     EXPECT_EQ(clicks.clicks, 1);
     Tap({-270, 0});
     EXPECT_EQ(clicks.clicks, 1);
+    // One that shows half a row of pixels, less than a canvas unit, still has the canvas fill it.
+    camera.viewport = {0, 0, 1, 0.5f / 960};
+    Frames(1);
+    EXPECT_NEAR(root.GetRectTransform()->LocalScale().y, 16 / (0.5f / canvas.ScaleFactor()), 1e-2f);
+    camera.viewport = {0, 0, 1, 1};
+    Frames(1);
     // A camera that shows no rows, or no columns, gives the canvas no new size.
     const Vec2 size = root.GetRectTransform()->SizeDelta();
     for (const Vec4 viewport : {Vec4{0, 0, 1, 0}, Vec4{0, 0, 0, 1}}) {
