@@ -128,6 +128,18 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     EXPECT_EQ(backClicks.clicks, 1);
     Tap({400, 0});  // outside both
     EXPECT_EQ(backClicks.clicks + frontClicks.clicks, 2);
+    // Both are hit under the front one, the front first, each where the ray meets it, facing
+    // the viewer.
+    std::vector<RaycastHit> hits;
+    CanvasSystem::Of(scene).Raycast(Screen({100, 0}), hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].object.Get(), &front);
+    EXPECT_EQ(hits[1].object.Get(), &back);
+    EXPECT_GT(hits[0].depth, hits[1].depth);
+    for (const RaycastHit& hit : hits) {
+        EXPECT_NEAR(glm::distance(hit.worldNormal, Vec3(0, 0, -1)), 0, 1e-5f) << hit.object->Name();
+        EXPECT_NEAR(hit.worldPosition.x, front.GetTransform().Position().x, 1e-3f) << hit.object->Name();
+    }
 
     auto& group = front.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
