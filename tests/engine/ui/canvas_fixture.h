@@ -1,6 +1,9 @@
 #pragma once
 // A 1080 x 1920 canvas over a 540 x 960 screen (scale 0.5), with an event system.
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/engine_fixture.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas.h"
@@ -27,6 +30,14 @@ struct CanvasFixture : SceneFixture {
         r.SetSizeDelta(size);
         r.SetAnchoredPosition(at);
         return o;
+    }
+
+    // The object a template of this text makes on the canvas; it throws when nothing is made.
+    SceneObject& FromTemplate(const std::string& path, const std::string& text) {
+        files.Write(path + ".yaml", text);
+        SceneObject* made = scene.Instantiate(path, &root);
+        if (!made) throw std::runtime_error("the template " + path + " made nothing");
+        return *made;
     }
 
     // Canvas units from the centre to screen pixels.

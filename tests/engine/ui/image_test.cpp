@@ -128,10 +128,9 @@ TEST(SpriteMeshes, SlicesKeepBordersAndShrinkThemWhenTheRectIsSmall) {
     }
 
     // Borders wider or taller than the rect shrink on that axis alone, keeping their shares.
-    for (const auto& [border, size, adjusted] :
-         {std::tuple{Vec4(30, 10, 10, 10), Vec2(20, 100), Vec4(15, 10, 5, 10)},
-          std::tuple{Vec4(10, 30, 10, 30), Vec2(20, 100), Vec4(10, 30, 10, 30)},
-          std::tuple{Vec4(10, 80, 10, 40), Vec2(100, 60), Vec4(10, 40, 10, 20)}})
+    for (const auto& [border, size, adjusted] : {std::tuple{Vec4(30, 10, 10, 10), Vec2(20, 100), Vec4(15, 10, 5, 10)},
+                                                 std::tuple{Vec4(10, 30, 10, 30), Vec2(20, 100), Vec4(10, 30, 10, 30)},
+                                                 std::tuple{Vec4(10, 80, 10, 40), Vec2(100, 60), Vec4(10, 40, 10, 20)}})
         EXPECT_EQ(SpriteMesh::AdjustedBorders(border, size), adjusted) << border.y << " " << size.y;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -333,11 +332,7 @@ TEST_F(Layouts, TemplatesNameEveryAlignmentCornerAxisConstraintAndFit) {
     const char* fits[] = {"Unconstrained", "MinSize", "PreferredSize"};
     int made = 0;
     const auto make = [&](const std::string& components) -> SceneObject& {
-        const std::string path = "UI/Named" + std::to_string(made++);
-        files.Write(path + ".yaml", "RectTransform: {}\n" + components);
-        SceneObject* object = scene.Instantiate(path, &root);
-        if (!object) throw std::runtime_error(components);
-        return *object;
+        return FromTemplate("UI/Named" + std::to_string(made++), "RectTransform: {}\n" + components);
     };
     for (int i = 0; i < 9; ++i) {
         SceneObject& row = make(std::string("HorizontalLayoutGroup: {childAlignment: ") + anchors[i] +
@@ -365,15 +360,13 @@ TEST_F(Layouts, TemplatesNameEveryAlignmentCornerAxisConstraintAndFit) {
 // A column from a template takes every field of its group, each away from its default, and one
 // told to reverse its arrangement stacks its children last first.
 TEST_F(Layouts, AColumnFromATemplateTakesEveryFieldAndCanStackLastFirst) {
-    files.Write(
-        "UI/Column.yaml",
+    SceneObject* column = &FromTemplate(
+        "UI/Column",
         "RectTransform: {sizeDelta: [200, 600]}\n"
         "VerticalLayoutGroup: {padding: {left: 1, right: 2, top: 3, bottom: 4}, childAlignment: LowerRight,\n"
         "  spacing: 5, childForceExpandWidth: false, childForceExpandHeight: false, childControlWidth: false,\n"
         "  childControlHeight: false, childScaleWidth: true, childScaleHeight: true, reverseArrangement: true}\n"
         "A: {RectTransform: {sizeDelta: [50, 100]}}\nB: {RectTransform: {sizeDelta: [50, 100]}}\n");
-    SceneObject* column = scene.Instantiate("UI/Column", &root);
-    ASSERT_NE(column, nullptr);
     const auto& group = *column->GetComponent<VerticalLayoutGroup>();
     EXPECT_EQ((std::vector<float>{group.padding.left, group.padding.right, group.padding.top, group.padding.bottom}),
               (std::vector<float>{1, 2, 3, 4}));

@@ -63,13 +63,12 @@ TEST_F(Widgets, AControlLooksAsThePointerComesPressesAndLeaves) {
 // whatever its fade time.
 TEST_F(Widgets, EveryControlShowsItsLookAtOnceWhenSwitchedOn) {
     for (const char* kind : {"Button", "Toggle", "Slider", "Scrollbar"}) {
-        const std::string path = std::string("UI/Unusable") + kind;
-        files.Write(path + ".yaml", std::string("RectTransform: {}\nImage: {}\n") + kind +
-                                        ": {interactable: false, colors: {disabledColor: '#FF0000', fadeDuration: 0.5}}\n");
-        SceneObject* made = scene.Instantiate(path, &root);
-        ASSERT_NE(made, nullptr) << kind;
-        EXPECT_EQ(made->GetComponent<UI::Image>()->Tint(), (Color{1, 0, 0, 1})) << kind;
-        EXPECT_EQ(made->GetComponent<Selectable>()->CurrentState(), Selectable::State::Disabled) << kind;
+        SceneObject& made =
+            FromTemplate(std::string("UI/Unusable") + kind,
+                         std::string("RectTransform: {}\nImage: {}\n") + kind +
+                             ": {interactable: false, colors: {disabledColor: '#FF0000', fadeDuration: 0.5}}\n");
+        EXPECT_EQ(made.GetComponent<UI::Image>()->Tint(), (Color{1, 0, 0, 1})) << kind;
+        EXPECT_EQ(made.GetComponent<Selectable>()->CurrentState(), Selectable::State::Disabled) << kind;
     }
 }
 
