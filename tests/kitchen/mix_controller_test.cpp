@@ -119,6 +119,17 @@ TEST(MixController, AProductTypeOutOfRangeHasNoEntryButItsEntryPointsCount) {
     EXPECT_EQ(noEntry.Count(), 1);
     ExpectLogError noBread("Don't find product entry by Bread");
     EXPECT_EQ(fixture.Router(SvConfigCommon::Bread), nullptr);
+
+    // Set up again with other entries, the controller forgets the products it knew before.
+    MixFixture again("MixGraphs {" + BurgerGraph() + "}", BurgerEntries);
+    ASSERT_NE(again.Router(SvConfigCommon::Bread), nullptr);
+    again.controller.Init(FromText<SvConfigGame::ConfigMixGraphs>("MixGraphs {" + BurgerGraph() + "}"),
+                          FromText<SvConfigGame::ConfigProductsGraphEntry>(
+                              "Products { ProductTypeID: 3 Containers { GraphID: 1 GraphEntryPointIDs: [13] } }"),
+                          nullptr, nullptr);
+    EXPECT_EQ(again.Router(SvConfigCommon::Bread), nullptr);
+    EXPECT_EQ(noBread.Count(), 2);
+    EXPECT_NE(again.Router(SvConfigCommon::Meat), nullptr);
 }
 
 TEST(MixController, TheNthPieceOfAProductNamesItsNthVertex) {

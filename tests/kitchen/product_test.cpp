@@ -121,6 +121,8 @@ TEST(Product, TellsItsKindsValuesAndText) {
     auto* stack = dynamic_cast<IceCreamDirtyBowlProduct*>(made.get());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->ToString(), "prod: , uid: " + std::to_string(stack->Uid()));
+    EXPECT_FALSE(meat.TryMixProduct(*stack)) << "nothing mixes with a product outside every graph";
+    EXPECT_FALSE(stack->TryMixProduct(meat));
     Trackable view;
     std::vector<std::uint32_t> counts;
     stack->ProductCountEvent.Add(view, [&counts](std::uint32_t n) { counts.push_back(n); });

@@ -143,6 +143,12 @@ TEST(CustomerVisit, ServingTheLastDishPaysAndSmilesByThePreviousUpdatesZone) {
         EXPECT_EQ(customer.State, SvMessages::CustomerStateSeatExitMoving);
         EXPECT_EQ(customer.Seat(), nullptr);
         EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
+        // On its way out, served, it keeps its smile and is nobody's lost customer.
+        l.Frame(10);
+        EXPECT_EQ(customer.Smile, c.smile) << c.servedAt;
+        for (const std::uint32_t cook : {0u, 1u}) {
+            EXPECT_EQ(l.level->stats->GetWalletValue(cook, CharacterWalletField::CustomersLeft), 0u) << c.servedAt;
+        }
     }
 }
 
