@@ -494,6 +494,22 @@ TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAS
     EXPECT_EQ(finished, 0);
 }
 
+// The salad lesson's hands hold the kitchen still once their line is read, and each lets it go when
+// its step is done: the salad taken, then the lettuce put on the board.
+TEST(SaladLesson, EachHandLetsTheKitchenGoWhenItsStepIsDone) {
+    Testing::LessonWorld world{3, 10304};
+    world.manager->AutoLockDevices(true, {});
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel4MixSalad, {}));
+    world.Run(8);
+    ASSERT_TRUE(world.level->IsPaused()) << "the hand on the salad box waits";
+    ASSERT_TRUE(world.Use(D::SaladBox));
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand and its pause went with the salad";
+    world.Run(8);
+    ASSERT_TRUE(world.level->IsPaused()) << "the hand on the board waits";
+    ASSERT_TRUE(world.Use(D::SlicingTable));
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand and its pause went with the lettuce";
+}
+
 // The salad lesson followed as its hints say: a lettuce chopped on the board, then a burger made and
 // the chopped salad added to it at the board.
 TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
