@@ -200,6 +200,18 @@ TEST_F(LogTest, AnAddedAppenderHearsEntriesWhileTheManagerRuns) {
     EXPECT_EQ(added->records[0].message, "heard");
 }
 
+// A console appender writes each line at or above its level to the standard error.
+TEST_F(LogTest, AConsoleAppenderWritesToTheStandardError) {
+    Log::Configure(R"(<log level="INFO"><appender type="console" level="WARN"/></log>)");
+    ::testing::internal::CaptureStderr();
+    Logger("Game").Warn("to the console");
+    Logger("Game").Info("below its level");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("WARN [" + recorder->records.front().thread + "] Game - to the console"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("below its level"), std::string::npos);
+}
+
 // A configuration replaces the one before it: its file and levels go.
 TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
     Log::SetProperty("PersistentDataPath", dir.string());

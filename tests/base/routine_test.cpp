@@ -351,6 +351,11 @@ TEST_F(LoopFixture, DeferredDestructionHappensAtFrameEnd) {
     EXPECT_FALSE(dead);
     loop.EndFrame();
     EXPECT_TRUE(dead);
+    // Every frame ends so.
+    bool next = false;
+    loop.DestroyLater(std::make_unique<Flag>(&next));
+    Frames(1);
+    EXPECT_TRUE(next);
 }
 
 // A loop that ends before its frame's end still frees what was doomed, and what that frees dooms

@@ -1241,6 +1241,22 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
     }
 }
 
+// A segment waiting for its resend brings the next update forward to the resend's own millisecond:
+// one millisecond before it the session asks to be updated then, and from then on at once.
+TEST(Kcp, ASegmentDueForResendIsTheNextUpdatesTime) {
+    Endpoint a;
+    a.kcp.NoDelay(-1, 5000, -1, -1);
+    ASSERT_EQ(a.kcp.Send(Text("lost")), 0);
+    a.kcp.Update(1000);
+    ASSERT_EQ(Pushes(a.sent).size(), 1u);
+    const std::uint32_t resendAt = a.kcp.Check(1000);
+    ASSERT_GT(resendAt, 1002u);
+    ASSERT_LT(resendAt, 6000u) << "before the next flush";
+    EXPECT_EQ(a.kcp.Check(resendAt - 2), resendAt);
+    EXPECT_EQ(a.kcp.Check(resendAt - 1), resendAt);
+    EXPECT_EQ(a.kcp.Check(resendAt), resendAt);
+}
+
 // A round trip longer than a minute holds the time-out at a minute: the next lost segment waits
 // that minute and its eighth.
 TEST(Kcp, ARoundTripBeyondAMinuteHoldsTheTimeOutAtAMinute) {

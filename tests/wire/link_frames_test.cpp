@@ -35,6 +35,24 @@ TEST(LinkFrames, PrivateValuesAreThirtyOneRandomBits) {
     EXPECT_GT(seen.size(), 60u);
 }
 
+// The agreement is plain arithmetic modulo the configured prime, down to the smallest moduli:
+// modulo 1 every value is 0, modulo 2 an odd base to any power is 1, and both sides agree.
+TEST(LinkFrames, TheAgreementIsArithmeticModuloThePrime) {
+    struct Case {
+        std::uint32_t prime, base, first, second, publicFirst, secret;
+    };
+    for (const Case& c : {Case{1, 3, 0, 5, 0, 0}, Case{1, 3, 4, 5, 0, 0}, Case{2, 3, 4, 5, 1, 1},
+                          Case{2, 4, 1, 1, 0, 0}, Case{23, 5, 6, 15, 8, 2}}) {
+        KeyExchangeSettings keys;
+        keys.prime = c.prime;
+        keys.base = c.base;
+        const DiffieHellman first{keys, c.first}, second{keys, c.second};
+        EXPECT_EQ(first.PublicValue(), c.publicFirst) << c.prime << " " << c.base << " " << c.first;
+        EXPECT_EQ(first.Secret(second.PublicValue()), c.secret) << c.prime;
+        EXPECT_EQ(second.Secret(first.PublicValue()), c.secret) << c.prime;
+    }
+}
+
 TEST(LinkFrames, KeyExchangeGivesTheKnownKeysAndFrames) {
     Exchange x;
     seed_info clientSeeds;
