@@ -191,6 +191,9 @@ TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartnerAndTheColaGoesT
     auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
     ASSERT_NE(step, nullptr);
     EXPECT_TRUE(FramesUntil([&] { return step->HandDevice() == centre; }, 400));
+    // And the arena's hand taps there, over the table's view.
+    ArenaPanel& arena = *ui->GetWindow<ArenaWindow>()->Panel();
+    EXPECT_TRUE(FramesUntil([&] { return arena.HandTap() && arena.HandTap()->IsShown(); }, 400));
 }
 
 // The script's load-room action starts the lesson's level of its activity, as a special level;
