@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "meta/matchmaking/matchmaker.h"
 #include "meta/metagame.h"
+#include "net/app_single_point.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "profile/local_profile.h"
@@ -229,6 +230,20 @@ TEST_F(BackEndStep, AnUpdateDemandShowsTheUpdatePanelInTheLobby) {
     Allow("failed to make request");
     ASSERT_TRUE(LaunchToEntry());
     EXPECT_TRUE(Game::uiManager->GetPanel<NewUpdatePanel>()->IsShown());
+}
+
+// An update demanded during a match waits: the panel comes once the game is back in the lobby.
+TEST_F(BackEndStep, AnUpdateDemandedDuringAMatchShowsThePanelBackInTheLobby) {
+    ASSERT_TRUE(LaunchToEntry());
+    NewUpdatePanel& panel = *Game::uiManager->GetPanel<NewUpdatePanel>();
+    ASSERT_FALSE(panel.IsShown());
+    Game::State().SetGameState(GameState::Arena);
+    AppSinglePoint::Instance()->InvokeNeedUpdateEvent();
+    EXPECT_FALSE(panel.IsShown()) << "not over the match";
+    Game::State().SetGameState(GameState::ArenaFinish);
+    EXPECT_FALSE(panel.IsShown());
+    Game::State().SetGameState(GameState::Lobby);
+    EXPECT_TRUE(panel.IsShown());
 }
 
 TEST_F(BackEndStep, AMetadataCallRefusedOnAllThreeSendsStartsTheBalanceOverOnceAndEntersOnce) {
