@@ -173,6 +173,27 @@ protected:
     std::unique_ptr<RoomLevel> kitchen;
 };
 
+// Each player's ingredients are priced by the grades of that player's own kitchen.
+TEST(MatchRoomDescription, EachCooksIngredientsCostWhatItsOwnKitchensGradesSay) {
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
+    MatchSide ann, bob;
+    ann.userId = "ann";
+    bob.userId = "bob";
+    ann.skinId = bob.skinId = 1;
+    ann.upgrades.productQuality[std::uint32_t(SvConfigCommon::Meat)] = 2;
+    const auto room = DescribeMatchRoom(balance.Configs(), DuelActivity, DuelLevel, ann, &bob);
+    ASSERT_TRUE(room);
+    ASSERT_EQ(room->players_size(), 2);
+    const auto costOf = [&](int player, SvConfigCommon::ProductTypeID type) {
+        for (const auto& product : room->players(player).products())
+            if (product.typeid_() == type) return product.cost();
+        return 0u;
+    };
+    EXPECT_EQ(costOf(0, SvConfigCommon::Meat), 9u) << "the second quality grade's cost";
+    EXPECT_EQ(costOf(0, SvConfigCommon::Bread), 3u) << "the base cost";
+    EXPECT_EQ(costOf(1, SvConfigCommon::Meat), 5u) << "the other player's kitchen is not upgraded";
+}
+
 TEST_F(RoomLevelTest, TheCooksSwapPlacesWhenTheGoalReachesEachTeleportInTurn) {
     const Coord first = CellOf(1), second = CellOf(2);
     Earn(1, 30);
