@@ -658,6 +658,7 @@ TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     }
     ASSERT_EQ(ann.errors.size(), 1u);
     EXPECT_EQ(ann.errors[0].code(), events::ArenaError::WaitingClientsFailed);
+    EXPECT_EQ(ann.errors[0].message(), "the players did not get ready");
     EXPECT_EQ(ann.Count(Case::kGameStart), 0);
     EXPECT_EQ(server->RoomCount(), 0u);
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
@@ -667,6 +668,7 @@ TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     ASSERT_TRUE(again.loggedIn);
     ASSERT_EQ(again.errors.size(), 1u);
     EXPECT_EQ(again.errors[0].code(), events::ArenaError::JoinArenaFailed);
+    EXPECT_EQ(again.errors[0].message(), "the match is not running");
     EXPECT_EQ(again.Count(Case::kLoadRoom), 0);
 }
 
