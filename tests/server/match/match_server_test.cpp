@@ -387,6 +387,14 @@ TEST_F(TwoPlayerMatchTest, APingIsAnsweredAndOnlySoundReactionsGoOn) {
     EXPECT_EQ(bob.Last(Case::kPong)->type(), SvMessages::GameMessageTypePong);
     EXPECT_EQ(bob.Last(Case::kPong)->pong().ticks(), 1234567);
     EXPECT_EQ(ann.Count(Case::kPong), 0);
+    // The same ping in an envelope of another kind is no game message: dropped, and told of.
+    events::Event other;
+    other.set_type(events::ETArenaError);
+    other.set_payload(ping.SerializeAsString());
+    bob.SendEnvelope(other.SerializeAsString());
+    Settle();
+    EXPECT_EQ(bob.Count(Case::kPong), 1);
+    EXPECT_TRUE(Testing::LogContains("match message that does not parse; dropped"));
 
     const struct {
         std::uint32_t character;
