@@ -148,6 +148,10 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     auto take = k.Make<TakeOrderForCustomerTask>(100, plan);
     auto fetch = k.Make<TakeOrderForCustomerOutsideAreaTask>(100, plan);
     EXPECT_FALSE(take->CanExecute());
+    // Not while no shared table could take it over.
+    for (Coord shared : {Coord{3, 3}, Coord{3, 6}}) k.bot->model->DisableInteractions(&k.DeviceAt(shared), true);
+    EXPECT_FALSE(fetch->CanExecute());
+    for (Coord shared : {Coord{3, 3}, Coord{3, 6}}) k.bot->model->DisableInteractions(&k.DeviceAt(shared), false);
     ASSERT_TRUE(fetch->CanExecute());
     ASSERT_TRUE(k.RunTask(*fetch));
     BaseProduct* juice = k.BotCook().Product();
