@@ -31,7 +31,15 @@ TEST(ActiveBoosters, FiringSpendsAUseAndEveryBoosterOfTheCookWaitsForThePowerToR
     EXPECT_EQ(l.boosters->GetActiveBoostersState(1), Ready);  // no boosters, but a power
     l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
 
+    // The HUD redraws the cook's boosters as the booster's action and the refill start, and as
+    // each ends.
+    std::vector<std::int64_t> redrawn;
+    l.presenter.boosters = [&](std::uint32_t cook, std::int64_t time) {
+        if (cook == 0) redrawn.push_back(time);
+    };
+    const std::int64_t firedAt = l.level->Time();
     l.boosters->ActivateBooster(Money, 0);
+    EXPECT_EQ(redrawn, (std::vector<std::int64_t>{firedAt, firedAt}));
     EXPECT_EQ(l.Booster(Money).RemainingUsageCount, 1u);
     EXPECT_TRUE(l.Booster(Money).IsActive);
     EXPECT_EQ(l.Booster(Money).State, ActiveBooster::VisualState::Cooldown);
@@ -43,10 +51,13 @@ TEST(ActiveBoosters, FiringSpendsAUseAndEveryBoosterOfTheCookWaitsForThePowerToR
     EXPECT_EQ(l.boosters->GetReleaseTimer(0).endTime - l.level->Time(), 10'000);
 
     l.RunTo(10'000);
+    EXPECT_EQ(redrawn.size(), 3u);
     EXPECT_FALSE(l.Booster(Money).IsActive);
     EXPECT_EQ(l.boosters->GetCurrentReleasingBooster(0), nullptr);
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Filling);
     l.RunTo(25'000);
+    EXPECT_EQ(redrawn.size(), 4u);
+    l.presenter.boosters = nullptr;
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Ready);
     EXPECT_EQ(l.Booster(FastCooking).State, ActiveBooster::VisualState::Ready);
 
@@ -175,8 +186,15 @@ TEST(ActiveBoosters, TheServersStatusSetsPowerUsesTimersAndTheReleasingBooster) 
     info.set_powerstate(Filling);
     info.clear_cooldowntimer();
     info.mutable_activated()->set_id(FastCooking);
+    // With the end of its action as the server times it.
+    auto& release = *info.mutable_activated()->mutable_timer();
+    release.set_type(SvMessages::TimerTypeBoosterRelease);
+    release.set_entityid(0);
+    release.set_starttime(now);
+    release.set_endtime(now + 6'000);
     l.boosters->UpdateStatus(statuses);
     EXPECT_EQ(l.boosters->GetIncreaseTimer(0).endTime, 0);
+    EXPECT_EQ(l.boosters->GetReleaseTimer(0).endTime, now + 6'000);
     EXPECT_TRUE(l.Booster(FastCooking).IsActive);
     EXPECT_FALSE(l.Booster(Money).IsActive) << "only the reported booster releases";
     EXPECT_EQ(l.Booster(Money).State, ActiveBooster::VisualState::Cooldown);

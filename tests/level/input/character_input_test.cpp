@@ -132,7 +132,8 @@ TEST(CharacterInput, TappingTheLastDeviceAgainQueuesItAloneBehindAKeptWalk) {
 }
 
 TEST(CharacterInput, AClearingTapKeepsAWalkThatEndsWithinTheThreshold) {
-    for (const auto& [at, pending] : {std::pair{960, "1@1,8 2@0,4"}, {940, "2@0,4"}}) {
+    // Kept while it ends less than the threshold ahead: not at exactly 50 ms.
+    for (const auto& [at, pending] : {std::pair{960, "1@1,8 2@0,4"}, {951, "1@1,8 2@0,4"}, {950, "2@0,4"}}) {
         Kitchen k;
         k.input->SetNetworkLatency(50);
         k.Tap({1, 8});  // ends at 11000

@@ -64,6 +64,13 @@ TEST(ProductGeneratorController, HandsTheServersQueueToEveryConveyorWithItsProdu
     ConveyorLevel without;
     without.generators->Init(nullptr, &without.level->GetConfig());
     EXPECT_EQ(without.conveyor->queue, nullptr);
+
+    // A level without devices still keeps the server's queue.
+    ConveyorLevel bare;
+    bare.level->SetDeviceController(nullptr);
+    bare.Init({{Cola, 1, false}});
+    EXPECT_EQ(bare.Queue(), "Cola g1");
+    EXPECT_EQ(bare.conveyor->queue, nullptr);
 }
 
 TEST(ProductGeneratorController, DishesTakenOrLeftUndoneTakeTheirIngredientsOutOfTheQueue) {
