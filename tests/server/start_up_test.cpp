@@ -364,10 +364,16 @@ TEST_F(StartUp, ClientSettingsAreKeptInTheSharedProfile) {
     EXPECT_EQ(version, 3u);
     ASSERT_EQ(shared.clientsettings().entries_size(), 1);
     EXPECT_EQ(shared.clientsettings().entries(0).name(), "music");
+    // The first entry goes as any other.
+    profiles::DeleteClientSettingsRequest first;
+    first.add_names("music");
+    ASSERT_EQ(Client().Call("/profiles/DeleteClientSettings", first).statuscode(), 200u);
+    EXPECT_EQ(SharedProfile(Client(), &version).clientsettings().entries_size(), 0);
+    EXPECT_EQ(version, 4u);
     // Nothing to change is no new version.
     ASSERT_EQ(Client().Call("/profiles/DeleteClientSettings", remove).statuscode(), 200u);
     SharedProfile(Client(), &version);
-    EXPECT_EQ(version, 3u);
+    EXPECT_EQ(version, 4u);
 }
 
 }  // namespace
