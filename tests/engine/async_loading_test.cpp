@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/assets/async_loading.h"
 #include "engine_fixture.h"
 #include "support/log_guard.h"
@@ -112,6 +114,25 @@ TEST_F(AsyncLoading, RequestsMadeByCompletionsCompleteInTheSameFrameWhileItsSlic
         EXPECT_EQ(completed, c.afterTwo) << c.cost.count() << " ms each";
         Frames(8);
     }
+}
+
+// A reply from another thread ends the frame's slice at once: the next frame handles it before
+// the chain of loads goes on.
+TEST_F(AsyncLoading, AReplyFromAnotherThreadEndsTheSliceOfRequestsMadeByCompletions) {
+    std::vector<std::string> order;
+    int completed = 0;
+    std::function<void()> next = [&] {
+        LoadTemplateAsync(resources, "UI/Item" + std::to_string(completed), [&](std::shared_ptr<Template>) {
+            order.push_back("load " + std::to_string(++completed));
+            if (completed == 2) std::thread([&] { loop.PostFromAnyThread([&] { order.push_back("reply"); }); }).join();
+            if (completed < 4) next();
+        });
+    };
+    next();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"load 1", "load 2"})) << "the reply came with the second";
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"load 1", "load 2", "reply", "load 3", "load 4"}));
 }
 
 TEST_F(AsyncLoading, AThrowingCompletionLeavesTheOtherRequestsForTheNextFrame) {

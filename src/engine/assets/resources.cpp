@@ -377,7 +377,9 @@ void Resources::LoadAsyncAs(std::type_index type, bool dataAsset, std::string_vi
 
 void Resources::RunPendingLoads() {
     // What was asked before this frame completes now; what the completions ask for then, while
-    // the frame's slice lasts (a list loaded a few requests at a time would take a frame each).
+    // the frame's slice lasts (a list loaded a few requests at a time would take a frame each)
+    // and no reply from another thread waits: the next frame handles it at once, and start-up's
+    // back-end requests go on beside a long list instead of one a slice.
     // The rest waits for the next frame, also when a completion throws.
     struct PostTheRest {
         Resources& self;
@@ -390,7 +392,9 @@ void Resources::RunPendingLoads() {
     const std::int64_t start = clock.MonotonicNanos();
     std::size_t askedBefore = pendingLoads.size();
     while (!pendingLoads.empty()) {
-        if (askedBefore == 0 && clock.MonotonicNanos() - start >= AsyncLoadSliceNanos) break;
+        if (askedBefore == 0 &&
+            (clock.MonotonicNanos() - start >= AsyncLoadSliceNanos || loop.WaitForPostFromAnyThread(0)))
+            break;
         if (askedBefore > 0) --askedBefore;
         PendingLoad next = std::move(pendingLoads.front());
         pendingLoads.pop_front();

@@ -134,7 +134,8 @@ public:
 
     // Completes on the main thread in a later frame, never inside the call; the callback may
     // get null. Requests complete in any order. A request made by a completion may complete in
-    // the same frame, while that frame's loading has time left (`AsyncLoadSliceNanos`).
+    // the same frame, while that frame's loading has time left (`AsyncLoadSliceNanos`) and no
+    // callback posted from another thread waits for the next frame.
     template <class T>
     void LoadAsync(std::string_view path, Callback<std::shared_ptr<T>> done) {
         LoadAsyncAs(typeid(T), IsDataAsset<T>(), path,
