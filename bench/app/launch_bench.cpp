@@ -88,6 +88,40 @@ double RunQueueMillis() {
     return waiting / 1e6;
 }
 
+// The milliseconds of CPU that the software rasteriser's threads have run so far; 0 without them.
+double RasteriserMillis() {
+    double total = 0;
+    std::error_code failed;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", failed)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("llvmpipe", 0) != 0) continue;
+        double running = 0;
+        std::ifstream(task.path() / "schedstat") >> running;
+        total += running / 1e6;
+    }
+    return total;
+}
+
+// How often this thread has gone to sleep (to wait for the driver, another thread or the next
+// frame) and been taken off its core while it could run; zeros where the system does not tell.
+struct Switches {
+    long slept = 0, preempted = 0;
+};
+Switches SwitchesNow() {
+    std::ifstream in("/proc/thread-self/status");
+    Switches s;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        long count = 0;
+        fields >> key >> count;
+        if (key == "voluntary_ctxt_switches:") s.slept = count;
+        if (key == "nonvoluntary_ctxt_switches:") s.preempted = count;
+    }
+    return s;
+}
+
 // With ZESTORY_BENCH_TIMELINE set, a launch made on its own prints a line a frame to the error
 // stream: milliseconds since its spawn, the frame's wall time, the game thread's CPU and its wait
 // for a core (on a loaded machine), the process's resident memory (anonymous + mapped from
@@ -96,14 +130,20 @@ double RunQueueMillis() {
 struct Timeline {
     std::int64_t spawned = 0;
     bool on = false;
-    std::int64_t frameStart = 0;
-    double cpuStart = 0, queuedStart = 0;
+    std::int64_t frameStart = 0, shownFrom = 0, frameEnd = 0;
+    double cpuStart = 0, queuedStart = 0, processCpuStart = 0, rasteriserStart = 0;
+    Switches switchesStart;
 
     void Begin() {
         frameStart = SteadyNanos();
         cpuStart = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID);
+        processCpuStart = Bench::CpuMillis(CLOCK_PROCESS_CPUTIME_ID);
         queuedStart = RunQueueMillis();
+        if (on) switchesStart = SwitchesNow();
+        if (on) rasteriserStart = RasteriserMillis();
     }
+    // Between the frame's making and its showing (the copy to the window and the swap).
+    void Shown() { shownFrom = SteadyNanos(); }
     // A step of the launch before its frames, with the milliseconds since the spawn and the game
     // thread's CPU since then.
     void Mark(const char* what) const {
@@ -111,17 +151,28 @@ struct Timeline {
             std::fprintf(stderr, "at %.1f ms: %s, cpu %.1f ms so far\n", double(SteadyNanos() - spawned) / 1e6, what,
                          Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID));
     }
-    void End() const {
+    void End(bool drawn) const {
         if (!on) return;
         std::string windows;
-        if (UIManager* ui = Game::uiManager)
+        if (UIManager* ui = Game::uiManager) {
             for (BaseWindow* w : ui->OpenedWindows()) windows += " " + w->Object().Name();
+            if (LoadingWindow* loading = ui->GetLoadingWindow(); loading && ui->IsOpenedWindow<LoadingWindow>())
+                windows += " " + std::to_string(int(loading->ProgressValue() * 100)) + "%";
+        }
         const Resident resident = ResidentNow();
-        std::fprintf(
-            stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, queued %.1f ms, resident %.1f + %.1f MiB, state %d,%s\n",
-            double(frameStart - spawned) / 1e6, double(SteadyNanos() - frameStart) / 1e6,
-            Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart, RunQueueMillis() - queuedStart, resident.anonMiB,
-            resident.fileMiB, Game::uiManager ? int(Game::State().CurrentGameState()) : -1, windows.c_str());
+        const Switches switches = SwitchesNow();
+        const std::int64_t now = SteadyNanos();
+        const double cpu = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        std::fprintf(stderr,
+                     "at %.1f ms: frame %.1f ms (shown in %.1f), cpu %.1f ms (other threads %.1f, rasteriser %.1f), "
+                     "queued %.1f ms, "
+                     "slept %ld, preempted %ld, resident %.1f + %.1f MiB, state %d,%s%s\n",
+                     double(frameStart - spawned) / 1e6, double(now - frameStart) / 1e6, double(now - shownFrom) / 1e6,
+                     cpu, Bench::CpuMillis(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart - cpu,
+                     RasteriserMillis() - rasteriserStart, RunQueueMillis() - queuedStart,
+                     switches.slept - switchesStart.slept, switches.preempted - switchesStart.preempted,
+                     resident.anonMiB, resident.fileMiB, Game::uiManager ? int(Game::State().CurrentGameState()) : -1,
+                     windows.c_str(), drawn ? "" : " (not drawn)");
     }
 };
 Timeline timeline;
@@ -185,10 +236,13 @@ struct Launch {
         FramePacer pacer(clock, loop);
         while (clock.MonotonicNanos() < deadline) {
             timeline.Begin();
-            scene.RunFrame(true);
-            if (Window* window = SharedWindow()) window->Present();
-            timeline.End();
-            if (UIManager* ui = Game::uiManager) {
+            const bool draw = pacer.DrawDue();
+            scene.RunFrame(draw);
+            timeline.Shown();
+            if (Window* window = SharedWindow(); window && draw) window->Present();
+            timeline.End(draw);
+            // The lobby is usable once a player sees it.
+            if (UIManager* ui = Game::uiManager; ui && draw) {
                 if (acceptPrivacy)
                     if (auto* privacy = ui->GetWindow<PrivacyPolicyWindow>(); privacy && privacy->IsActive())
                         privacy->AcceptGDPR();

@@ -222,19 +222,23 @@ FramePacer::FramePacer(const Clock& c, Loop& l) : clock(c), loop(l), next(c.Mono
 
 void FramePacer::Wait() {
     const std::int64_t wait = next - clock.MonotonicNanos();
-    if (wait > 0 && !loop.WaitForPostFromAnyThread(wait)) {
-        next += FrameNanos;
+    if (wait <= 0) {
+        next = clock.MonotonicNanos() + FrameNanos;
+        drawDue = true;
         return;
     }
-    next = clock.MonotonicNanos() + FrameNanos;
+    // Woken early, the due frame stays due.
+    drawDue = !loop.WaitForPostFromAnyThread(wait);
+    if (drawDue) next += FrameNanos;
 }
 
 void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit) {
     FramePacer pacer(clock, scene.GetLoop());
     while (!quit) {
         window.PumpEvents();
-        scene.RunFrame(true);
-        window.Present();
+        const bool draw = pacer.DrawDue();
+        scene.RunFrame(draw);
+        if (draw) window.Present();
         pacer.Wait();
     }
 }

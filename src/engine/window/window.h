@@ -89,23 +89,30 @@ private:
 
 // Keeps a frame loop at about 60 frames a second of `clock`. `Wait`, after each frame, sleeps until
 // the next frame is due, but a callback posted to `loop` from another thread (a reply from the
-// network) ends the sleep: the frame that handles it starts at once, and the next is due a frame
-// after it. A frame that took longer than its share is followed at once.
+// network) ends the sleep: the frame that handles it starts at once. A frame that took longer
+// than its share is followed at once.
+//
+// The picture keeps the 60 a second: a frame woken early by a post runs without drawing
+// (`DrawDue` false), and the next frame is due when it was before the post came, drawn. So a
+// chain of replies (start-up's back-end requests) takes a frame each without a picture each.
 class FramePacer {
 public:
     static constexpr std::int64_t FrameNanos = 16'666'667;
 
     FramePacer(const Clock& clock, Loop& loop);
     void Wait();
+    // Whether the frame after the last `Wait` (or the first) is drawn and shown.
+    bool DrawDue() const { return drawDue; }
 
 private:
     const Clock& clock;
     Loop& loop;
     std::int64_t next;
+    bool drawDue = true;
 };
 
 // Runs `scene` into `window` a frame at a time, paced by a `FramePacer` on the scene's loop, until
-// `quit` is set: the window's events, the frame drawn, then shown.
+// `quit` is set: the window's events, the frame, drawn and shown when the pacer says so.
 void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit);
 
 }  // namespace Zestory

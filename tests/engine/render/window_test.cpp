@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/input/pointer.h"
 #include "engine/platform/device.h"
@@ -130,6 +131,25 @@ TEST_F(WindowEvents, RunFramesDrawsFramesUntilAskedToQuit) {
     RunFrames(*window, scene, clock, counter.quit);
     EXPECT_EQ(counter.frames, 3);
     EXPECT_EQ(graphics.Capture().At(1, 1), (Color32{255, 0, 0, 255})) << "each frame is drawn";
+}
+
+// A reply that wakes the frame loop early is handled in a frame without a picture, and the
+// picture keeps its turn: a reply that waits when the turn has come is handled in a drawn frame.
+TEST(FramePacer, AFrameWokenEarlyByAReplyIsNotDrawnAndThePictureKeepsItsTurn) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    FramePacer pacer(clock, loop);
+    EXPECT_TRUE(pacer.DrawDue()) << "the first frame";
+    const auto reply = [&] { std::thread([&] { loop.PostFromAnyThread([] {}); }).join(); };
+    clock.AdvanceMillis(5);
+    reply();
+    pacer.Wait();
+    EXPECT_FALSE(pacer.DrawDue()) << "woken 5 ms into the frame's 16.7";
+    loop.RunPosted();
+    clock.AdvanceMillis(12);
+    reply();
+    pacer.Wait();
+    EXPECT_TRUE(pacer.DrawDue()) << "17 ms after the last drawn frame began";
 }
 
 TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
