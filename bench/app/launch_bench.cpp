@@ -61,21 +61,29 @@ std::int64_t SteadyNanos() {
         .count();
 }
 
+// Each "Key: number" line of a status file of /proc, with its number.
+template <class F>
+void ReadStatus(const char* path, F&& take) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        double value = 0;
+        fields >> key >> value;
+        take(key, value);
+    }
+}
+
 // The process's resident memory now, in MiB: anonymous and mapped from files.
 struct Resident {
     double anonMiB = 0, fileMiB = 0;
 };
 Resident ResidentNow() {
-    std::ifstream in("/proc/self/status");
     Resident r;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        double kiB = 0;
-        fields >> key >> kiB;
+    ReadStatus("/proc/self/status", [&](const std::string& key, double kiB) {
         if (key == "RssAnon:") r.anonMiB = kiB / 1024.0;
         if (key == "RssFile:" || key == "RssShmem:") r.fileMiB += kiB / 1024.0;
-    }
+    });
     return r;
 }
 
@@ -109,16 +117,11 @@ struct Switches {
     long slept = 0, preempted = 0;
 };
 Switches SwitchesNow() {
-    std::ifstream in("/proc/thread-self/status");
     Switches s;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        long count = 0;
-        fields >> key >> count;
-        if (key == "voluntary_ctxt_switches:") s.slept = count;
-        if (key == "nonvoluntary_ctxt_switches:") s.preempted = count;
-    }
+    ReadStatus("/proc/thread-self/status", [&](const std::string& key, double count) {
+        if (key == "voluntary_ctxt_switches:") s.slept = long(count);
+        if (key == "nonvoluntary_ctxt_switches:") s.preempted = long(count);
+    });
     return s;
 }
 
