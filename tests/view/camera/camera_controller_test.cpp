@@ -10,6 +10,8 @@
 #include "support/log_guard.h"
 #include "view/camera/camera_mover.h"
 #include "view/camera/game_camera_manager.h"
+#include "view/level/cook_views.h"
+#include "view/level/level_view_presenter.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
@@ -238,6 +240,26 @@ TEST_F(CameraRig, ADragStepInNoTimeMovesTheCameraButKeepsTheGlidesSpeed) {
     mover.UpdateInertia(0.05f);
     EXPECT_TRUE(std::isfinite(camera.GetTransform().Position().x));
     EXPECT_TRUE(mover.HasInertia());
+}
+
+// The level's presenter puts the main camera on the game's view of its form at once, or sends it
+// there on the transit's glide.
+TEST_F(CameraRig, TheLevelPutsOrSendsTheMainCameraToTheGamesView) {
+    struct NoCooks final : ICookViews {
+        Transform* CookView(std::uint32_t) override { return nullptr; }
+        Transform* ChiefView() override { return nullptr; }
+    } cooks;
+    LevelViewPresenter level(cooks);
+    level.ForceCameraToGame(1);
+    EXPECT_FALSE(controller->IsLerping());
+    EXPECT_NEAR(glm::length(Position() - Vec3(0, 10, -4)), 0, 0.01f) << "on the game's anchor at once";
+    controller->SetStateForce(CameraState::Common, 1);
+    level.MoveCameraToGame(1);
+    Run(0.5f);
+    EXPECT_TRUE(controller->IsLerping());
+    Run(0.6f);
+    EXPECT_FALSE(controller->IsLerping());
+    EXPECT_NEAR(glm::length(Position() - Vec3(0, 10, -4)), 0, 0.01f) << "there after the glide";
 }
 
 // A transit with curves of its own moves each part of the view along its own curve: here the

@@ -19,6 +19,7 @@
 #include "support/fixed_states_flow.h"
 #include "ui/core/ui_manager.h"
 #include "ui/ui_fixture.h"
+#include "ui/widgets/small_animators.h"
 #include "view/customers/customer_fsm.h"
 #include "view/customers/customer_status.h"
 #include "view/customers/customer_view.h"
@@ -513,6 +514,38 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
         EXPECT_EQ(view.GetTransform().Position(), step.atSeat ? seated : away)
             << SvMessages::CustomerState_Name(step.state);
     }
+}
+
+// A customer called back to its seat as it leaves waits again at once; a loyal customer keeps its
+// donut while it sits and gives it back once as it leaves, and one no longer loyal gives it back.
+TEST_F(CustomerFsmTest, ACustomerCalledBackWaitsAgainAndALoyalOneKeepsItsDonutWhileItSits) {
+    FixedQueue queue;
+    Testing::DeviceKitchen kitchen;
+    customer.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0}));
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    customer.IsLoyal = true;
+    int released = 0;
+    auto& donut = scene.CreateObject("Donut").AddComponent<PooledObject>();
+    const auto giveBack = Callback<IPoolableObject&>(donut.GetTransform(), [&released](auto&) { ++released; });
+    view.SetLoyalVisual(&donut, nullptr, giveBack);
+    const auto show = [&](CustomerState state, std::int64_t at) {
+        Seat(state);
+        view.UpdateVisualState(customer, at);
+    };
+    show(SvMessages::CustomerStateOrderWaiting, 0);
+    show(SvMessages::CustomerStateOrderWaiting, 100);
+    EXPECT_EQ(released, 0) << "seated";
+    show(SvMessages::CustomerStateSeatExitMoving, 200);
+    ASSERT_EQ(fsm->CurrentState(), S::MoveOut);
+    EXPECT_EQ(released, 1) << "leaving";
+    show(SvMessages::CustomerStateOrderWaiting, 300);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone) << "called back, it waits";
+    EXPECT_EQ(released, 1) << "given back once";
+    customer.IsLoyal = false;
+    view.SetLoyalVisual(&donut, nullptr, giveBack);
+    show(SvMessages::CustomerStateOrderWaiting, 400);
+    EXPECT_EQ(released, 2) << "no longer loyal";
 }
 
 // Walking in, a figure is where its customer's timer says along the queue's path; once the customer
@@ -1061,6 +1094,32 @@ Waiting: {RectTransform: {}}
     EXPECT_TRUE(made.Find("Thinking")->ActiveSelf());
     EXPECT_FALSE(made.Find("Waiting")->ActiveSelf());
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+}
+
+// A dish of the order marked done shows its tick, fades to the template's alpha and pulses; back
+// in the pool it is whole again and still, and taken out it shows no tick.
+TEST_F(CustomerFsmTest, ADishMarkedDoneShowsItsTickFadesAndPulses) {
+    files.Write("T/Dish.yaml", R"(RectTransform: {}
+PingPongScalerAnimator: {lerpTime: 0.2}
+CustomerOrder: {animator: ., statusDone: Tick, order: Dish, doneAlpha: 0.4}
+Tick: {RectTransform: {}, Image: {}}
+Dish: {RectTransform: {}, Image: {}}
+)");
+    SceneObject& made = *scene.Instantiate("T/Dish");
+    auto& dish = *made.GetComponent<CustomerOrder>();
+    const auto& pulse = *made.GetComponent<PingPongScalerAnimator>();
+    const auto alpha = [&] { return made.Find("Dish")->GetComponent<UI::Image>()->GetColor().a; };
+    dish.OnGetFromPool();
+    EXPECT_FALSE(dish.IsDone());
+    dish.SetDone(true);
+    EXPECT_TRUE(made.Find("Tick")->ActiveSelf());
+    EXPECT_FLOAT_EQ(alpha(), 0.4f);
+    EXPECT_TRUE(pulse.IsRunning());
+    dish.OnReturnToPull();
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    EXPECT_FALSE(pulse.IsRunning());
+    dish.OnGetFromPool();
+    EXPECT_FALSE(made.Find("Tick")->ActiveSelf());
 }
 
 // The smile over a customer shows the customer's own smile, and nothing for none or for a smile

@@ -544,6 +544,15 @@ TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorRes
     EXPECT_NEAR(glm::length(EulerAngles(held.LocalRotation())), 0, 1e-3f);
     const Transform& anchor = table.Object().Find("Root/View")->GetTransform();
     EXPECT_NEAR(glm::distance(held.Forward(), anchor.Forward()), 0, 1e-4f) << "it takes the holder's turn";
+    // At a turned anchor the plate turns with it, while bread keeps facing the world's forward.
+    Transform& turned = table.Object().Find("Root/View/Holder")->GetTransform();
+    turned.SetLocalRotation(Euler({0, 90, 0}));
+    table.View::Hold(plate, &turned, true);
+    EXPECT_NEAR(glm::distance(held.Forward(), turned.Forward()), 0, 1e-4f);
+    files.Write("T/Bread.yaml", "BreadView: {}\n");
+    auto& bread = Make<ProductViewAbstract>("T/Bread");
+    table.View::Hold(bread, &turned, true);
+    EXPECT_NEAR(glm::distance(bread.GetTransform().Forward(), Axis::Forward), 0, 1e-4f);
 }
 
 TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
@@ -723,16 +732,23 @@ TEST_F(ViewPartsTest, ADrinkMachinePlaysTheClipsAndTimesItsTemplateNames) {
     files.Write("Anim/Tap_Start.yaml", "asset: AnimationClip\nlength: 0.5\n");
     files.Write("Anim/Tap_Loop.yaml", "asset: AnimationClip\nlength: 0.4\nwrap: Loop\n");
     files.Write("Anim/Tap_End.yaml", "asset: AnimationClip\nlength: 0.3\n");
-    files.Write("T/NamedDrinks.yaml",
-                Testing::DeviceTemplate("DrinkDispenserView",
-                                        "animationPlayer: Player, startAnimationName: Tap_Start, processAnimationName: "
-                                        "Tap_Loop, finishAnimationName: Tap_End, startAnimationDuration: 0.2, "
-                                        "finishAnimationStartTimeOffset: -0.5",
-                                        "Player:\n  ClipPlayer: {clips: [Anim/Tap_Start, Anim/Tap_Loop, Anim/Tap_End], "
-                                        "playAutomatically: false}\n  AnimationPlayer: {}\n"));
-    auto& machine = Make<DrinkDispenserView>("T/NamedDrinks");
+    // A machine whose finish begins `offset` seconds from the fill's end.
     Cell cell(Coord{1, 1});
-    machine.Init(Devices::DeviceInfo{}, &cell);
+    const auto machineWith = [&](const std::string& offset) -> DrinkDispenserView& {
+        files.Write("T/NamedDrinks" + offset + ".yaml",
+                    Testing::DeviceTemplate("DrinkDispenserView",
+                                            "animationPlayer: Player, startAnimationName: Tap_Start, "
+                                            "processAnimationName: Tap_Loop, finishAnimationName: Tap_End, "
+                                            "startAnimationDuration: 0.2, fillingAnimationTemplate: T/Filling, "
+                                            "finishAnimationStartTimeOffset: " +
+                                                offset,
+                                            "Player:\n  ClipPlayer: {clips: [Anim/Tap_Start, Anim/Tap_Loop, "
+                                            "Anim/Tap_End], playAutomatically: false}\n  AnimationPlayer: {}\n"));
+        auto& made = Make<DrinkDispenserView>("T/NamedDrinks" + offset);
+        made.Init(Devices::DeviceInfo{}, &cell);
+        return made;
+    };
+    auto& machine = machineWith("-0.5");
     machine.PlayAnimation(199, 0, 10'000);
     EXPECT_EQ(machine.CurrentAnimation(), "Tap_Start") << "199 ms in";
     Frames(7, Millis(100));
@@ -743,6 +759,15 @@ TEST_F(ViewPartsTest, ADrinkMachinePlaysTheClipsAndTimesItsTemplateNames) {
     EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop");
     machine.UpdateAnimation(9'500);
     EXPECT_EQ(machine.CurrentAnimation(), "Tap_End") << "half a second before the fill's end";
+    // A fill of no length loops on, its drink where the fill began, until its finish.
+    auto& late = machineWith("0.5");
+    late.PlayAnimation(300, 0, 0);
+    late.UpdateAnimation(300);
+    EXPECT_EQ(late.CurrentAnimation(), "Tap_Loop");
+    EXPECT_EQ(late.FillingState(), 0);
+    late.UpdateAnimation(500);
+    EXPECT_EQ(late.CurrentAnimation(), "Tap_End");
+    EXPECT_EQ(late.FillingState(), 1);
 }
 
 // A view that first sees a fill after the start clip's time (a late join) loops the process clip
@@ -802,6 +827,7 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
         EXPECT_NEAR(shown.LocalScale().y, 0.f, 0.02f) << at;
         view.UpdateAnimation(at + 1);
         EXPECT_FALSE(view.IsStarted()) << at;
+        EXPECT_NEAR(shown.LocalScale().y, 1.f, 0.02f) << "full at its end " << at;
     };
     lastsAMillisecond(simple, level, 4'000);
     simple.PlayAnimation(5'000, 5'000);

@@ -75,14 +75,15 @@ struct LevelViews : Testing::ViewFixture {
         files.Write("ExtraDeviceUnpackEffects.yaml",
                     "ExtraDeviceUnpackEffects: {unpackAnimation: ., viewSample: Sample}\n"
                     "ClipPlayer: {clip: Animations/Unpack, playAutomatically: false}\nSample: {}\n");
-        files.Write("Level.yaml",
-                    "GameLevelViewWithRenderSettingsV2:\n  kitchenViewTemplate: Kitchen\n"
-                    "  hideObjects: [Walls]\n  showObjects: [Curtain]\n"
-                    "  renderSettings: {fog: true, fogMode: ExponentialSquared, fogStartDistance: 20, fogEndDistance: "
-                    "40, anbientColor: '#FFEEDD'}\n"
-                    "  levelView: Show\n"
-                    "QueueView: {spawnPoint: Door, exitPoint: Door}\n"
-                    "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\nDoor: {position: [-4, 0, 6]}\n");
+        files.Write(
+            "Level.yaml",
+            "GameLevelViewWithRenderSettingsV2:\n  kitchenViewTemplate: Kitchen\n"
+            "  hideObjects: [Walls]\n  showObjects: [Curtain]\n"
+            "  renderSettings: {fog: true, fogMode: ExponentialSquared, fogStartDistance: 20, fogEndDistance: "
+            "40, anbientColor: '#FFEEDD'}\n"
+            "  levelView: Show\n  finishGameAnchor: Podium\n"
+            "QueueView: {spawnPoint: Door, exitPoint: Door}\n"
+            "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\nDoor: {position: [-4, 0, 6]}\nPodium: {}\n");
         std::string rig = "TeleportSetup: {arm1: Arm1, arm2: Arm2}\n";
         for (const char* n : {"1", "2"})
             rig += std::string("Arm") + n + "Start: {}\nArm" + n + "End: {}\nArm" + n +
@@ -165,6 +166,7 @@ TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
     EXPECT_EQ(grid.GetCell(-1, 0), nullptr);
     EXPECT_TRUE(level.Object().Find("Walls")->ActiveSelf());
     EXPECT_FALSE(level.Object().Find("Curtain")->ActiveSelf());
+    EXPECT_EQ(level.FinishGameAnchor(), &level.Object().Find("Podium")->GetTransform()) << "where the finish shows";
 
     PoolManager::Instance()->Release(level);
     EXPECT_EQ(level.GetKitchenView(), nullptr);

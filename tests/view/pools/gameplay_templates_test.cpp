@@ -246,6 +246,21 @@ TEST(ContentCatalogue, FindsTheFiguresOfProductsAndOfFilledPansByWhatTheyShow) {
     EXPECT_EQ(pans, (std::vector<std::string>{"Restaurant/Arena/Pans/FullPan"}));
 }
 
+// Each kitchen plays in its own level's scenery, and an unknown kitchen in the first kitchen's.
+TEST(ContentTemplates, EachKitchenPlaysInItsOwnLevelsScenery) {
+    Testing::TempContent files;
+    SteppedClock clock;
+    Loop loop{clock, 5};
+    Resources resources{files.Content(), loop};
+    const ContentTemplateCatalogue catalogue(resources);
+    const std::pair<std::uint32_t, const char*> kitchens[] = {
+        {0, "BurgerLevel"}, {1, "IceCreamLevel"}, {2, "BurgerLevel"}, {3, "HotDogLevel"}, {4, "BurgerLevel"}};
+    for (const auto& [kitchen, level] : kitchens) {
+        EXPECT_EQ(ContentTemplateCatalogue::ArenaEnvironmentName(kitchen), level) << kitchen;
+        EXPECT_EQ(catalogue.ArenaEnvironmentPath(kitchen), std::string("Restaurant/Arena/Levels/") + level) << kitchen;
+    }
+}
+
 // Menus and result screens show a skin's figure, or the dummy chef for a skin that has none.
 TEST(CharacterPreviewTemplates, ASkinWithoutAFigureShowsTheDummyChef) {
     SteppedClock clock;

@@ -285,6 +285,14 @@ TEST_F(ActorsPresenterTest, ACooksFigureWalksItsPathAndThenStaysWhereItIsPut) {
     walker.Stop();
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_LT(glm::length(cook.GetTransform().Position() - to), 1e-3f) << "a walk given up before the figure set off";
+    // One that its cook ends between two frames of the figure ends with the figure at its end.
+    const Paths::Coordinate hop[] = {{1, 6}, {1, 5}};
+    walker.Follow(hop, grid.GetCell(1, 5), chefs.level->Time());
+    chefs.Frame(5'000);
+    ASSERT_FALSE(walker.IsMoving());
+    Frames(1, Millis(50));
+    EXPECT_LT(glm::length(cook.GetTransform().Position() - grid.GetCell(1, 5)->position), 1e-3f)
+        << "at the end of a walk over between two frames";
     actors.PlaceCharacterAtCell(0, *grid.GetCell(3, 3));
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(cook.GetTransform().Position(), grid.GetCell(3, 3)->position) << "put there, it stays";

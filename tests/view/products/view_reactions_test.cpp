@@ -155,6 +155,11 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     pan.SetOnHeater(true);
     pan.OnStateChanged(std::int32_t(FryingWare::StateType::Processed));
     EXPECT_TRUE(small->IsPlaying());
+    pan.OnSetDevice(1, 0);
+    EXPECT_TRUE(small->IsPlaying()) << "set on the device of uid 0, a device like any other";
+    pan.OnSetDevice(1, -1);
+    EXPECT_FALSE(small->IsPlaying()) << "taken off its device";
+    pan.SetOnHeater(true);
     pan.SetOnHeater(false);
     EXPECT_FALSE(small->IsPlaying()) << "off the heater the smoke stops, whatever the state";
     pan.SetOnHeater(true);
@@ -282,8 +287,10 @@ B0: {P: {position: [0, 0.5, 0]}}
 B1: {N: {position: [0, 0.5, 0]}}
 B2: {}
 )");
-    generator.InitGenerator(2000);
     auto* belt = generator.Object().Find("Belt")->GetComponent<Animator>();
+    generator.InitGenerator(0);
+    EXPECT_EQ(belt->GetFloat("SpeedCoef"), 1) << "a generation of no time keeps the belt's own pace";
+    generator.InitGenerator(2000);
     EXPECT_NEAR(belt->GetFloat("SpeedCoef"), 0.35f, 1e-5f);
     // A product taken off (-1) changes nothing; the product before the current one coming back
     // stops the belt with the baskets back in their places.
