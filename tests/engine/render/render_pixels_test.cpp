@@ -1036,6 +1036,30 @@ TEST_F(Ui, ChangedRowsAloneAreSentAndTheRestOfTheCopyStays) {
     EXPECT_PIXEL(Draw(), 8, 24, Blue) << "the whole picture";
 }
 
+// A picture told to repeat shows again past its edges, across and up; one that does not stretches
+// its edge pixels.
+TEST_F(Ui, APictureRepeatsPastItsEdgesOnlyWhenToldTo) {
+    Image checker(2, 2);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) checker.Set(x, y, (x + y) % 2 ? Blue : Red);
+    for (const TextureWrap wrap : {TextureWrap::Repeat, TextureWrap::Clamp}) {
+        SCOPED_TRACE(wrap == TextureWrap::Repeat ? "repeat" : "clamp");
+        auto texture = std::make_shared<Texture>(checker, false);
+        texture->filter = TextureFilter::Point;
+        texture->wrap = wrap;
+        UiDraw& quad = Quad(0, 0, 64, 64, {255, 255, 255, 255}, texture.get());
+        for (UiVertex& v : vertices.back()) v.uv *= 2;  // twice across and up
+        quad.vertices = vertices.back();
+        const Image image = Draw();
+        const Color32 past = wrap == TextureWrap::Repeat ? Red : Blue;
+        EXPECT_PIXEL(image, 8, 8, Red);
+        EXPECT_PIXEL(image, 24, 8, Blue);
+        EXPECT_PIXEL(image, 40, 8, past) << "past the right edge";
+        EXPECT_PIXEL(image, 8, 40, past) << "past the top edge";
+        overlay.draws.clear();
+    }
+}
+
 // A coverage picture (one byte a pixel, as the glyph atlas) whose rows are no multiple of four
 // bytes long keeps each row's pixels where they are.
 TEST_F(Ui, ACoveragePictureOfAnOddWidthKeepsItsRowsApart) {
