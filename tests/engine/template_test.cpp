@@ -447,5 +447,16 @@ TEST_F(Templates, BrokenDataAssetsGiveOneError) {
     }
 }
 
+// A kind of asset that no loader reads.
+class Unreadable : public Asset {};
+
+TEST_F(Templates, AnAssetOfAKindThatNoLoaderReadsIsOneErrorAndNothing) {
+    files.Write("Odd/Thing.yaml", "asset: Catalogue\n");
+    Testing::ExpectLogError expected("no loader for assets of type");
+    EXPECT_EQ(resources.Load<Unreadable>("Odd/Thing"), nullptr);
+    EXPECT_EQ(resources.Load<Unreadable>("Odd/Thing"), nullptr) << "and stays so, quietly";
+    EXPECT_EQ(expected.Count(), 1);
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -167,6 +167,13 @@ layers:
     EXPECT_FLOAT_EQ(hook->lastLength, 2);  // the clip's second at the state's own half speed
     EXPECT_FLOAT_EQ(hook->lastMultiplier, 2);
     EXPECT_GT(hook->updates, 0);
+    // What the state says of itself now: its own speed, the parameter's, its length and its loop.
+    const AnimatorStateInfo now = a.GetCurrentStateInfo(0);
+    EXPECT_EQ(now.name, "Up");
+    EXPECT_FLOAT_EQ(now.speed, 0.5f);
+    EXPECT_FLOAT_EQ(now.speedMultiplier, 4);
+    EXPECT_FLOAT_EQ(now.length, 2);
+    EXPECT_FLOAT_EQ(now.normalizedTime, 1);
 }
 
 TEST_F(AnimatorTest, CrossFadesBlendAndStatesThatWriteDefaultsRestoreTheRest) {
