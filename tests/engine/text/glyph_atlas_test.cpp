@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -72,6 +71,13 @@ TEST(GlyphAtlas, GlyphsNeverOverlapAcrossShelves) {
         }
     }
     EXPECT_GT(shelves.size(), 1u);
+    // Packed tight: each glyph a padding on every side from the next along its shelf, each shelf
+    // begun by these glyphs as high as they are with their padding.
+    const std::vector<int> ys(shelves.begin(), shelves.end());
+    for (std::size_t i = 2; i < ys.size(); ++i) EXPECT_EQ(ys[i] - ys[i - 1], 30 + 2 * GlyphAtlas::Padding) << i;
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        EXPECT_TRUE(placed[i].y != placed[i - 1].y || placed[i].x - placed[i - 1].x == 40 + 2 * GlyphAtlas::Padding)
+            << i;
 }
 
 // A glyph is found again by its whole key; each stands a pixel clear of its neighbours, its
