@@ -321,6 +321,11 @@ TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
     fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     Frames(1);
     EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
+    // And grows again in the next frame once its text grows once more.
+    label.SetText(label.GetText() + " and then goes on for a good while longer, over several lines");
+    Frames(1);
+    EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
+    EXPECT_GT(o.GetRectTransform()->Size().y, oneLine * 3);
 }
 
 // A template names every alignment, corner, axis, constraint and fit by its own name.
