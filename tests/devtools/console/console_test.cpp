@@ -76,6 +76,13 @@ struct ConsoleTest : Testing::UiFixture {
         ui->ShowWindow<ConsoleWindow>();
         Frames(1);
     }
+    // The rows a player sees: those standing in the list, not those put back in the pool.
+    std::size_t RowsInTheList() const {
+        const SceneObject& list = *root->Find("Windows")->FindDeep("Content");
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < list.ChildCount(); ++i) shown += list.GetChild(i).ActiveInHierarchy() ? 1 : 0;
+        return shown;
+    }
 };
 
 TEST_F(ConsoleTest, NoListLeavesTheConsoleEmptyAndThePageLabelUntouched) {
@@ -136,6 +143,7 @@ TEST_F(ConsoleTest, ItsButtonsTurnPagesAndPickATypeAndItOpensShowingTheThreshold
     press("Next");
     EXPECT_EQ(console->PageNumber().GetText(), "1/1");
     EXPECT_EQ(Shown().size(), 5u);
+    EXPECT_EQ(RowsInTheList(), 5u) << "the first page's other rows went back to the pool";
     press("Errors");
     EXPECT_EQ(console->CurrentType(), LogType::Error);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"entry 1", "entry 2"}));
