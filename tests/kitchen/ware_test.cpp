@@ -246,6 +246,7 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
     grill.SetDeviceEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
     grill.SetProductEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
     grill.StateChangedEvent.Add(kitchen.products, [&](std::int32_t) { ++heard; });
+    grill.ProductProgressChangedEvent.Add(kitchen.products, [&](auto&&...) { ++heard; });
     kitchen.presenter.calls.clear();
     kitchen.wares.Release();
     EXPECT_EQ(kitchen.presenter.calls,
@@ -253,6 +254,7 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
     EXPECT_TRUE(kitchen.wares.Wares().empty());
     EXPECT_EQ(grill.Product(), nullptr) << "it let go of its patty";
     EXPECT_EQ(grill.DeviceEntity(), nullptr) << "and of its cooker";
+    EXPECT_EQ(grill.ProductProgressChangedEvent.Count(), 0u);
     // Its keepers let go of it afterwards; nobody listens any more.
     TestKeeper cooker;
     grill.SetDevice(&cooker);

@@ -35,6 +35,16 @@ TEST(LinkMessages, PackBigEndianWithoutTags) {
     EXPECT_EQ(back.msg, "é");
 }
 
+// The bytes of a reader may be written over where they stand, never past their end.
+TEST(LinkMessages, AReadersBytesAreWrittenOverInPlaceButNotPastTheirEnd) {
+    ByteArray fixed(Bytes{1, 2, 3, 4});
+    fixed.WriteUnsignedInt8(9);
+    fixed.WriteUnsignedInt8(8);
+    EXPECT_EQ(fixed.Data(), (Bytes{9, 8, 3, 4}));
+    EXPECT_EQ(fixed.ReadUnsignedInt8(), 3);
+    EXPECT_THROW(fixed.WriteUnsignedInt16(7), std::out_of_range);
+}
+
 // Whole numbers go big-endian in their own width, and come back with their sign.
 TEST(LinkMessages, WholeNumbersGoBigEndianInTheirWidthAndKeepTheirSign) {
     ByteArray writer;

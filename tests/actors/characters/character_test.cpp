@@ -159,6 +159,9 @@ TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
     chef.PathFollower().LookAt(Vec3{1, 0, 1});
     chef.Update(l.level->Time());
     EXPECT_TRUE(heard.events.empty()) << heard.events.front();
+    EXPECT_EQ(chef.CutEvent.Count() + chef.SwapProductEvent.Count() + chef.MixProductEvent.Count() +
+                  chef.InteractWithDeviceEvent.Count() + chef.SetProductEvent.Count(),
+              0u);
 }
 
 TEST(Character, WhatTheChefCarriesStopsCookingAndWhatTheCookerHoldsGoesOn) {

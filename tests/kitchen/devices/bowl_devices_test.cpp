@@ -147,6 +147,7 @@ TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {
     kitchen.Run(3000);
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
     EXPECT_FALSE(kitchen.HasTimer(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
+    EXPECT_FALSE(kitchen.table.Timer()) << "its look shows no batch coming";
     EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr);
     // Onto the stack that lies there, batch after batch.
     for (std::uint32_t total : {4u, 5u}) {

@@ -285,6 +285,7 @@ TEST(Heater, ProcessWithoutOverTimeNeverBurns) {
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
     EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Burned));
     EXPECT_FALSE(kitchen.HasTimer(meat->Uid(), TimerType::ProductProgressOver));
+    EXPECT_FALSE(cooker.Timer()) << "its look shows no cooking";
 }
 
 // A patty that may not be taken off half done cannot be swapped for another either: the cook keeps

@@ -99,6 +99,12 @@ TEST(SlicingTableDevice, ACutSwitchedWithoutTapsShowsFull) {
 
 TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASlicedOne) {
     Slicer kitchen;
+    // Cut once, it is being cut.
+    BaseProduct* once = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);
+    once->tapsCount = 1;
+    kitchen.table.SetProduct(once);
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
+    kitchen.table.SetProduct(nullptr);
     BaseProduct* cheese = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);
     cheese->tapsCount = 2;
     kitchen.table.SetProduct(cheese);
