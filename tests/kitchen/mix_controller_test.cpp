@@ -68,6 +68,14 @@ TEST(CachedRecipes, TheFirstOfTwoRecipesOnOneVertexKeepsIt) {
     EXPECT_EQ(recipes.GetRecipesTypeId(0, 11), SvConfigCommon::Burger);
     EXPECT_EQ(recipes.GetRecipeBuffer(SvConfigCommon::BurgerSalad, 0), 0u);
     EXPECT_EQ(recipes.GetGraphIndex(SvConfigCommon::BurgerSalad), 0);
+
+    // A recipe listed twice is made of the pieces its later entry names.
+    ExpectLogError again("Found duplicate buffer! Burger 1");
+    auto twice = MixFixture("MixGraphs {" + BurgerGraph() + "}", BurgerEntries,
+                            std::string(Testing::BurgerRecipe) +
+                                "Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread Stages: Fresh } }");
+    EXPECT_EQ(twice.controller.Recipes().GetComponents(SvConfigCommon::Burger),
+              std::vector<ProductTypeID>{SvConfigCommon::Bread});
 }
 
 TEST(CachedRecipes, MatchesPiecesByCountAndStage) {
