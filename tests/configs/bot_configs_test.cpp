@@ -69,6 +69,7 @@ TEST(BotGradesConfig, GradesAreReadPerBotAxisAndProduct) {
     // Only the bot's first entry with products is searched.
     EXPECT_EQ(grades->GetBotProductGrade(2, SvConfigCommon::Meat), 2u);
     EXPECT_EQ(grades->GetBotProductGrade(2, SvConfigCommon::Cheese), 0u);
+    EXPECT_EQ(grades->GetBotProductGrade(3, SvConfigCommon::Meat), 0u) << "a bot with no grades";
 }
 
 TEST(BotRestrictionsConfig, BlockedMixesWorkBothWaysAndOutliveLaterMessages) {

@@ -40,6 +40,7 @@ TEST_F(GameTexts, KeysGiveTheirTextsAndMissingKeysThemselves) {
     EXPECT_EQ(Texts().Get("common_countdown_s", {"4"}), "4s");
     EXPECT_EQ(Texts().Get(""), "???");
     EXPECT_EQ(Texts().Get("order", {"x", "y"}), "y-x-y");
+    EXPECT_EQ(Texts().Get("order", {"x"}), "{1}-x-{1}") << "a placeholder with no argument stays as it is";
     EXPECT_EQ(Texts().Get("chain", {"{1}", "z"}), "z") << "a substituted placeholder is replaced in a later step";
 }
 

@@ -212,6 +212,8 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
         ASSERT_TRUE(chests.GetEventChest(config_common::EventType(type), data)) << type;
         EXPECT_EQ(int(data.ChestType), chest) << type;
     }
+    EXPECT_FALSE(chests.GetLobbyChest(data));
+    EXPECT_EQ(chests.GetLobbyChestsCount(), 0u) << "no chest of the lobby's source, none to show";
 }
 
 // The emoji on offer are the ones the player selected, in their order; none before the document.

@@ -224,6 +224,9 @@ TEST_F(Profiles, AFileThatCannotBeReadIsNeitherMovedAsideNorWrittenOverUntilARes
              EXPECT_EQ(device->QualityIndex(), 2) << "the run goes on with defaults";
          },
          [&] { Manager().ResetDeviceProfile(); }, DeviceProfile().ToJson().dump()},
+        {ProfileManager::DebugProfileFile, "cant load debug profile",
+         [&] { Manager().SaveDebugProfile(*Manager().GetDebugProfile()); }, [&] { Manager().ResetDebugProfile(); },
+         "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

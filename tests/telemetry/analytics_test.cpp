@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/format.h"
+#include "base/log_manager.h"
 #include "base/loop.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_avatars.pb.h"
@@ -225,9 +226,26 @@ struct SilentAttribution final : AttributionAbstractAnalyticTracker {
     void LogEvent(std::string_view, const AnalyticParams*) override {}
 };
 
+// The log collector's shipping, as far as the identities it stamps on each entry.
+struct IdentityShipping : ILogShippingAppender {
+    std::vector<std::string> values;
+    void Write(const LogRecord&) override {}
+    void SetPersistentValue(std::string_view key, std::string_view value) override {
+        values.push_back(std::string(key) + "=" + std::string(value));
+    }
+    void Step() override {}
+    void Flush() override {}
+};
+
 // The services answer whenever they like; the frame step applies what arrived, once.
 TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived) {
     AppStorage::Use(nullptr);
+    auto shipping = std::make_shared<IdentityShipping>();
+    VexoLogManager logs(
+        {"LogConfig", true}, [](std::string_view) { return std::optional<std::string>(); },
+        [](std::string_view) { return std::string(); }, [&] { return shipping; });
+    ASSERT_TRUE(logs.Start());
+    shipping->values.clear();
     RecordingMetrics metrics;
     RecordingAppAnalytics app;
     ReportingAttribution attribution;
@@ -259,6 +277,8 @@ TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived)
     EXPECT_EQ(app.lines, (std::vector<std::string>{"property appmetrica_device_id=dev-5"}));
     EXPECT_EQ(metrics.lines.back(), "profile adjust_campaign_id=tok-2 adjust_adid=ad-2 appmetrica_device_id=dev-5");
     EXPECT_EQ(AppStorage::Get("SvAppmetricaDeviceId", ""), "dev-5");
+    EXPECT_EQ(shipping->values, std::vector<std::string>{"SvAppmetricaDeviceId=dev-5"})
+        << "the shipped log lines carry the device id from then on";
     AppStorage::Use(nullptr);
 }
 
@@ -617,6 +637,11 @@ TEST_F(FacadeFixture, LevelUpsEachLevelGainedAndRewardsOnlyNewTakings) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(FacadeFixture, AnOpenedScreenIsToldByItsName) {
+    analytics.ScreenView("LobbyWindow", "Zestory.LobbyWindow");
+    EXPECT_EQ(sent, (std::vector<std::string>{"event set_screen screen_name='LobbyWindow'"}));
+}
+
 TEST_F(FacadeFixture, CurrencyDetailsFollowTheCategory) {
     CurrencySourceAnalyticInfo info;
     info.LotTypeId = "lot_7";
@@ -773,6 +798,14 @@ TEST_F(FacadeFixture, TheProfilesEventsAndAvatarFieldsReportTheirChanges) {
     EXPECT_EQ(changes(), 1);
     profile.Avatars().SetValue(avatar(5));
     EXPECT_EQ(changes(), 1) << "the same avatar again";
+
+    // A daily bonus taken into the rewards field is told as earned.
+    auto rewards = std::make_shared<pdata::RewardsCollection>();
+    auto* bonus = rewards->add_rewards();
+    bonus->set_rewardid(900);
+    bonus->set_source(SvConfigCommon::RewardSourcePeriodicFreeBonus);
+    profile.RewardsCollection().SetValue(rewards);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "event daily_bonus_earned reward_id=900"), 1);
     Game::Reset();
 }
 
