@@ -257,17 +257,23 @@ TEST_F(ChefHintsFixture, AHintWithoutRestIsReadyAgainAtOnce) {
     EXPECT_FALSE(hints->ActiveHint()->IsCoolingDown());
 }
 
-// The chef's hints run until the level ends, also when his figure is not on screen.
-TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEnds) {
+// The chef's hints run until the level ends or is left, also when his figure is not on screen.
+TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEndsOrIsLeft) {
     world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
-    world.manager->InitializeChefHints(*world.level);
-    ASSERT_NE(world.manager->Hints(), nullptr);
-    const ChefHints* hints = world.manager->Hints();
-    EXPECT_NE(hints->WaitingHint(), nullptr) << "and watches it";
-    world.manager->OnGameLevelEnded();
-    EXPECT_EQ(hints->WaitingHint(), nullptr) << "stopped at once, though freed at the frame's end";
-    world.Run(0.1);
-    EXPECT_EQ(world.manager->Hints(), nullptr) << "the level's end stops them";
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left" : "ended");
+        world.manager->InitializeChefHints(*world.level);
+        ASSERT_NE(world.manager->Hints(), nullptr);
+        const ChefHints* hints = world.manager->Hints();
+        EXPECT_NE(hints->WaitingHint(), nullptr) << "and watches it";
+        if (left)
+            world.manager->OnExitLevel();
+        else
+            world.manager->OnGameLevelEnded();
+        EXPECT_EQ(hints->WaitingHint(), nullptr) << "stopped at once, though freed at the frame's end";
+        world.Run(0.1);
+        EXPECT_EQ(world.manager->Hints(), nullptr);
+    }
 }
 
 // With no routine loop to free them at the end of a frame, the level's end frees the hints at once.

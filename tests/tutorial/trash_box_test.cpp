@@ -92,10 +92,12 @@ TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
     ASSERT_TRUE(world.Use(D::TrashBox));
     EXPECT_FALSE(world.manager->IsStepCompleted(TutorialIDType::TrashBox)) << "the fourth showing only ends";
     ASSERT_TRUE(world.Use(D::MeatBox));
-    ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, [&] { ++finished; }));
     ASSERT_TRUE(world.Use(D::TrashBox));
     EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+    EXPECT_EQ(finished, 1) << "the caller hears the hint's end";
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"trashbox_start", "trashbox_interrupt", "trashbox_start", "trashbox_finish"}));
 }
