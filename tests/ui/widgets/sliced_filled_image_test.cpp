@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/canvas_fixture.h"
 
 namespace Zestory {
@@ -147,6 +149,20 @@ TEST_F(SlicedBar, ASwitchSetsTheSliderAndTheFillTogether) {
     toggle->GetComponent<SliderFilledImage>()->Set(false);
     EXPECT_EQ(slider.Value(), 0);
     EXPECT_EQ(image.FillAmount(), 0);
+}
+
+// Each direction a template names is the direction of that name.
+struct NamedBars : Testing::SceneFixture {};
+
+TEST_F(NamedBars, EachNamedFillDirectionIsItsOwn) {
+    using D = SlicedFilledImage::FillDirection;
+    const std::pair<const char*, D> names[] = {
+        {"Right", D::Right}, {"Left", D::Left}, {"Up", D::Up}, {"Down", D::Down}};
+    for (const auto& [name, direction] : names) {
+        SceneObject& made = Make(std::string("Filled") + name,
+                                 std::string("RectTransform: {}\nSlicedFilledImage: {fillDirection: ") + name + "}\n");
+        EXPECT_EQ(made.GetComponent<SlicedFilledImage>()->fillDirection, direction) << name;
+    }
 }
 
 }  // namespace
