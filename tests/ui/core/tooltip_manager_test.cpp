@@ -425,6 +425,13 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplierAndGoe
         EXPECT_LE(corners[2].x, bubble[2].x);
     }
     EXPECT_LT(tip->Rect().Size().x, 420) << "two cells need less than the template's width";
+    // Filled anew, it gives its cells back first: one reward, one cell.
+    const std::size_t before = ui->UIPool()->FreeCount("RewardTooltipVisualDefault");
+    tip->SetData(OneReward(RewardVisualType::Token));
+    EXPECT_EQ(tip->Cells().size(), 1u);
+    EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), before + 1);
+    EXPECT_EQ(tip->Object().GetComponentsInChildren<RewardTooltipVisualDefault>().size(), 1u);
+    tip->SetData(rewards);
     const std::size_t free = ui->UIPool()->FreeCount("RewardTooltipVisualDefault");
     manager->HideCurrent();
     EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), free + 2);
