@@ -25,6 +25,8 @@ struct TopPanel : Testing::Counting<BasePanel> {};
 // Named like the windows of the auto-opening table.
 struct OffersWindow : Testing::Counting<BaseWindow> {};
 struct LadderWindow : Testing::Counting<BaseWindow> {};
+struct PlayerWindow {};
+struct SurveyRequestWindow {};
 ZESTORY_COMPONENT(WindowA);
 ZESTORY_COMPONENT(WindowB);
 ZESTORY_COMPONENT(WindowC);
@@ -261,6 +263,15 @@ TEST_F(WindowManager, GlobalPanelsSitOnTheTopWindowAndStayWithAnEmptyStack) {
     ui->RemoveGlobalPanel<TopPanel>();
     EXPECT_FALSE(top.IsActive());
     EXPECT_FALSE(ui->IsGlobalPanel(top));
+}
+
+// The player's road gives way to the offers, the offers to a survey, and all to the ladder.
+TEST(AutoOpening, EachWindowOfTheTableTakesItsTurnByItsPriority) {
+    EXPECT_EQ(UIManager::GetAutoOpeningPriority(typeid(PlayerWindow)), 10);
+    EXPECT_EQ(UIManager::GetAutoOpeningPriority(typeid(OffersWindow)), 100);
+    EXPECT_EQ(UIManager::GetAutoOpeningPriority(typeid(SurveyRequestWindow)), 1000);
+    EXPECT_EQ(UIManager::GetAutoOpeningPriority(typeid(LadderWindow)), 10000);
+    EXPECT_EQ(UIManager::GetAutoOpeningPriority(typeid(WindowA)), -1);
 }
 
 TEST_F(WindowManager, OpensTheCandidateOfTheHighestPriorityWhoseCheckPasses) {
