@@ -16,7 +16,8 @@ struct CountingContent : UiTabBaseContent {
 struct FriendsTab : SimpleUiTab {};
 struct InvitesTab : FriendsTab {};
 struct LockedTab : UiBaseTab {
-    bool IsLockedTab() override { return true; }
+    bool locked = true;
+    bool IsLockedTab() override { return locked; }
 };
 ZESTORY_COMPONENT(CountingContent);
 ZESTORY_COMPONENT(FriendsTab);
@@ -83,6 +84,15 @@ TEST_F(Tabs, AClickOnTheOpenTabOpensItAgainAndALockedTabIgnoresClicks) {
     locked.OnPointerClick(click);
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(locked.IsOpened());
+    EXPECT_TRUE(locked.Object().Find("Lock")->ActiveSelf());
+    // Unlocked since, the bar's next look at its tabs lets it open.
+    locked.locked = false;
+    bar->UpdateLockedStatus();
+    EXPECT_FALSE(locked.IsLocked());
+    EXPECT_FALSE(locked.Object().Find("Lock")->ActiveSelf());
+    locked.OnPointerClick(click);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_TRUE(locked.IsOpened());
 }
 
 // A tab with its own scroll moves to the opened row with its scroll shown, and back when closed.
