@@ -194,14 +194,21 @@ TEST_F(Ladder, AMoveSwingsThePlaceAsideOnItsWayAndEndsBackInLine) {
         *window->Object().Find("Content/List/Viewport/Rows/PlayerPosition")->GetRectTransform();
     const Transform& own = window->Object().Find("Content/Player")->GetTransform();
     float widest = 0, largest = 0;
-    for (int i = 0; i < 300 && window->IsAnimating(); ++i) {
+    int firstAside = -1, widestAt = 0, frames = 0;
+    for (int i = 0; i < 300 && window->IsAnimating(); ++i, ++frames) {
         Frames(1);
+        if (firstAside < 0 && marker.AnchoredPosition().x > 1) firstAside = i;
+        if (marker.AnchoredPosition().x > widest) widestAt = i;
         widest = std::max(widest, marker.AnchoredPosition().x);
         largest = std::max(largest, own.LocalScale().x);
     }
     ASSERT_FALSE(window->IsAnimating());
     EXPECT_GT(widest, 10);
     EXPECT_GT(largest, 1.02f);
+    // The swing sets out with the move and is widest half way.
+    EXPECT_GE(firstAside, 0);
+    EXPECT_LT(firstAside, 5);
+    EXPECT_NEAR(float(widestAt) / float(frames), 0.5f, 0.1f);
     EXPECT_NEAR(marker.AnchoredPosition().x, 0, 1e-3f);
     EXPECT_NEAR(own.LocalScale().x, 1, 1e-4f);
 }

@@ -94,6 +94,15 @@ TEST_F(Shell, TheSelectedButtonDoesNothing) {
     EXPECT_TRUE(actions.calls.empty());
     EXPECT_FALSE(shell->IsScrolling());
     EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    // On another screen, its own button asks for nothing either, not even the rewards due.
+    Button(LobbyWindowV2::BankWindowIndex).Click();
+    Settle();
+    ASSERT_EQ(shell->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
+    actions.calls.clear();
+    Button(LobbyWindowV2::BankWindowIndex).Click();
+    Settle();
+    EXPECT_TRUE(actions.calls.empty());
+    EXPECT_EQ(bank->screenOpened, 1);
 }
 
 // Only the selected screen's button is drawn wide, its icon at full size; every other one is drawn
