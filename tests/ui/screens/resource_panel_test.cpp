@@ -31,6 +31,10 @@ TEST_F(Panel, AGoldGainFliesTenIconsThenTheWalletCountsUp) {
     Seconds(2);
     EXPECT_EQ(Label("gold"), "160");
     EXPECT_TRUE(panel->Flights().IsEmpty());
+    // Landed, the gain is not counted again by a later settling.
+    panel->OnUnfocus();
+    Seconds(1);
+    EXPECT_EQ(Label("gold"), "160");
 }
 
 TEST_F(Panel, AFallCountsDownAtOnceWithoutIcons) {
@@ -64,6 +68,12 @@ TEST_F(Panel, ExperienceAndEventProgressShareOneRow) {
         EXPECT_EQ(progressIcons, c.progressIcons) << c.exp << "+" << c.progress;
         Seconds(3);
         EXPECT_EQ(panel->LevelWidget().CurrentExp, exp);
+        // Landed, the gain is not counted again by a later settling, nor flown again.
+        panel->OnUnfocus();
+        EXPECT_EQ(panel->LevelWidget().CurrentExp, exp) << c.exp << "+" << c.progress;
+        panel->OnFocus();
+        panel->UpdateResources(false);
+        EXPECT_TRUE(panel->Flights().IsEmpty()) << c.exp << "+" << c.progress;
     }
 }
 
