@@ -6,6 +6,7 @@
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 #include "meta_world.h"
+#include "reported_events.h"
 
 namespace Zestory {
 namespace {
@@ -23,7 +24,7 @@ struct FinishWorld : MetaWorld {
         Start("");
     }
     std::shared_ptr<const FinishGameData> Finished(LevelResultState state, std::uint32_t activityId = 11,
-                                                   std::uint32_t levelId = 101) {
+                                                   std::uint32_t levelId = 101, bool shownBefore = false) {
         auto stats = std::make_shared<LevelStats>();
         stats->AddCharacter(0);
         LevelResultSource source;
@@ -32,6 +33,7 @@ struct FinishWorld : MetaWorld {
         source.levelId = levelId;
         LevelResult result(configs.Container(), source);
         result.MyState = state;
+        result.IsResultAlreadyShowed = shownBefore;
         std::vector<SvMessages::GamePlayer> players(1);
         players[0].set_userid(MetaServices::UserId());
         return std::make_shared<const FinishGameData>(std::move(result), players, ArenaElementsState{},
@@ -97,6 +99,22 @@ TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
     EXPECT_EQ(world.tavo.getProfiles, 0);
     EXPECT_EQ(controller->GetWinState(), (std::pair{true, false}));
     EXPECT_FALSE(controller->IsNeedShowSeasonBonus()) << "no star pass and no season gold";
+}
+
+// The level's finish is reported once, when its result is first shown: a result shown already
+// (the level played on after a reconnection, say) reports nothing again.
+TEST(FinishFlow, TheFinishIsReportedOnlyWhenItsResultIsFirstShown) {
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "shown before" : "first shown");
+        FinishWorld world;
+        Testing::ReportedEventsRecorder recorder;
+        Game::SetMode(GameMode::Master);
+        auto controller = world.NewLevel();
+        world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }", {12});
+        controller->ProcessFinishData(world.Finished(LevelResultState::Win, 11, 101, shownBefore));
+        EXPECT_EQ(controller->Shown(), Shown::Finish);
+        EXPECT_EQ(recorder.reported.Count("finish_level"), shownBefore ? 0 : 1);
+    }
 }
 
 // Released, a flow no longer hears the profile: an update after that does not count as the one it

@@ -15,6 +15,7 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "profile/profile_facade.h"
+#include "reported_events.h"
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -159,14 +160,6 @@ TEST(KitchenPreviewScene, ADeviceShowsTheWareOfItsLastProcessContainerThatNamesO
             << c.config;
 }
 
-struct RecordingMetrics final : IAppMetricsSdk {
-    std::vector<std::string> events;
-    void ReportEvent(std::string_view name, const SdkParams&) override { events.emplace_back(name); }
-    void ReportUserProfile(const TextPairs&) override {}
-    void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-};
-
 // The real lobby over the real content: the kitchen's camera draws into the lobby's picture, and
 // a tap on the picture reaches what the camera shows there.
 // The first element of the room's list that stands for a device of that type, or the list's end.
@@ -177,14 +170,8 @@ auto ElementOf(const Elements& elements, SvConfigCommon::DeviceTypeID type) {
 }
 
 struct LobbyKitchen : Testing::MetaScreens {
-    RecordingMetrics metrics;
-    Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
-    LobbyKitchen() {
-        Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&metrics);
-    }
-    int Reported(std::string_view name) const {
-        return int(std::count(metrics.events.begin(), metrics.events.end(), name));
-    }
+    Testing::ReportedEventsRecorder recorder;
+    int Reported(std::string_view name) const { return recorder.reported.Count(name); }
 
     void StartWithKitchen(const std::string& devices) {
         Put(SvConfigCommon::ConfigDataTypeDevices,
