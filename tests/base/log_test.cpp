@@ -144,6 +144,9 @@ TEST_F(LogTest, TheManagersEndClosesItsConfiguration) {
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("while it runs"), std::string::npos);
     EXPECT_EQ(text->find("after its end"), std::string::npos);
+    EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 1) << "one line, and nothing but its characters";
+    EXPECT_EQ(text->find('\0'), std::string::npos);
+    EXPECT_EQ(text->back(), '\n');
 }
 
 // A line of the log file: the UTC time, the level, the thread, the logger and the message, then

@@ -335,6 +335,7 @@ TEST_F(LoopFixture, APostFromAnotherThreadEndsTheWaitForIt) {
     RealClock real;
     std::thread other([&] { loop.PostFromAnyThread([] {}); });
     const std::int64_t start = real.MonotonicNanos();
+    EXPECT_GT(start, 0) << "the monotonic clock counts from a start long past";
     EXPECT_TRUE(loop.WaitForPostFromAnyThread(Minute));
     EXPECT_LT(real.MonotonicNanos() - start, Minute / 2);
     other.join();

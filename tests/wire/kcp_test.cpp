@@ -904,6 +904,19 @@ std::vector<std::uint8_t> Commands(const std::vector<Bytes>& datagrams) {
     return commands;
 }
 
+// A receiver whose queue holds a whole window of unread messages tells its peer it has no room.
+TEST(Kcp, AFullReceiveQueueAdvertisesNoWindow) {
+    Endpoint receiver;
+    const std::uint32_t window = receiver.kcp.ReceiveWindow();
+    for (std::uint32_t sn = 0; sn < window; ++sn)
+        ASSERT_EQ(receiver.kcp.Input(Segment(receiver.kcp.Conv(), Kcp::CmdPush, 0, 1000, sn, 0)), 0);
+    receiver.kcp.Update(1000);
+    ASSERT_FALSE(receiver.sent.empty());
+    const Bytes& acks = receiver.sent.front();
+    ASSERT_GE(acks.size(), std::size_t(Kcp::Overhead));
+    EXPECT_EQ(acks[6] | acks[7] << 8, 0);
+}
+
 // A forged first fragment that arrives last and fills the receive window is dropped, and the
 // session tells its peer at once that its window has room again.
 TEST(Kcp, DroppingABrokenRunFromAFullWindowTellsThePeerItHasRoom) {
