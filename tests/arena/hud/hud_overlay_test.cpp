@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
@@ -1172,13 +1173,21 @@ TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
         wallet.Initialized = setUp;
         wallet.CollectCoins(&ware, setUp ? 20 : 10, 10);
         float lowest = home.y;
+        std::optional<float> atFirstLanding;
         for (int frame = 0; frame < 120 && wallet.IsFlying(); ++frame) {
             Frames(1);
-            lowest = std::min(lowest, rect.AnchoredPosition().y);
+            const Vec2 at = rect.AnchoredPosition();
+            lowest = std::min(lowest, at.y);
+            if (!atFirstLanding && coins.returned > 0) atFirstLanding = at.y;
+            EXPECT_FLOAT_EQ(at.x, home.x) << "the dip goes straight down";
         }
         EXPECT_FALSE(wallet.IsFlying());
         EXPECT_EQ(lowest < home.y - 1, setUp);
+        EXPECT_GE(lowest, home.y - 12) << "twelve units down at most";
+        ASSERT_TRUE(atFirstLanding);
+        EXPECT_FLOAT_EQ(*atFirstLanding, home.y) << "the dip starts from home, and goes down over frames";
         EXPECT_EQ(rect.AnchoredPosition(), home);
+        coins.returned = 0;
     }
     hud->SetCoinPool(nullptr);
 }
@@ -1268,7 +1277,9 @@ TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstL
     stats.SetWalletValue(0, CharacterWalletField::Cheque, 50);
     const MoneyWareCoins single{{0, 0, 10}, {{{0, 0, 10}}}};
     hud->CollectCoins(0, &single, stats, 5);
+    EXPECT_EQ(CounterOf(own).TargetValue(), 45) << "not before the coin lands";
     ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    EXPECT_EQ(CounterOf(own).TargetValue(), 50);
     Frames(60);
     EXPECT_EQ(own.ShownValue(), 50);
     // Money taken where no ware is seen shows its total at once.

@@ -147,6 +147,14 @@ TEST_F(HudScreens, ACooksAvatarWithoutASpriteLeavesTheBuiltInFace) {
     EXPECT_EQ(face.GetSprite(), builtIn);
     EXPECT_EQ(state.LeftInfo().Name(), "Chef");
     ui->CloseAllWindows();
+    Game::avatarsController = nullptr;
+    // Without an avatars controller a cook with a picture still shows its name and the built-in face.
+    hud->Release();
+    LevelStats next;
+    InitTwoCooks(next, true);
+    hud->AddCharacter({1, "Rival", "https://pictures.example.test/rival.png", false, true, {}, {}});
+    EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(state.RightInfo().Name(), "Rival");
     Game::avatarsController = before;
 }
 
