@@ -172,6 +172,9 @@ TEST_F(SpecialCoop, AnUnknownGoalFirstThingLogsAndBindsTheMoneyCounter) {
 }
 
 TEST_F(SpecialCoop, TheMoneyBarTakesTheCompleteLookFromTheGoalItself) {
+    // A wallet without a stepped bar of its own does without one, whatever the game's settings.
+    files.Write("ui/Configs/TrickyProgressConfig.yaml",
+                "asset: TrickyProgressConfig\ntrickyProgressSettings:\n  - {starCount: 1, parts: [1]}\n");
     Open(SvConfigCommon::GoalTypeEarnMaxMoney, {100});
     GameWallet& wallet = state->MoneyCounter();
     const UI::Image* fill = wallet.Object().Find("Fill")->GetComponent<UI::Image>();
