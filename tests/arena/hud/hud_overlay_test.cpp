@@ -1165,7 +1165,10 @@ TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
     GameWallet& wallet = CoinWallet(extra);
     TestCoins coins(scene);
     hud->SetCoinPool(&coins);
-    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
+    // Six coins: the last lands well after the dip is over.
+    const MoneyWareCoins ware{{0, 0, 10},
+                              {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}, {{0.3f, 0, 10}}, {{0.4f, 0, 10}},
+                               {{0.5f, 0, 10}}}};
     RectTransform& rect = *wallet.Object().GetRectTransform();
     const Vec2 home = rect.AnchoredPosition();
     for (const bool setUp : {false, true}) {
@@ -1174,18 +1177,26 @@ TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
         wallet.CollectCoins(&ware, setUp ? 20 : 10, 10);
         float lowest = home.y;
         std::optional<float> atFirstLanding;
+        int rising = 0;  // frames part of the way back up
+        int back = 0;    // frames at home again after the dip
         for (int frame = 0; frame < 120 && wallet.IsFlying(); ++frame) {
             Frames(1);
             const Vec2 at = rect.AnchoredPosition();
             lowest = std::min(lowest, at.y);
             if (!atFirstLanding && coins.returned > 0) atFirstLanding = at.y;
+            rising += lowest < home.y - 11.99f && at.y > lowest + 0.01f && at.y < home.y - 0.01f;
+            back += lowest < home.y - 11.99f && at == home;
             EXPECT_FLOAT_EQ(at.x, home.x) << "the dip goes straight down";
         }
         EXPECT_FALSE(wallet.IsFlying());
         EXPECT_EQ(lowest < home.y - 1, setUp);
-        EXPECT_GE(lowest, home.y - 12) << "twelve units down at most";
         ASSERT_TRUE(atFirstLanding);
         EXPECT_FLOAT_EQ(*atFirstLanding, home.y) << "the dip starts from home, and goes down over frames";
+        if (setUp) {
+            EXPECT_FLOAT_EQ(lowest, home.y - 12) << "twelve units down";
+            EXPECT_GE(rising, 1) << "and back up over frames";
+            EXPECT_GE(back, 2) << "home again before the last coin is in";
+        }
         EXPECT_EQ(rect.AnchoredPosition(), home);
         coins.returned = 0;
     }
