@@ -8,6 +8,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/booster_button.h"
 #include "arena/hud/flying_coin.h"
@@ -253,6 +254,24 @@ TEST_F(ShownMatch, AHiddenPartnerIsOutOfSightOffTheHudAndNoBot) {
         const BaseCharacter* partner = room.GetGameLevel()->GetCharacterController()->GetPartner();
         ASSERT_NE(partner, nullptr);
         EXPECT_EQ(partner->IsControlledByBot(), !hidden);
+        // No name plate hangs over a hidden partner; the player's own always does.
+        ArenaPanel& overlay = *hud.Panel();
+        const std::size_t names = overlay.NameCount();
+        room.Presenter().AddCharacterName(OfflineBotCharacterId, true);
+        EXPECT_EQ(overlay.NameCount(), names + (hidden ? 0 : 1));
+        const std::uint32_t own = room.GetGameLevel()->PlayerCharacterId;
+        room.Presenter().AddCharacterName(own, true);
+        EXPECT_EQ(overlay.NameCount(), names + (hidden ? 1 : 2));
+        // The arrow points at the player's own cook alone.
+        const PlayerName* mine =
+            overlay.GetCharacterName(room.Presenter().ActorsViews()->GetCharacterView(own)->GetTransform());
+        ASSERT_NE(mine, nullptr);
+        EXPECT_TRUE(mine->ArrowShown());
+        if (!hidden) {
+            const PlayerName* partners = overlay.GetCharacterName(view->GetTransform());
+            ASSERT_NE(partners, nullptr);
+            EXPECT_FALSE(partners->ArrowShown());
+        }
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
         Game::tutorial = nullptr;
