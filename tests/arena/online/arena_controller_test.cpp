@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -231,6 +232,37 @@ TEST(ArenaController, TheHudsRecordOfEachCookWearsItsAvatarOrThePlayersPreferred
         EXPECT_EQ(me.Avatar, c.myAvatar);
         EXPECT_EQ(mate.Avatar, c.mateAvatar);
     }
+}
+
+// A single network player is the player of a network match whose level has no other cook.
+TEST(ArenaController, OnlyANetworkLevelOfOneCookHasASingleNetworkPlayer) {
+    {
+        MatchWorld world;
+        EXPECT_FALSE(Game::IsSingleNetworkPlayer()) << "no level";
+        ASSERT_TRUE(world.LoadRoomAndReady());
+        EXPECT_FALSE(Game::IsSingleNetworkPlayer()) << "two cooks";
+    }
+    MatchWorld world;
+    const SvMessages::LoadRoom both = world.RoomOf(21, 20201);
+    SvMessages::LoadRoom alone = both;
+    alone.clear_players();
+    alone.clear_bots();
+    for (const auto& player : both.players())
+        if (player.userid() == "me") *alone.add_players() = player;
+    auto& cells = *alone.mutable_env()->mutable_cells();
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [](const SvMessages::Cell& cell) {
+                                   return cell.content().type() == SvMessages::Character &&
+                                          cell.content().itemid() == Testing::MateCharacter;
+                               }),
+                cells.end());
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = alone; });
+    ASSERT_TRUE(world.FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); }));
+    ASSERT_EQ(world.level().GetCharacterController()->Characters().size(), 1u);
+    EXPECT_TRUE(Game::IsSingleNetworkPlayer());
+    Game::SetMode(GameMode::Offline);
+    EXPECT_FALSE(Game::IsSingleNetworkPlayer()) << "not in an offline level";
+    Game::SetMode(GameMode::Master);
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
