@@ -24,6 +24,7 @@
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
+#include "support/stub_vexo.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 
@@ -263,6 +264,29 @@ TEST(ArenaController, OnlyANetworkLevelOfOneCookHasASingleNetworkPlayer) {
     Game::SetMode(GameMode::Offline);
     EXPECT_FALSE(Game::IsSingleNetworkPlayer()) << "not in an offline level";
     Game::SetMode(GameMode::Master);
+}
+
+// Without a link of its own the match takes the back-end client's match link, and its clocks
+// read it; with no client at all they fall back to the room's clock and no round trip.
+TEST(ArenaController, WithoutALinkOfItsOwnTheMatchTakesTheBackEndClientsOne) {
+    struct Client : Testing::StubVexo {
+        ScriptedLink link;
+        IArenaService& ArenaService() override { return link; }
+    };
+    MatchWorld world;
+    world.arena.ExitArena();
+    world.arena.arenaService = nullptr;
+    auto client = std::make_shared<Client>();
+    client->link.now = 123'456;
+    Game::SetVexo(client);
+    world.arena.RunArena("token-9", &world.loadingUI, nullptr, world.room().Now(), "match-9");
+    EXPECT_EQ(client->link.connects, std::vector<std::string>{"token-9"});
+    EXPECT_EQ(world.arena.ServerTime(), 123'456);
+    EXPECT_EQ(world.arena.HeartbeatRtt(), 0);
+    world.arena.ExitArena();
+    Game::SetVexo(nullptr);
+    EXPECT_EQ(world.arena.ServerTime(), std::int64_t(world.room().Now() * 1000));
+    EXPECT_EQ(world.arena.HeartbeatRtt(), ArenaController::NoLinkRtt);
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
