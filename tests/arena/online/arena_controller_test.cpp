@@ -27,6 +27,7 @@
 #include "support/stub_vexo.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 namespace {
@@ -77,6 +78,16 @@ struct MatchWorld : OnlineLevelWorld {
         SvMessages::LoadRoom loadRoom = RoomOf(21, 20201);
         Receive(clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
         return FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); });
+    }
+};
+
+struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
+    std::map<std::string, std::map<std::string, std::string>>& heard;
+    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
+    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+        auto& event = heard[std::string(eventType)];
+        if (parameters)
+            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
     }
 };
 
@@ -454,6 +465,8 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
         finish(999);
         EXPECT_TRUE(Game::State().Is(GameState::Arena)) << "a finish of another level is refused";
     }
+    const double finishedAt = world.room().TimePassedSinceMatchmakingStart();
+    ASSERT_GT(finishedAt, 0.5);
     finish(20201);
     finish(20201);
     EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
@@ -473,6 +486,12 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     EXPECT_EQ(result.PlayerCharacterId, Testing::OwnCharacter);
     EXPECT_EQ(result.GoalCount, 8u);
     EXPECT_EQ(result.OriginalStats->GetWalletValue(Testing::OwnCharacter, CharacterWalletField::ServedCustomers), 3u);
+    // The finish reports the seconds from the matchmaking's start to the server's finish.
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    result.SendLeaveAnalytic(Game::Analytics());
+    ASSERT_TRUE(events.contains("finish_level"));
+    EXPECT_NEAR(std::stod(events["finish_level"]["time"]), finishedAt, 0.051);
 }
 
 TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefusedForAnUnknownOne) {
@@ -620,15 +639,6 @@ TEST(ArenaController, ContinueAfterTheFinishLeavesAlsoWhenTheServerHasClosedTheM
 }
 
 // Hears each analytics event as "name" and its "key=value" parameters.
-struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
-    std::map<std::string, std::map<std::string, std::string>>& heard;
-    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
-    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
-        auto& event = heard[std::string(eventType)];
-        if (parameters)
-            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
-    }
-};
 
 // A player who leaves a running match reports the level left: its match, the partner and the
 // seconds since the matchmaking began; the bank learns who left, and the server is told.
