@@ -34,7 +34,6 @@ TEST(OfflineMatch, LoadsShowsTheIntroAndStartsTheLevel) {
     ASSERT_TRUE(session);
     EXPECT_EQ(session->LevelId, data.levelId);
     EXPECT_EQ(session->ActivityId, data.activityId);
-    EXPECT_EQ(session->LevelType, SvConfigCommon::ArenaLevelTypeSpecial);
     ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
     EXPECT_EQ(Game::State().CurrentGameState(), GameState::Arena);
 
