@@ -15,12 +15,27 @@
 #include "core/config_manager.h"
 #include "level/grid/cell.h"
 #include "level/offline/offline_room.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/widgets/screen_utils.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/characters/character_view.h"
 
 namespace Zestory {
 namespace {
+
+// Hears the emotes that the analytics are told of: their view and where they were sent from.
+struct SentEmotes final : Analytic::AttributionAbstractAnalyticTracker {
+    std::vector<std::string>& sent;
+    explicit SentEmotes(std::vector<std::string>& into) : sent(into) {}
+    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+        if (eventType != "emote_sent" || !parameters) return;
+        std::string emote, state;
+        for (const auto& [key, value] : *parameters) (key == "emote_id" ? emote : state) = Analytic::ValueText(value);
+        sent.push_back(emote + " " + state);
+    }
+};
 
 struct EmojiBubble : Testing::ShownMatchFixture {
     std::filesystem::path data = std::filesystem::temp_directory_path() / "zestory-emoji-bubble-test";
@@ -33,6 +48,9 @@ struct EmojiBubble : Testing::ShownMatchFixture {
         auto* item = emoji->add_emoji();
         item->set_id(1);
         item->set_view("emoji_thumbs_up");
+        auto* other = emoji->add_emoji();
+        other->set_id(2);
+        other->set_view("emoji_laugh");
         configs->Container().UpdateConfig(SvConfigCommon::ConfigDataTypeEmoji, emoji);
         Game::configs = configs.get();
     }
@@ -60,12 +78,18 @@ TEST_F(EmojiBubble, TheBubbleHangsOnTheSideAwayFromTheLeftWall) {
         float scaleX;  // the bubble's mirror
     };
     const Case cases[] = {{OfflinePlayerCharacterId, &byTheWall, -1}, {OfflineBotCharacterId, &inside, 1}};
+    // Only the player's own emoji is reported, by its view name, as sent from the level.
+    std::vector<std::string> sent;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<SentEmotes>(sent)};
+    Game::Analytics().SetupConfigs(&configs->Container());
     for (const Case& c : cases) {
         CharacterView* view = actors.GetCharacterView(c.cook);
         ASSERT_NE(view, nullptr);
         view->CellChanged(c.cell);
-        Game::Arena().ShowPlayerReaction(c.cook, 1);
+        Game::Arena().ShowPlayerReaction(c.cook, c.cook == OfflinePlayerCharacterId ? 1 : 2);
     }
+    Game::Analytics().SetupConfigs(nullptr);
+    EXPECT_EQ(sent, std::vector<std::string>{"emoji_thumbs_up arena"});
     ASSERT_EQ(panel.PlayingCount(), 2u);
     Frames(1);
 
