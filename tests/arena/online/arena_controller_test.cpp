@@ -532,14 +532,39 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     EXPECT_EQ(made, 0);
 }
 
+// A finish flow whose window is open from the moment it has a result; it keeps the emojis shown.
+struct ShownFinish : Testing::KeptFinish {
+    std::vector<std::pair<std::uint32_t, std::int32_t>> emojis;
+    bool IsFinishGameWindowActive() override { return !received.empty(); }
+    void ShowAnimatedEmoji(std::uint32_t author, std::int32_t id) override { emojis.emplace_back(author, id); }
+};
+
+// Over the finish screen of a level played here both cooks' emojis show; only the player's own is
+// reported, as sent from the result window.
+TEST(ArenaController, OverTheFinishScreenOfAPlayedLevelOnlyThePlayersEmojiIsReported) {
+    MatchWorld world;
+    auto shown = std::make_shared<ShownFinish>();
+    world.arena.FinishGameController = shown;
+    world.arena.makeFinishGameController = [shown] { return shown; };
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    world.ReceiveFinish();
+    ASSERT_TRUE(world.FramesUntil([&] { return !shown->received.empty(); }, 2000));
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    Game::Analytics().SetupConfigs(&world.balance);
+    world.arena.ShowPlayerReaction(Testing::MateCharacter, 2);
+    EXPECT_FALSE(events.contains("emote_sent")) << "the partner's";
+    world.arena.ShowPlayerReaction(Testing::OwnCharacter, 1);
+    Game::Analytics().SetupConfigs(nullptr);
+    EXPECT_EQ(shown->emojis, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{Testing::MateCharacter, 2},
+                                                                                  {Testing::OwnCharacter, 1}}));
+    EXPECT_EQ(events["emote_sent"], (std::map<std::string, std::string>{{"emote_id", "emoji_thumbs_up"},
+                                                                         {"state", "result_window"}}));
+}
+
 // A finish that comes before any level (a match rejoined after its end) still shows the partner's
 // emojis on the finish screen, on the match's clock, in a game that never loaded a match before.
 TEST(ArenaController, AfterAFinishWithoutALevelThePartnersEmojiShowsOnTheFinishScreen) {
-    struct ShownFinish : Testing::KeptFinish {
-        std::vector<std::pair<std::uint32_t, std::int32_t>> emojis;
-        bool IsFinishGameWindowActive() override { return !received.empty(); }
-        void ShowAnimatedEmoji(std::uint32_t author, std::int32_t id) override { emojis.emplace_back(author, id); }
-    };
     MatchWorld world;
     auto shown = std::make_shared<ShownFinish>();
     world.arena.ExitArena();
