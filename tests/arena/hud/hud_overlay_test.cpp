@@ -1166,9 +1166,9 @@ TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
     TestCoins coins(scene);
     hud->SetCoinPool(&coins);
     // Six coins: the last lands well after the dip is over.
-    const MoneyWareCoins ware{{0, 0, 10},
-                              {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}, {{0.3f, 0, 10}}, {{0.4f, 0, 10}},
-                               {{0.5f, 0, 10}}}};
+    const MoneyWareCoins ware{
+        {0, 0, 10},
+        {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}, {{0.3f, 0, 10}}, {{0.4f, 0, 10}}, {{0.5f, 0, 10}}}};
     RectTransform& rect = *wallet.Object().GetRectTransform();
     const Vec2 home = rect.AnchoredPosition();
     for (const bool setUp : {false, true}) {

@@ -558,8 +558,8 @@ TEST(ArenaController, OverTheFinishScreenOfAPlayedLevelOnlyThePlayersEmojiIsRepo
     Game::Analytics().SetupConfigs(nullptr);
     EXPECT_EQ(shown->emojis, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{Testing::MateCharacter, 2},
                                                                                   {Testing::OwnCharacter, 1}}));
-    EXPECT_EQ(events["emote_sent"], (std::map<std::string, std::string>{{"emote_id", "emoji_thumbs_up"},
-                                                                         {"state", "result_window"}}));
+    EXPECT_EQ(events["emote_sent"],
+              (std::map<std::string, std::string>{{"emote_id", "emoji_thumbs_up"}, {"state", "result_window"}}));
 }
 
 // A finish that comes before any level (a match rejoined after its end) still shows the partner's
