@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arena/arena_controller.h"
+#include "arena/heard_events.h"
 #include "arena/hud/hud_presenter.h"
 #include "arena/online/arena_service_adapter.h"
 #include "arena/online/online_level_fixture.h"
@@ -31,6 +32,8 @@
 
 namespace Zestory {
 namespace {
+
+using Testing::HeardEvents;
 
 using Testing::OnlineLevelWorld;
 using Testing::ScriptedLink;
@@ -78,16 +81,6 @@ struct MatchWorld : OnlineLevelWorld {
         SvMessages::LoadRoom loadRoom = RoomOf(21, 20201);
         Receive(clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
         return FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); });
-    }
-};
-
-struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
-    std::map<std::string, std::map<std::string, std::string>>& heard;
-    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
-    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
-        auto& event = heard[std::string(eventType)];
-        if (parameters)
-            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
     }
 };
 

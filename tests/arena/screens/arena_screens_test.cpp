@@ -9,6 +9,7 @@
 #include <map>
 
 #include "arena/arena_controller.h"
+#include "arena/heard_events.h"
 #include "arena/online/scripted_link.h"
 #include "arena/pause/arena_windows.h"
 #include "arena/room/room.h"
@@ -24,6 +25,8 @@
 
 namespace Zestory {
 namespace {
+
+using Testing::HeardEvents;
 
 struct ArenaScreens : Testing::KitFixture {
     std::filesystem::path data =
@@ -56,17 +59,6 @@ struct ArenaScreens : Testing::KitFixture {
 
 // An error of the match server ends the match behind the fatal error window, which names the
 // server's cause; its exit leaves the match.
-// Keeps each analytics event's parameters, by event.
-struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
-    std::map<std::string, std::map<std::string, std::string>>& heard;
-    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
-    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
-        auto& event = heard[std::string(eventType)];
-        if (parameters)
-            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
-    }
-};
-
 TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
     Game::routines = &loop;
     std::map<std::string, std::map<std::string, std::string>> events;
