@@ -101,6 +101,14 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     kitchen.Place(ProductGenerator, {3, 0});
     EXPECT_EQ(kitchen.devices.Devices().size(), 5u);
     EXPECT_EQ(kitchen.devices.TableDevices().size(), 1u);
+    {
+        // An empty table configured with another role is no table: said, and not listed as one.
+        ExpectLogError notATable("an empty table that is no table");
+        kitchen.Place(EmptyTable, {4, 4}, std::nullopt, std::nullopt,
+                      [](SvConfigGame::DeviceConfig& config) { config.set_deviceroleid(StandRole); });
+        EXPECT_EQ(notATable.Count(), 1);
+        EXPECT_EQ(kitchen.devices.TableDevices().size(), 1u);
+    }
     EXPECT_EQ(kitchen.devices.Seats().size(), 1u);
     EXPECT_EQ(kitchen.devices.TrashBoxes().size(), 1u);
     EXPECT_EQ(kitchen.devices.Heaters().size(), 1u);
