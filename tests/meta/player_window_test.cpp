@@ -158,6 +158,21 @@ TEST_F(PlayerScreen, OnceAnyLevelRewardIsTakenNoHandComesBack) {
     EXPECT_FALSE(meta.GetPlayerController().IsPlayerWindowOpened());
 }
 
+// Under another window the road is no longer the focused screen, and its hand waits hidden.
+TEST_F(PlayerScreen, UnderAnotherWindowTheRoadLosesTheFocusAndItsHand) {
+    Open(8, Game(250));
+    Frames(120);
+    ASSERT_TRUE(tutorial->IsHandShown());
+    ASSERT_TRUE(window->IsFocused());
+    meta.GetLobbyController().OpenSettingWindow();
+    Frames(10);
+    EXPECT_FALSE(window->IsFocused());
+    EXPECT_FALSE(tutorial->IsHandShown());
+    ui->CloseTopWindow();
+    Frames(10);
+    EXPECT_TRUE(window->IsFocused());
+}
+
 TEST_F(PlayerScreen, WithNothingReachedTheWaitEndsWithoutAHandAndAnEmptyRoadStillOpens) {
     Open(8, Game(20));
     Frames(200);
