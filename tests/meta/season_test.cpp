@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/time_data.h"
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
@@ -13,6 +15,7 @@
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/season/season_rewards_widget.h"
 #include "ui/screens/season/season_rewards_window.h"
+#include "ui/widgets/counter_animator.h"
 #include "ui/widgets/flying_text.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/progress_bars.h"
@@ -247,6 +250,20 @@ TEST_F(Season, TheTokensGainedSinceTheLastLookAreHandedOverOnce) {
     Set(Record(250, {{1}, {2}, {3}}));
     Set(Record(270, {{1}, {2}, {3}}));
     EXPECT_EQ(Controller().GetNewSeasonTokens(), 120u);
+}
+
+// The tokens gained fly in, and the count runs up once, from the first to land, never back.
+TEST_F(Season, TheTokensCountRunsUpOnceAsTheGainedTokensLand) {
+    StartSeason(3, Record(250, {{1, true}, {2, true}, {3}}));
+    auto* window = ui->GetWindow<SeasonRewardsWindow>();
+    auto& count = *window->Object().Find("Info/Tokens/Value")->GetComponent<CounterAnimator>();
+    std::vector<std::int32_t> shown;
+    count.ValueChangedEvent.Add(*root, [&](std::int32_t v) { shown.push_back(v); });
+    OpenWindow();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 250);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the count never goes back";
+    EXPECT_GT(shown.size(), 3u) << "it counts rather than jumps";
 }
 
 TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) {
