@@ -128,6 +128,19 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
         anchors.maxScreenAspect = bound;
         for (const float aspect : {0.4f, 0.75f, 0.9f}) EXPECT_FLOAT_EQ(anchors.ScaleFor(aspect), 0.73f) << bound;
     }
+    // A room's template sets its own scales and shapes.
+    world.files.Write(
+        "Restaurant/Meta/Anchors.yaml",
+        "KitchenPreviewAnchors: {minScale: 0.5, maxScale: 2, minScreenAspect: 0.4, maxScreenAspect: 0.8}\n");
+    auto anchorsTemplate = world.resources.LoadTemplate("Restaurant/Meta/Anchors");
+    ASSERT_TRUE(anchorsTemplate);
+    SceneObject* room = world.scene.Instantiate(*anchorsTemplate, nullptr);
+    ASSERT_NE(room, nullptr);
+    const auto* read = room->GetComponent<Meta::Kitchen::KitchenPreviewAnchors>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_FLOAT_EQ(read->ScaleFor(0.3f), 0.5f);
+    EXPECT_FLOAT_EQ(read->ScaleFor(0.6f), 1.25f);
+    EXPECT_FLOAT_EQ(read->ScaleFor(0.9f), 2.0f);
     EXPECT_EQ(KitchenPreview::GetDeviceHolderRotation(SvConfigCommon::Cooker), 135.0f);
     world.files.Write("Restaurant/Meta/Characters/BoyHelper.yaml", "Transform: {}\n");
     world.files.Write("Restaurant/Meta/Characters/Chef.yaml", "Transform: {}\n");

@@ -107,6 +107,12 @@ TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
     const LadderData& data = offline.Data();
     EXPECT_EQ(Places(data), (std::vector<std::uint32_t>{1, 2, 2, 3}));
     EXPECT_TRUE(data.LadderPlayers[1].IsPlayer);
+    // The made-up cooks keep the balance's names and scores, in the board's order.
+    std::vector<std::pair<std::string, std::uint32_t>> others;
+    for (const LadderPlayer& row : data.LadderPlayers)
+        if (!row.IsPlayer) others.emplace_back(row.Name, row.Score);
+    EXPECT_EQ(others,
+              (std::vector<std::pair<std::string, std::uint32_t>>{{"Rosa", 300}, {"Mateo", 200}, {"Ingrid", 100}}));
     EXPECT_EQ(data.BoardId, "11");
     EXPECT_FALSE(offline.IsLadderRewardAvailable());
 
