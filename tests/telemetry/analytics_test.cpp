@@ -381,6 +381,20 @@ TEST(AnalyticFanOut, SocialNetworkEventsWaitForItsSdkAndFollowTheActivation) {
                                                       "event fb_mobile_level_achieved fb_level=4"}));
 }
 
+// An SDK whose start-up fails is never activated: it hears nothing, and the log says why.
+TEST(AnalyticFanOut, ASocialNetworkSdkThatFailsToStartHearsNothing) {
+    RecordingMetrics metrics;
+    RecordingSocial social;
+    social.ready = false;
+    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, &social, nullptr}, nullptr};
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(3)}});
+    ASSERT_TRUE(social.whenReady);
+    social.whenReady();
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(4)}});
+    EXPECT_TRUE(social.lines.empty());
+    EXPECT_TRUE(Testing::LogContains("Failed to initialize the social network SDK"));
+}
+
 // --- the facade ---
 
 struct FacadeFixture : ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "engine/engine_fixture.h"
 #include "profile/profile_manager.h"
+#include "support/log_guard.h"
 #include "telemetry/analytics/attribution_trackers.h"
 
 namespace Zestory::Analytic {
@@ -102,6 +103,20 @@ TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
     EXPECT_TRUE(sdk.started->sendInBackground);
     EXPECT_TRUE(sdk.started->launchDeferredDeepLinks);
     EXPECT_EQ(sdk.started->appToken, "build-token");
+}
+
+// A tracker that does not name its environment starts the service in the sandbox, and the log says
+// which environment each kind started in.
+TEST_F(Attribution, OnlyTheGamesOwnTrackerStartsInProduction) {
+    struct SandboxTracker final : AttributionAbstractAnalyticTracker {
+        void LogEvent(std::string_view, const AnalyticParams*) override {}
+    } sandbox;
+    sandbox.Initialize(&sdk);
+    EXPECT_EQ(sdk.calls, std::vector<std::string>{"start sandbox"});
+    EXPECT_TRUE(Testing::LogContains("Attribution environment: sandbox"));
+    Tracker();
+    EXPECT_EQ(sdk.calls.back(), "start production");
+    EXPECT_TRUE(Testing::LogContains("Attribution environment: production"));
 }
 
 // The 1st to 4th level of the two listed activities each have a token of their own, sent for a

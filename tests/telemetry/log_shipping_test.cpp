@@ -29,7 +29,8 @@ using Testing::SeenRequest;
 TEST(LogShippingNames, CamelCasesLikeTheCollectorReads) {
     const std::pair<std::string_view, std::string_view> names[] = {
         {"time", "time"}, {"SvAuthUserID", "svAuthUserID"}, {"PersistentDataPath", "persistentDataPath"},
-        {"ID", "id"},     {"URLPath", "urlPath"},           {"", ""}};
+        {"ID", "id"},     {"URLPath", "urlPath"},           {"XCoord", "xCoord"},
+        {"", ""}};
     for (auto [in, out] : names) EXPECT_EQ(CamelCase(in), out) << in;
 }
 
@@ -249,6 +250,35 @@ TEST_P(LogUpload, TheQueueIsLookedAtOnlyOnceItsBufferTimeHasPassed) {
     Frame(Millis(1));
     appender->Step();
     EXPECT_TRUE(RunUntil([&] { return server.Seen().size() == 1; }));
+}
+
+// A failed batch goes again on the first update at 5 s after its failure was noted, to the
+// millisecond, and not before.
+TEST_P(LogUpload, AFailedBatchGoesAgainOnTheMillisecondItIsDue) {
+    struct Told final : IInternalLogger {
+        std::vector<std::string> lines;
+        void Log(std::string_view line) override { lines.emplace_back(line); }
+    } told;
+    status = 500;
+    BulkSender sender(http, loop, told);
+    const auto options = std::make_shared<const BulkSenderOptions>(
+        BulkSenderOptions{server.Url("http", "/upload_file"), "", true, "en", nullptr});
+    sender.Send(Batch("first"), options);
+    // Frames that take no time until the failure is noted, so that its time is the clock's now.
+    for (int i = 0; i < 2000 && told.lines.empty(); ++i) {
+        sender.Update();
+        Frame(Millis(0));
+    }
+    ASSERT_EQ(told.lines.size(), 1u);
+    ASSERT_EQ(server.Seen().size(), 1u);
+    const auto after = [&](Millis step) {
+        Frame(step);
+        sender.Update();
+        for (int i = 0; i < 20; ++i) Frame(Millis(0));
+        return server.Seen().size();
+    };
+    EXPECT_EQ(after(Millis(4'999)), 1u) << "a millisecond early";
+    EXPECT_EQ(after(Millis(1)), 2u) << "due";
 }
 
 // A batch is under way until its answer comes, however often the sender is updated meanwhile: a
