@@ -94,6 +94,10 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     ASSERT_NE(seat, nullptr);
     world.Run(4.1);
     EXPECT_EQ(Hand(), seat->Uid()) << "the hand on the first seat, for the burger";
+    // What the cooker takes from now on is no longer the lesson's.
+    world.Mine(D::TutorialCookerNoWare).SetProductEvent.Raise(0, 0);
+    world.Run(4.1);
+    EXPECT_EQ(Hand(), seat->Uid());
     // A customer sits down and is served.
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 60)) << "the burger is served";
     ASSERT_TRUE(world.RunUntil([&] { return seat->Ware() != nullptr; }, 30)) << "the customer leaves money";
