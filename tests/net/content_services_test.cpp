@@ -159,6 +159,11 @@ TEST_F(ContentOnline, DynamicItemsAreAnnouncedByBothTheirPushes) {
     placements.set_type(::events::ETAdsPlacements);
     dynamic_cast<ConfigService&>(vexo->Config()).Notify(placements);
     EXPECT_EQ(announced, 2);
+    // Each is noted with the server's time in whole seconds.
+    const std::string noted =
+        "[DynamicItems] ServerTime: " + std::to_string(Timing::TimeData::ServerUnixTimeNowMs() / 1000) +
+        " NOTIFICATION EVENT";
+    EXPECT_TRUE(Testing::LogContains(noted)) << noted;
 }
 
 TEST_F(ContentOnline, TheServerTimeIsAskedOnceWhateverTheAnswer) {

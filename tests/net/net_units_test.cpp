@@ -409,6 +409,9 @@ TEST_F(AppDataTest, AnUnknownPlatformGoesAsUnknownWithAWarning) {
     EXPECT_TRUE(data->UserAgent().ends_with(".unknown/2.0")) << data->UserAgent();
     EXPECT_TRUE(Testing::LogContains("unknown platform id toaster"));
     EXPECT_TRUE(Make("English")->UserAgent().ends_with(".linux/2.0")) << "this platform is known";
+    // The library's own app data names the product without its blanks.
+    env.productName = "Zestory Kitchen\tDuel";
+    EXPECT_EQ(AbstractAppData::Create<DefaultAppData>(env)->UserAgent(), "ZestoryKitchenDuel.unknown/2.0");
 }
 
 TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {

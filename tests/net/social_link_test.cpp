@@ -328,6 +328,7 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
         [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
     vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
     EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
+    EXPECT_TRUE(Testing::LogContains("unlink is already running"));
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results[1], LinkUnlinkResult::AlreadyLinkedToThisAccount);
 
@@ -362,6 +363,16 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     EXPECT_EQ(failed, std::vector<std::string>{"elsewhere failed"});
     EXPECT_EQ(unknown.Count(), 1);
     EXPECT_EQ(logouts, 3);
+}
+
+// A disposed social service fails an unlink at once and asks the back end nothing.
+TEST_F(SocialLink, ADisposedServiceFailsAnUnlinkAtOnce) {
+    vexo->SocialService().Dispose();
+    std::vector<LinkUnlinkResult> results;
+    vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
+    EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
+    RunFor(Millis(200));
+    EXPECT_EQ(Sent("/auth/UnlinkSocial"), 0u);
 }
 
 // Below the social service, the back-end client itself sends one link or unlink at a time: one
