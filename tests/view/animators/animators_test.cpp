@@ -53,6 +53,19 @@ static void ExpectNear(const Vec3& got, const Vec3& expected, const char* what) 
     EXPECT_NEAR(got.z, expected.z, 1e-3f) << what;
 }
 
+// A ring's template gives its window, its smoothing and its start.
+TEST_F(AnimatorRig, ARingsTemplateGivesItsWindowAndSmoothing) {
+    files.Write("T/Ring.yaml",
+                "MaterialColorsAnimator: {ring: true, ringWinSize: 0.25, smoothOutSpeed: 2, smoothOutTime: 0.5, "
+                "Transition: 0.4}\n");
+    const auto& ring = *scene.Instantiate("T/Ring")->GetComponent<Helpers::Art::MaterialColorsAnimator>();
+    EXPECT_TRUE(ring.ring);
+    EXPECT_FLOAT_EQ(ring.ringWinSize, 0.25f);
+    EXPECT_FLOAT_EQ(ring.smoothOutSpeed, 2);
+    EXPECT_FLOAT_EQ(ring.smoothOutTime, 0.5f);
+    EXPECT_FLOAT_EQ(ring.Transition, 0.4f);
+}
+
 TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     std::vector<Helpers::Art::MaterialColorBlender*> strips;
     auto& animator = scene.CreateObject("Ring").AddComponent<Helpers::Art::MaterialColorsAnimator>();
@@ -120,6 +133,7 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     EXPECT_NEAR(strips[0]->Transition(), 0.7f, 1e-4f);
     Frames(1, Millis(100));
     EXPECT_FLOAT_EQ(strips[9]->Transition(), 1) << "the smoothing time is over";
+    EXPECT_EQ(colorOf(*strips[9]), Vec4(0, 0, 1, 1)) << "at the gradient's end, its last colour";
 
     // A ring of one strip has no window to light: the strip goes dark.
     auto& single = scene.CreateObject("Single").AddComponent<Helpers::Art::MaterialColorsAnimator>();

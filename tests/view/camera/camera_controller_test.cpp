@@ -409,6 +409,16 @@ TEST_F(CameraRig, AScreenWiderThanSixteenByNineNarrowsTheViewOfPlayToKeepItsWidt
 }
 
 TEST_F(CameraRig, AScreenThatChangesShapeRefitsTheViewItRestsOnUnlessTheViewWasMoved) {
+    // A view jumped to rests on its anchor as one glided to does.
+    graphics.SetScreenSize(540, 960);
+    controller->SetStateForce(CameraState::Game, 1);
+    Run(0.1f);
+    graphics.SetScreenSize(768, 1024);
+    Run(0.1f);
+    EXPECT_NEAR(controller->MainCamera()->fieldOfView, 24.1976f, 1e-3f) << "jumped to";
+    graphics.SetScreenSize(540, 960);
+    controller->SetState(CameraState::Common, 1);
+    Run(2.1f);
     controller->SetState(CameraState::Game, 1);
     Run(1.1f);
     graphics.SetScreenSize(768, 1024);

@@ -516,6 +516,16 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
     }
 }
 
+// A figure whose state machine came after it finds the machine when it is given its customer.
+TEST_F(CustomerFsmTest, AFigureFindsAStateMachineMadeAfterIt) {
+    FixedQueue queue;
+    SceneObject& late = scene.CreateObject("Late");
+    auto& view = late.AddComponent<CustomerView>();
+    const auto& machine = late.AddComponent<CustomerFSM>();
+    view.Init(customer, queue);
+    EXPECT_EQ(view.Fsm(), &machine);
+}
+
 // A customer called back to its seat as it leaves waits again at once; a loyal customer keeps its
 // donut while it sits and gives it back once as it leaves, and one no longer loyal gives it back.
 TEST_F(CustomerFsmTest, ACustomerCalledBackWaitsAgainAndALoyalOneKeepsItsDonutWhileItSits) {

@@ -135,6 +135,15 @@ TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
     EXPECT_EQ(hud.checkMarks[&drink], 1);
 }
 
+// A product's template names the bars it shows, each by its name.
+TEST_F(ViewReactions, AProductsTemplateNamesItsBars) {
+    auto& view = Make<ProductViewAbstract>(
+        "T/Bars", "ProductViewAbstract: {ProgressTypes: [Timer, TimerOver, Numeric, Count, None]}\n");
+    EXPECT_EQ(view.ProgressTypes(),
+              (std::vector<ProgressType>{ProgressType::Timer, ProgressType::TimerOver, ProgressType::Numeric,
+                                         ProgressType::Count, ProgressType::None}));
+}
+
 TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     files.Write("Fx/Puff.yaml",
                 "position: [0, 0.5, 0]\nParticleSystem: {playOnAwake: false, looping: true, rate: 5}\n");
@@ -265,6 +274,11 @@ TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheP
     EXPECT_TRUE(glow.IsFastBlinking());
     Frames(1, Millis(20));
     EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.12f, 0.01f) << "0.02 s of a rise three times as fast";
+    // Half a second before the last three seconds it is still slow.
+    glow.Play(0.3f, 5);
+    EXPECT_FALSE(glow.IsFastBlinking());
+    Frames(1, Millis(20));
+    EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.04f, 0.005f) << "0.02 s of a 0.5 s rise";
     glow.Stop();
     EXPECT_FALSE(glow.Object().ActiveSelf());
 }
