@@ -216,6 +216,18 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     EXPECT_EQ(chests.GetLobbyChestsCount(), 0u) << "no chest of the lobby's source, none to show";
 }
 
+// Each avatar is as available as its own entry says; one the collection lacks, or any before the
+// document, is not.
+TEST(AvatarsField, EachAvatarIsAsAvailableAsItsOwnEntry) {
+    Profile::AvatarsSynchedField avatars;
+    EXPECT_FALSE(avatars.IsAvailable(5));
+    Bind<Profile::AvatarsSynchedField, pdata::Avatars>(
+        avatars, "Collection { ID: 5 Available: false } Collection { ID: 6 Available: true }");
+    EXPECT_FALSE(avatars.IsAvailable(5));
+    EXPECT_TRUE(avatars.IsAvailable(6));
+    EXPECT_FALSE(avatars.IsAvailable(7));
+}
+
 // The emoji on offer are the ones the player selected, in their order; none before the document.
 TEST(EmojiField, OffersTheSelectedEmojiInOrder) {
     Profile::EmojiSynchedField emoji;
