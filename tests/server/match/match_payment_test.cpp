@@ -103,6 +103,12 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
     ApplyMatchPayment(spent, payment, balance.Configs());
     EXPECT_EQ(spent.boosters().passive().boosters(0).count(), 0u);
 
+    // A tenth, rounded down: 99 of 990 coins, 9 of 99.
+    for (const auto& [money, bonus] : {std::pair{990u, 99u}, {99u, 9u}}) {
+        outcome.customerMoney = money;
+        EXPECT_EQ(PaymentFor(balance.Configs(), outcome, 1000).boosterGold, bonus) << money;
+    }
+
     // A booster the player brought none of pays nothing.
     outcome.passiveBoosters[0].set_count(0);
     EXPECT_EQ(PaymentFor(balance.Configs(), outcome, 1000).boosterGold, 0u);
