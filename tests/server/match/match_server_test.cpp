@@ -83,6 +83,41 @@ TEST(MatchPortTest, TakesEveryWaitingDatagramAnEmptyOneToo) {
     EXPECT_FALSE(port.Receive(datagram, from));
 }
 
+// A server started with its standard input closed may get the port on descriptor 0: it takes
+// datagrams there, and lets the port go as any other.
+TEST(MatchPortTest, APortOnDescriptorZeroWorksAndIsLetGo) {
+    // Standard input comes back at the end, whatever happens before.
+    struct Restored {
+        int input = ::dup(0);
+        ~Restored() {
+            ::dup2(input, 0);
+            ::close(input);
+        }
+    } restored;
+    ASSERT_GE(restored.input, 0);
+    std::uint16_t number = 0;
+    {
+        MatchPort port;
+        ::close(0);
+        port.Bind("127.0.0.1", 0);
+        number = port.Port();
+        ASSERT_NE(number, 0);
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(number);
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ASSERT_EQ(::sendto(fd, "kcp", 3, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), 3);
+        ::close(fd);
+        std::vector<std::uint8_t> datagram;
+        PeerAddress from;
+        ASSERT_TRUE(port.Receive(datagram, from));
+        EXPECT_EQ(std::string(datagram.begin(), datagram.end()), "kcp");
+    }
+    MatchPort again;
+    EXPECT_NO_THROW(again.Bind("127.0.0.1", number));
+}
+
 TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
     Enter("ann");
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
