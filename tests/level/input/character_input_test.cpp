@@ -143,6 +143,18 @@ TEST(CharacterInput, AClearingTapKeepsAWalkThatEndsWithinTheThreshold) {
     }
 }
 
+// Behind a kept walk only one input is left to replace, and a floor tap clears it even when it is a
+// device use, since the walk at the head uses no device.
+TEST(CharacterInput, AFloorTapBehindAKeptWalkClearsTheOneInputAfterIt) {
+    Kitchen k;
+    k.input->SetNetworkLatency(1'000'000);
+    k.Tap({1, 8});
+    k.Tap(StandA);
+    k.Tap({4, 8});
+    EXPECT_EQ(k.Pending(), "1@1,8 3@4,8");
+    EXPECT_EQ(k.cleared, 1);
+}
+
 TEST(CharacterInput, AFullQueueDropsTheTap) {
     Kitchen k(3);
     k.Tap(StandA);
