@@ -901,6 +901,40 @@ TEST_F(MatchServerTest, AnAddressHoldsItsShareOfLinksWithoutASeatAndNoMore) {
     EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress + 3);
 }
 
+// Links of an address that timed out before taking a seat leave its share: the address, which
+// keeps a seated player, again holds its full share of new ones, and one past it takes the place
+// of the oldest.
+TEST_F(MatchServerTest, LinksThatTimedOutLeaveTheirAddresssShare) {
+    Enter("ann");
+    ASSERT_TRUE(Connect("ann", TokenOf("ann"), "127.0.0.2").loggedIn);
+    std::uint32_t conv = 5000;
+    // Links that agreed keys and beat once, which gives them a standing above the silent and the keyed.
+    const auto proven = [&]() {
+        auto link = std::make_unique<MatchClient>(clock, server->Port(), conv++, "127.0.0.2");
+        link->AgreeKeys();
+        for (int i = 0; i < 10 && !link->keyed(); ++i) {
+            clock.AdvanceMillis(10);
+            server->Poll();
+            link->Pump();
+        }
+        link->Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        for (int i = 0; i < 5; ++i) {
+            clock.AdvanceMillis(10);
+            server->Poll();
+            link->Pump();
+        }
+        return link;
+    };
+    std::vector<std::unique_ptr<MatchClient>> early;
+    for (std::size_t i = 0; i < MatchServer::MaxUnseatedPerAddress; ++i) early.push_back(proven());
+    ASSERT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress);
+    Play(13'000);  // past the login deadline: only ann's link is heard
+    ASSERT_EQ(server->LinkCount(), 1u);
+    std::vector<std::unique_ptr<MatchClient>> later;
+    for (std::size_t i = 0; i <= MatchServer::MaxUnseatedPerAddress; ++i) later.push_back(proven());
+    EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress);
+}
+
 TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
     Enter("ann");
     std::mt19937 random(12);
