@@ -390,6 +390,7 @@ TEST_F(RoomLevelTest, ACustomerTakenOutStaysInTheStateAsWalkingAway) {
     ASSERT_NE(entry, state.customers().end());
     EXPECT_EQ(entry->state(), SvMessages::CustomerStateSeatExitMoving);
     EXPECT_EQ(entry->seatentityid(), 0);
+    EXPECT_EQ(entry->timer().endtime(), 0) << "no timer runs for a customer walking away";
 }
 
 // The state tells each customer as the level holds it: its look, its place in the level's order
@@ -407,6 +408,13 @@ TEST_F(RoomLevelTest, TheStateTellsEachCustomerAsTheLevelHoldsIt) {
             EXPECT_EQ(told->view(), customer->View) << customer->Uid();
             EXPECT_EQ(told->seqnumber(), customer->IndexNumber) << customer->Uid();
             EXPECT_EQ(told->configlevelcustomerid(), customer->LevelCustomerId) << customer->Uid();
+            // Its running timer, but none once it walks out.
+            if (customer->Timer && !customer->IsMovingOut()) {
+                EXPECT_EQ(told->timer().endtime(), customer->Timer->endTime) << customer->Uid();
+                EXPECT_EQ(told->timer().starttime(), customer->Timer->startTime) << customer->Uid();
+            } else {
+                EXPECT_EQ(told->timer().endtime(), 0) << customer->Uid();
+            }
             views.insert(told->view());
             numbers.insert(told->seqnumber());
         }
