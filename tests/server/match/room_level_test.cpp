@@ -513,6 +513,35 @@ TEST_F(RoomLevelTest, AnInputsFinishShowsWhatTheDevicesDidInTheSameFrame) {
     EXPECT_GT(next->entityid(), first);
 }
 
+// A player coming back hears the cook's queue counted past every input it may have sent, with no
+// walk of its own to follow; the state sent on the way tells the walk under way.
+TEST_F(RoomLevelTest, TheStateForAStartCountsPastEveryInputSent) {
+    Build(21, 20201);
+    Run(4500);
+    SvMessages::PlayerInput input;
+    input.set_characterid(1);
+    for (const auto& [id, x, y] : {std::tuple{1u, 1, 6}, {2u, 4, 6}}) {
+        auto& item = *input.add_inputitems();
+        item.set_id(id);
+        item.mutable_position()->set_x(x);
+        item.mutable_position()->set_y(y);
+    }
+    kitchen->ApplyInput(input);
+    Run(20);
+    const auto statusOf = [](const SvMessages::StateData& state) {
+        for (const auto& character : state.characters())
+            if (character.characterid() == 1) return character;
+        return SvMessages::CharacterStatus();
+    };
+    const SvMessages::CharacterStatus running = statusOf(kitchen->State(false));
+    EXPECT_EQ(running.inputid(), 1u);
+    EXPECT_EQ(running.finishedinputid(), 0u);
+    EXPECT_TRUE(running.has_timer()) << "the walk to the first cell";
+    const SvMessages::CharacterStatus start = statusOf(kitchen->State(true));
+    EXPECT_EQ(start.finishedinputid(), 2u);
+    EXPECT_FALSE(start.has_timer());
+}
+
 // Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
 // in turn, using each, for a minute, with no error from the rules.
 TEST_F(RoomLevelTest, EveryLevelOfTheBalancePlaysInARoom) {
