@@ -340,7 +340,10 @@ TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLa
         none.rlim_cur = rlim_t(lowestFree);  // every descriptor below this one is taken
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
         Settle();
+        // Accepting again and failing again is no work: the pump settles during the outage.
+        const std::size_t ran = backEnd->Poll();
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        EXPECT_EQ(ran, 0u) << outage;
         for (const auto& peer : waiting) EXPECT_TRUE(peer->closed) << outage;
         EXPECT_EQ(backEnd->Load().connections, 0u) << outage;
         EXPECT_EQ(Client().Post("/nowhere", "").status, 404) << outage;
