@@ -116,12 +116,17 @@ TEST(SampleProducts, RemovedPlanLeavesEveryGroupAndIsReleasedOnce) {
     int releases = 0;
     Trackable owner;
     other->ReleaseAction.Add(owner, [&](SampleProductContainer&) { ++releases; });
+    other->StartEvent.Add(owner, [](SampleProductContainer&) {});
+    other->StopEvent.Add(owner, [](SampleProductContainer&) {});
     EXPECT_EQ(f.manager.GetContainer(other->UID), other);
 
     EXPECT_TRUE(f.manager.TryRemoveSampleProductContainer(other->UID));
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(f.manager.GetContainer(other->UID), nullptr);
+    // Released, it keeps no listener of any of its events.
     EXPECT_EQ(other->ReleaseAction.Count(), 0u);
+    EXPECT_EQ(other->StartEvent.Count(), 0u);
+    EXPECT_EQ(other->StopEvent.Count(), 0u);
     // After a switch to the group that held it, the released plan is not counted as wanted.
     f.manager.ChangeComplexity(2);
     f.manager.UpdateAvailableSamples();
