@@ -387,6 +387,11 @@ TEST(BotTakeProductFromGeneratorTask, TakesTheOfferedProductOnlyOnceItIsGenerate
     k.BotCook().SetWare(&k.NewWare(DrippingPan));
     EXPECT_FALSE(take->CanExecute()) << "a ware in the hands";
     k.BotCook().SetWare(nullptr);
+    // A bot of no area has no conveyor of its own.
+    const std::uint64_t own = k.bot->mask;
+    k.bot->mask = NoAreaMask;
+    EXPECT_FALSE(take->CanExecute());
+    k.bot->mask = own;
     ASSERT_TRUE(take->CanExecute());
     ASSERT_TRUE(k.RunTask(*take));
     EXPECT_EQ(k.BotCook().Product(), bun);

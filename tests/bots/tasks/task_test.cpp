@@ -90,6 +90,7 @@ TEST(BotTask, OnlineATapThatQueuesNothingFinishesAtOnceUnlessAnInputStillAwaitsI
         task->Execute();
         EXPECT_EQ(finished.count, 1) << target.ToString();
         EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Completed);
+        EXPECT_EQ(l.level->InputFinEvent.Count(), 0u) << "no InputFIN is waited for";
     }
     // An earlier input of the bot still waits for the server: its InputFIN ends the task.
     TaskLevel l(true);
