@@ -150,6 +150,9 @@ TEST(AreaProcessQueries, AProductThatMustBeProcessedFirstIsNoPartner) {
         const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
         const MixVertex& bun = *kitchen.Fresh(Bread).Vertex();
         EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, burger, bun), fried ? &meat : nullptr) << fried;
+        // Nor is one on a table the bot must leave alone.
+        kitchen.model->DisableInteractions(&meat, true);
+        EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, burger, bun), nullptr) << fried;
     }
 }
 
