@@ -210,6 +210,26 @@ TEST(ActiveBoosters, TheServersStatusSetsPowerUsesTimersAndTheReleasingBooster) 
     EXPECT_EQ(stranger.Count(), 1);
 }
 
+// A booster fired here that the server's status, of another power, does not report: its action's
+// timer and the refill's stop, and it acts no more.
+TEST(ActiveBoosters, AServersStatusOfAnotherPowerEndsAnActionItDoesNotReport) {
+    BoosterLevel l;
+    l.Give({{Money, 3}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.boosters->ActivateBooster(Money, 0);
+    ASSERT_FALSE(l.boosters->GetReleaseTimer(0).IsZero());
+    ASSERT_TRUE(l.Booster(Money).IsActive);
+    google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus> statuses;
+    auto& status = *statuses.Add();
+    status.set_characterid(0);
+    status.mutable_activeboosters()->set_powerstate(Ready);
+    l.boosters->UpdateStatus(statuses);
+    EXPECT_TRUE(l.boosters->GetReleaseTimer(0).IsZero());
+    EXPECT_TRUE(l.boosters->GetIncreaseTimer(0).IsZero());
+    EXPECT_FALSE(l.Booster(Money).IsActive);
+    EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Ready);
+}
+
 TEST(ActiveBoosters, TheMatchsActivationsCountAndApplyTheOtherCooksInstantEffect) {
     BoosterLevel l(false);
     SvMessages::GamePlayer players[2];
