@@ -37,6 +37,12 @@ SvMessages::Cell DeviceCell(int x, int y, SvConfigCommon::DeviceTypeID type, std
 
 struct Level {
     Testing::LevelWorld world;
+    // With the balance missing `missingKinds`.
+    Level(SvMessages::Env env, std::initializer_list<std::uint32_t> cooks, std::uint32_t levelId,
+          std::initializer_list<std::uint32_t> missingKinds)
+        : world(missingKinds) {
+        Build(std::move(env), cooks, levelId);
+    }
     RecordingPresenter presenter{world.loop};
     LevelContext context{world.balance.container, world.mix, GameMode::Offline, world.loop,
                          world.levelClock,        Random(3), presenter};
@@ -46,6 +52,9 @@ struct Level {
 
     explicit Level(SvMessages::Env env = {}, std::initializer_list<std::uint32_t> cooks = {0, 1},
                    std::uint32_t levelId = 1) {
+        Build(std::move(env), cooks, levelId);
+    }
+    void Build(SvMessages::Env env, std::initializer_list<std::uint32_t> cooks, std::uint32_t levelId) {
         SvConfigGame::ConfigKitchenForms::KitchenForm form;
         form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
         SvMessages::GamePlayer you, mate;
@@ -577,6 +586,21 @@ TEST(GameLevel, WithoutADeviceControllerTheRoomsDevicesWait) {
     l.level->SetDeviceController(devices);
     l.level->InitializeDevices();
     EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10}));
+}
+
+// A balance without its environments or its kitchens places no device, and says why.
+TEST(GameLevel, WithoutTheEnvironmentsOrTheKitchensNoDeviceIsPlaced) {
+    for (const std::uint32_t missing : {58u, 23u}) {
+        SvMessages::Env env;
+        *env.add_cells() = DeviceCell(2, 3, SvConfigCommon::Cooker, 10);
+        Testing::ExpectLogError absent("Can't find config by type");
+        Level l(env, {0, 1}, 1, {missing});
+        auto devices = std::make_shared<FakeDeviceController>();
+        l.level->SetDeviceController(devices);
+        l.level->InitializeDevices();
+        EXPECT_TRUE(devices->netIds.empty()) << missing;
+        EXPECT_TRUE(devices->calls.empty()) << missing;
+    }
 }
 
 // A board of odd width has a middle column that belongs to neither cook.
