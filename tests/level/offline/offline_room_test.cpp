@@ -70,6 +70,7 @@ TEST(OfflineRoom, WritesDevicesStandsAndCooksWithIdsInCreationOrder) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(cells[7 + std::size_t(i)].at, (Coord{1 + i, 0}));
         EXPECT_EQ(cells[7 + std::size_t(i)].item, std::uint32_t(SvConfigCommon::Stand));
+        EXPECT_EQ(cells[7 + std::size_t(i)].rotation, 0) << "a stand faces the front";
     }
     const std::uint32_t n = cells[10].entity + 1;
     EXPECT_EQ(cells[11].type, SvMessages::Character);
