@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     Color tint;
     GaugeFace face = GaugeFace::Plain;
     std::vector<std::string> calls;
+    std::function<void()> pinged;  // called after each Ping is recorded
     int glowWrites = 0;
 
     float Glow() const { return glow; }
@@ -33,7 +35,10 @@ public:
     void Describe(Fields& fields) override;
 
 private:
-    void Ping() { calls.push_back("Ping"); }
+    void Ping() {
+        calls.push_back("Ping");
+        if (pinged) pinged();
+    }
     void Step(int n) { calls.push_back("Step" + std::to_string(n)); }
     void Say(const std::string& text) { calls.push_back("Say " + text); }
 

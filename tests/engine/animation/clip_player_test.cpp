@@ -82,6 +82,12 @@ TEST_F(ClipPlayerTest, AClipMadeInCodeAnimatesTheChannelsItsTracksName) {
     player.AddClip(clip, "Made");
     rig.Find("Lid")->GetTransform().SetLocalPosition({5, 0, 7});
     ASSERT_TRUE(player.Play("Made"));
+    Seconds(0.5f);
+    // A clip given again under that name replaces it, stopped at its start.
+    player.AddClip(clip, "Made");
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.State("Made")->time, 0);
+    ASSERT_TRUE(player.Play("Made"));
     Seconds(1);
     const Transform& t = rig.Find("Lid")->GetTransform();
     EXPECT_EQ(t.LocalPosition(), Vec3(5, 2, 7)) << "y alone, from the keys' y";
@@ -111,6 +117,18 @@ events:
     EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping", "Step2", "Say hi", "Ping", "ended Talk", "end"}));
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(lid.calls.empty());  // events go to the player's own object
+
+    // An event at the very end that stops the player leaves it stopped: the stop calls the end
+    // action, once, and the clip's end is not told.
+    own.calls.clear();
+    own.pinged = [&] {
+        if (own.calls.size() == 4) player.Stop();
+    };
+    ASSERT_TRUE(player.Play("Talk", [&] { own.calls.push_back("end"); }));
+    Seconds(2);
+    own.pinged = nullptr;
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping", "Step2", "Say hi", "Ping", "end"}));
+    EXPECT_FALSE(player.IsPlaying());
 }
 
 // A playing clip rewound, by name or all at once, plays from its start again: its first events
