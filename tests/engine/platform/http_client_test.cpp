@@ -247,6 +247,9 @@ TEST_P(HttpClientTest, InstalledHooksPinHostNamesToFixedAddressesAndTakeTheLog) 
     // A name that no lookup knows reaches the server through its fixed address.
     fixed = {"127.0.0.1"};
     EXPECT_EQ(Fetch({.url = "http://backend.zestory.invalid:" + port + "/pinned", .keepAlive = false}).status, 200);
+    // Of several fixed addresses, the one that answers: an IPv4 one after an IPv6 one.
+    fixed = {"::1", "127.0.0.1"};
+    EXPECT_EQ(Fetch({.url = "http://backend.zestory.invalid:" + port + "/pinned6", .keepAlive = false}).status, 200);
     // A fixed address that refuses counts once, and the name's own lookup answers.
     fixed = {"127.0.0.2"};
     EXPECT_EQ(Fetch({.url = "http://localhost:" + port + "/fallback"}).status, 200);
@@ -264,14 +267,14 @@ TEST_P(HttpClientTest, InstalledHooksPinHostNamesToFixedAddressesAndTakeTheLog) 
     EXPECT_EQ(Fetch({.url = "http://localhost:" + port + "/thrown"}).status, 200);
     EXPECT_EQ(Fetch({.url = "ftp://127.0.0.1/x"}).error, HttpError::InvalidRequest);
 
-    EXPECT_EQ(asked, (std::vector<std::string>{"backend.zestory.invalid", "localhost", "backend.zestory.invalid",
-                                               "localhost"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"backend.zestory.invalid", "backend.zestory.invalid", "localhost",
+                                               "backend.zestory.invalid", "localhost"}));
     ASSERT_EQ(log->lines.size(), 2u);
     EXPECT_EQ(log->lines[0], "X HttpClient: the fixed addresses of localhost: EnumFailedVersion");
     EXPECT_EQ(log->lines[1].rfind("W HttpClient: request refused: not an http or https URL", 0), 0u) << log->lines[1];
     std::vector<std::string> targets;
     for (const SeenRequest& seen : server.Seen()) targets.push_back(seen.target);
-    EXPECT_EQ(targets, (std::vector<std::string>{"/pinned", "/fallback", "/literal", "/thrown"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"/pinned", "/pinned6", "/fallback", "/literal", "/thrown"}));
     curl.SetHttpHooks(nullptr);
 }
 
