@@ -242,10 +242,17 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     files.Write("UI/Replaced.svg", HalfRed);
     auto replaced = resources.Load<Texture>("UI/Replaced");
     ASSERT_TRUE(replaced && replaced->HasPixelSource());
-    replaced->SetPixels(Image(4, 2, {0, 0, 255, 255}));
+    EXPECT_EQ(replaced->AlphaAt(3, 1), 0);
+    // Half-clear blue given with straight alpha: kept premultiplied, and hit-tested as it is now.
+    Image straight(4, 2, {0, 0, 255, 128});
+    straight.premultiplied = false;
+    replaced->SetPixels(straight);
     EXPECT_FALSE(replaced->HasPixelSource());
+    EXPECT_EQ(replaced->AlphaAt(3, 1), 128);
+    EXPECT_EQ(std::vector<std::uint8_t>(replaced->Pixels().begin(), replaced->Pixels().begin() + 4),
+              (std::vector<std::uint8_t>{0, 0, 128, 128}));
     replaced->ReleasePixels();
-    EXPECT_EQ(replaced->Pixels()[2], 255);
+    EXPECT_EQ(replaced->Pixels()[2], 128);
     files.Write("UI/Resized.svg", HalfRed);
     auto resized = resources.Load<Texture>("UI/Resized");
     ASSERT_TRUE(resized && resized->HasPixelSource());
