@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/render/particle_renderer.h"
 #include "engine/render/render_context.h"
 #include "engine/render/sprite_renderer.h"
@@ -149,15 +151,19 @@ TEST_F(Pixels, ACameraThatClearsNothingKeepsTheDepthBeforeIt) {
 }
 
 // A render target of a single pixel is one pixel, read back as it was drawn.
+// A target of one pixel is one pixel; one asked for with no width or no height gets one pixel
+// there, and is drawn.
 TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
     Camera& camera = AddCamera({0, 0, -5}, {0, 0, 1, 1});
-    camera.targetTexture = std::make_shared<RenderTexture>(1, 1);
     camera.SetEnabled(false);
-    graphics.Render(camera);
-    const Image read = graphics.ReadPixels(*camera.targetTexture);
-    ASSERT_EQ(read.width, 1);
-    ASSERT_EQ(read.height, 1);
-    EXPECT_PIXEL(read, 0, 0, Blue);
+    for (const auto& [w, h, readW, readH] : {std::tuple{1, 1, 1, 1}, std::tuple{3, 0, 3, 1}, std::tuple{0, 2, 1, 2}}) {
+        camera.targetTexture = std::make_shared<RenderTexture>(w, h);
+        graphics.Render(camera);
+        const Image read = graphics.ReadPixels(*camera.targetTexture);
+        ASSERT_EQ(read.width, readW) << w << " x " << h;
+        ASSERT_EQ(read.height, readH) << w << " x " << h;
+        EXPECT_PIXEL(read, readW - 1, readH - 1, Blue) << w << " x " << h;
+    }
 }
 
 // A camera drawn on demand into no target draws a whole frame of the screen's size, whatever
