@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animation_fixture.h"
+#include "engine/animation/animated_property.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/clip.h"
 #include "engine/animation/clip_player.h"
@@ -19,6 +20,23 @@ struct ClipPlayerTest : Testing::AnimationFixture {
 
     void SetUp() override { player.playAutomatically = false; }
 };
+
+// A property bound for animation reads and writes its component's field while the component
+// lives; once it is gone the property reads nothing and takes nothing.
+TEST_F(ClipPlayerTest, ABoundPropertyFollowsItsComponentUntilItGoes) {
+    SceneObject& lidObject = *rig.Find("Lid");
+    const std::optional<PropertyTarget> level = AnimatedProperties::Bind(lidObject, "Gauge", "level");
+    ASSERT_TRUE(level);
+    lid.level = 4;
+    EXPECT_EQ(level->Get(), Vec4(4, 0, 0, 0));
+    level->Set(Vec4(6, 0, 0, 0));
+    EXPECT_FLOAT_EQ(lid.level, 6);
+    EXPECT_TRUE(level->Alive());
+    lidObject.DestroyNow();
+    EXPECT_FALSE(level->Alive());
+    EXPECT_EQ(level->Get(), Vec4(0));
+    level->Set(Vec4(9, 0, 0, 0));  // nothing to write: no harm
+}
 
 // Where in a two-second clip each wrap mode plays at a given time: held at its ends, around
 // again, or there and back.

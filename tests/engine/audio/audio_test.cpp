@@ -62,6 +62,13 @@ TEST_F(Audio, OtherChunksAreSteppedOver) {
     const auto clip = resources.Load<AudioClip>("Audio/tagged");
     ASSERT_TRUE(clip);
     EXPECT_DOUBLE_EQ(clip->Length(), 0.25);
+    // Bytes after the last chunk too few for another chunk's head are left alone.
+    auto trailing = bytes;
+    trailing.insert(trailing.end(), 7, 0xAB);
+    files.Write("Audio/trailing.wav", std::string(trailing.begin(), trailing.end()));
+    const auto cut = resources.Load<AudioClip>("Audio/trailing");
+    ASSERT_TRUE(cut);
+    EXPECT_DOUBLE_EQ(cut->Length(), 0.25);
 }
 
 TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
