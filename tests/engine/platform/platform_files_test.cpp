@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +51,12 @@ TEST(DataFolders, DataDirOptionWinsThenXdgThenHome) {
     }
     ScopedEnv relative("XDG_DATA_HOME", "relative/path");
     EXPECT_EQ(DataFolders::DefaultDataDir(), root.path / "home" / ".local" / "share" / "zestory");
+    // Without a home in the environment, the account's own home from the password database.
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_dir) {
+        ScopedEnv none("HOME", nullptr);
+        EXPECT_EQ(DataFolders::DefaultDataDir(),
+                  std::filesystem::path(account->pw_dir) / ".local" / "share" / "zestory");
+    }
 }
 
 TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
