@@ -84,6 +84,10 @@ public:
         Curl().EasySetopt(easy, CURLOPT_USERNAME, mail.sender.c_str());
         Curl().EasySetopt(easy, CURLOPT_PASSWORD, mail.password.c_str());
         Curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        // The transfer ends by itself at the time-out too: a mail transfer given up while the
+        // server is silent first says goodbye and waits for the answer, which, unbounded, would
+        // hold up every other transfer of the service.
+        Curl().EasySetopt(easy, CURLOPT_TIMEOUT_MS, long(mail.timeout.count()));
         from = "<" + mail.sender + ">";
         Curl().EasySetopt(easy, CURLOPT_MAIL_FROM, from.c_str());
         std::string toHeader = "To: ";

@@ -1,6 +1,12 @@
 #include "engine/platform/smtp_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "engine/engine_fixture.h"
 #include "engine/platform/curl_service.h"
@@ -86,6 +92,51 @@ TEST_F(MailChecks, AMailThatCannotGoAsItIsIsRefusedWithItsReason) {
         EXPECT_EQ(result->error, c.reason) << c.what;
     }
     EXPECT_EQ(curl.Poll(), 0u) << "nothing was started";
+}
+
+// A mail server that takes the connection and never speaks: once the time-out passes the mail is
+// not sent, said so, and its transfer is given up.
+TEST_F(MailChecks, AServerThatNeverAnswersTimesOutAndItsTransferIsGivenUp) {
+    // Listening on loopback, never accepting: the connection is made, no greeting comes.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    CurlService curl{NetworkMode::Pumped};
+    SmtpClient client{curl, loop};
+    const Trackable& owner = scene.CreateObject("Mailer").GetTransform();
+    MailMessage mail;
+    mail.host = "127.0.0.1";
+    mail.port = ntohs(address.sin_port);
+    mail.sender = "chef@kitchen.test";
+    mail.to = {"dev@kitchen.test"};
+    mail.timeout = Millis(200);
+    std::optional<MailResult> result;
+    client.Send(owner, mail, [&result](const MailResult& r) { result = r; });
+    for (int frame = 0; frame < 100 && !result; ++frame) {
+        curl.Poll();
+        Frames(1, Millis(20));
+    }
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->sent);
+    EXPECT_EQ(result->error, "no answer from the mail server within 200 ms");
+    // Given up: the connection the server holds is closed, whatever was said on it before.
+    curl.Poll();
+    const int held = accept(listener, nullptr, nullptr);
+    ASSERT_GE(held, 0);
+    char bytes[256];
+    ssize_t got = 0;
+    while ((got = recv(held, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+    }
+    EXPECT_EQ(got, 0) << "still open";
+    close(held);
+    close(listener);
 }
 
 }  // namespace
