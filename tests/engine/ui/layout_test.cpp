@@ -303,6 +303,19 @@ TEST_F(Layouts, AGridPlacesItsCellsInTheHeightItsFitterGivesIt) {
     // Cells of 100 x 50 canvas units, half as much in the world; the spare 20 of the width is shared.
     EXPECT_EQ(TopLeft(*items[0]) - TopLeft(grid), Vec2(5, 0));
     EXPECT_EQ(TopLeft(*items[3]) - TopLeft(grid), Vec2(55, -25));
+    // Asked for its width, a grid fixed to rows wants as many columns as they need, a flexible
+    // one a square's, at least one.
+    for (int i = 4; i < 9; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
+    cells.spacing = {10, 10};
+    for (const auto& [constraint, columns] : {std::pair{GridLayoutGroup::Constraint::FixedRowCount, 5},
+                                              std::pair{GridLayoutGroup::Constraint::Flexible, 3}}) {
+        cells.constraint = constraint;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*grid.GetRectTransform(), 0), columns * 110 - 10) << columns;
+        EXPECT_FLOAT_EQ(LayoutUtility::GetMinSize(*grid.GetRectTransform(), 0),
+                        constraint == GridLayoutGroup::Constraint::Flexible ? 100 : columns * 110 - 10)
+            << columns;
+    }
 }
 
 TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {

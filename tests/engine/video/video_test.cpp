@@ -243,6 +243,9 @@ TEST_F(Video, PlaysByUnscaledTimeAndReportsItsEndOnce) {
     EXPECT_EQ(ends, 1);
     player.Play();
     EXPECT_EQ(player.Frame(), 0) << "played again from the start";
+    Seconds(0.35);
+    EXPECT_EQ(player.Frame(), 3);
+    EXPECT_EQ(ends, 1) << "and it runs again before it ends again";
 }
 
 TEST_F(Video, PlayAfterAPauseGoesOnFromWhereItHeld) {
@@ -256,6 +259,13 @@ TEST_F(Video, PlayAfterAPauseGoesOnFromWhereItHeld) {
     Seconds(0.1);
     EXPECT_EQ(player.Frame(), 4);
     EXPECT_EQ(ends, 0);
+    // Another clip given while paused plays from its own start.
+    player.Pause();
+    player.clip = Clip("Video/Other", TestClip());
+    player.Play();
+    EXPECT_EQ(player.Frame(), 0);
+    Seconds(0.15);
+    EXPECT_EQ(player.Frame(), 1);
 }
 
 TEST_F(Video, ALoopingPlayerStartsAgainAndAPauseHoldsItsFrame) {
