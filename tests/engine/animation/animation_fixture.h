@@ -3,8 +3,8 @@
 // call, for the animation tests.
 
 #include <cmath>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

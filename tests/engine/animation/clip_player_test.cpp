@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/animation/animation_fixture.h"
 #include "engine/animation/animated_property.h"
+#include "engine/animation/animation_fixture.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/clip.h"
 #include "engine/animation/clip_player.h"
