@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_ladder_manager.h"
+#include "meta/badges/notification_badges.h"
 #include "meta/ladders/ladder_data.h"
 #include "meta/meta_services.h"
 #include "meta/timers/timer_manager.h"
@@ -18,6 +19,8 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/map/map_items.h"
+#include "ui/screens/map/map_window.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
@@ -350,6 +353,24 @@ struct PreviousLadderScreen : Testing::MetaScreens {
         EXPECT_EQ(lootbox.CurrentBox()->Type(), box);
     }
 };
+
+// On the open map, the default event's card marks its previous ladder's waiting reward, and hides
+// the mark while the badges are held back (a lesson runs) and shows it again after.
+TEST_F(PreviousLadderScreen, TheMapCardsRewardMarkHidesWhileTheBadgesAreHeldBack) {
+    // A beginners' run with a reward waiting and a default run: the map lists the default event.
+    Start("Events { " + Testing::MetaWorld::Run(2, 21, 4, 10) + " }");
+    ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
+    Frames(30);
+    Won("b31");
+    Frames(2);
+    MapPhaseItem* card = ui->GetWindow<MapWindow>()->GetDefaultEventItem();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->IsBadgeShown());
+    meta.GetNotificationBadges().LockBadges(true);
+    EXPECT_FALSE(card->IsBadgeShown());
+    meta.GetNotificationBadges().LockBadges(false);
+    EXPECT_TRUE(card->IsBadgeShown());
+}
 
 TEST_F(PreviousLadderScreen, ClosingTheScreenTakesTheAvailableRewardOnce) {
     Start("");
