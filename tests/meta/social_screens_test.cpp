@@ -696,6 +696,13 @@ TEST_F(Picker, WithNobodyOnlineThePickerSaysSoAndGreysPlay) {
     EXPECT_FALSE(picker.SelectAll().Interactable());
     EXPECT_FALSE(picker.PlayButton().Interactable());
     Shoot("pick_friend_empty");
+    // Opened again, it waits for the friends in colour, saying nothing yet.
+    picker.Close();
+    Frames(30);
+    meta.GetLobbyController().OpenPickFriendWindow(0);
+    Frames(5);
+    EXPECT_EQ(picker.Object().GetComponentInChildren<GrayscaleAnimator>(true)->GetGrayscale(), 0);
+    EXPECT_FALSE(picker.IsNoFriendsShown());
 }
 
 TEST_F(Social, TheLinkCollisionWindowAnswersOnceAfterTheConfirmation) {
