@@ -379,7 +379,10 @@ TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
     // kept, and moves over by half the overhang so that the face stays on the screen.
     RectTransform& headRect = *bubble.Object().Parent()->GetRectTransform();
     const Vec2 headInset = headRect.SizeDelta();
-    for (const float narrower : {0.0f, 200.0f}) {
+    // The last case leaves no room at all beside the margins and the face: nothing to narrow to,
+    // so the bubble keeps its own width.
+    const float noRoom = headRect.Size().x - (2 * 16 + 80);
+    for (const float narrower : {0.0f, 200.0f, noRoom}) {
         SCOPED_TRACE(narrower);
         headRect.SetSizeDelta(headInset - Vec2(narrower, 0));
         Frames(2);
@@ -392,8 +395,8 @@ TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
         Frames(2);
         EXPECT_EQ(bubble.AnchorMin(), Vec2(0.5f, 0.5f));
         const float room = bubble.Object().Parent()->GetRectTransform()->Size().x - 2 * 16 - 80;
-        const bool narrow = room < 960;
-        EXPECT_EQ(narrow, narrower > 0) << "room " << room;
+        const bool narrow = room > 0.5f && room < 960;
+        EXPECT_EQ(narrow, narrower > 0 && narrower != noRoom) << "room " << room;
         EXPECT_NEAR(bubble.Size().x, narrow ? room : 960, 0.5f);
         EXPECT_NEAR(bubble.AnchoredPosition().x, narrow ? 40 : 0, 0.5f);
         panel->ChiefHead()->Disable();
