@@ -128,11 +128,15 @@ TEST(ArenaService, DeliversWhatTheLinkReceivedOnlyFromUpdateAndOnlyWithAToken) {
 
     rig.Current().OnMessage.Raise(GameMessageEnvelope());
     rig.service.SetToken(std::nullopt);
+    EXPECT_EQ(rig.service.Token(), std::nullopt);
+    EXPECT_FALSE(rig.service.KeepConnected());
     rig.service.Update();
     EXPECT_EQ(rig.messages, 1);
     rig.service.Close();
     EXPECT_EQ(rig.links.alive, 0);
     rig.service.SetToken("token");
+    EXPECT_EQ(rig.service.Token(), std::optional<std::string>("token"));
+    EXPECT_TRUE(rig.service.KeepConnected());
     rig.service.Update();
     EXPECT_EQ(rig.messages, 1);
 }

@@ -25,6 +25,8 @@ protected:
             }
             if (request.path() == "topics/GetPresences")
                 return ScriptedBackend::Answer(request, 200, presences.SerializeAsString());
+            if (request.path() == "notifications/GetNotifications")
+                return ScriptedBackend::Answer(request, 200, inbox.SerializeAsString());
             if (request.path() == "invites/GetProfile" && invitesProfile) {
                 ::invites::GetProfileResponse answer;
                 answer.mutable_profileentry()->set_profile(invitesProfile->SerializeAsString());
@@ -67,6 +69,7 @@ protected:
 
     ::friends::FriendsListResponse friendsList;
     ::topics::GetPresencesResponse presences;
+    ::notifications::NotificationsResponse inbox;
     std::optional<::pdata::PDataInvites> invitesProfile;
     bool holdFriendsList = false;
 };
@@ -110,7 +113,30 @@ TEST_F(ManagersOnline, EachFriendChangeLoadsTheListAgain) {
     const Call calls[] = {{"add", [&] { manager.FriendsAdd({"ann"}); }},
                           {"remove", [&] { manager.FriendsRemove({"ann"}); }},
                           {"invite code", [&] { manager.FriendsAddByInviteCode("CODE1"); }}};
+    int codesTaken = 0;
+    manager.OnFriendsAddByInviteCodeDone.Add(owner, [&] { ++codesTaken; });
     for (const Call& c : calls) EXPECT_EQ(reloads(c.call), 1) << c.what;
+    EXPECT_EQ(codesTaken, 1) << "the invite code is told taken";
+}
+
+// The inbox asked for holds the player's own and the global notifications the answer gives, and
+// says so of each list.
+TEST_F(ManagersOnline, TheInboxAskedForHoldsBothListsOfTheAnswer) {
+    inbox.add_notifications()->set_code(2);
+    inbox.add_notifications()->set_code(8);
+    inbox.add_globalnotifications()->set_code(11);
+    ASSERT_TRUE(StartWithManagers());
+    NotificationsManager& manager = *vexo->NotificationsInbox();
+    std::vector<std::string> told;
+    manager.OnNotificationListUpdated.Add(owner, [&] { told.push_back("own"); });
+    manager.OnGlobalNotificationListUpdated.Add(owner, [&] { told.push_back("global"); });
+    manager.GetNotifications();
+    ASSERT_TRUE(RunUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"global", "own"}));
+    ASSERT_EQ(manager.Notifications().size(), 2u);
+    EXPECT_EQ(manager.Notifications()[1].code(), 8);
+    ASSERT_EQ(manager.GlobalNotifications().size(), 1u);
+    EXPECT_EQ(manager.GlobalNotifications()[0].code(), 11);
 }
 
 TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnlyFriends) {

@@ -12,6 +12,7 @@
 #include "net/app_data.h"
 #include "net/app_storage.h"
 #include "net/network_info.h"
+#include "net/request.h"
 #include "net/transport/address_resolver.h"
 #include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
@@ -396,6 +397,17 @@ TEST(RegionNames, EveryRegionsLettersNameItBack) {
     for (const int outside : {-1, RegionCount, -2}) EXPECT_EQ(RegionName(eRegionEnum(outside)), "N") << outside;
     EXPECT_EQ(RegionByName("N"), eRegionEnum::N);
     for (const char* none : {"XX", "", "ru"}) EXPECT_EQ(RegionByName(none), std::nullopt) << none;
+}
+
+// Each state of a request is named in the log as itself, and a state of no name as unknown.
+TEST(RequestStatusNames, EachStateIsNamedAsItself) {
+    const std::pair<RequestStatus, const char*> names[] = {{RequestStatus::New, "New"},
+                                                           {RequestStatus::InProcess, "InProcess"},
+                                                           {RequestStatus::HasResponse, "HasResponse"},
+                                                           {RequestStatus::NeedRepeat, "NeedRepeat"},
+                                                           {RequestStatus::Done, "Done"},
+                                                           {RequestStatus(99), "Unknown"}};
+    for (const auto& [status, name] : names) EXPECT_EQ(RequestStatusName(status), name);
 }
 
 // A platform that the back end does not know goes as "unknown" in the user agent, with a warning.

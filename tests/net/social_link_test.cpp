@@ -9,6 +9,7 @@
 #include "net/auth_service.h"
 #include "net/services/social_login_providers.h"
 #include "net/services/social_service.h"
+#include "net/services/tavo_service.h"
 #include "srv/auth/auth.pb.h"
 #include "srv/profiles/profiles.pb.h"
 
@@ -329,8 +330,13 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
     EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
     EXPECT_TRUE(Testing::LogContains("unlink is already running"));
-    ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
-    EXPECT_EQ(results[1], LinkUnlinkResult::AlreadyLinkedToThisAccount);
+    vexo->SocialService().Link(
+        std::optional<std::string>("google"), nullptr,
+        [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
+    EXPECT_EQ(results, (std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed, LinkUnlinkResult::Failed}));
+    EXPECT_TRUE(Testing::LogContains("link is already running"));
+    ASSERT_TRUE(RunUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(results[2], LinkUnlinkResult::AlreadyLinkedToThisAccount) << "the first link goes on";
 
     provider->data.SocialUserId.reset();
     const std::size_t infos = Sent("/auth/GetSocialInfo");
@@ -373,6 +379,14 @@ TEST_F(SocialLink, ADisposedServiceFailsAnUnlinkAtOnce) {
     EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
     RunFor(Millis(200));
     EXPECT_EQ(Sent("/auth/UnlinkSocial"), 0u);
+}
+
+// Services disposed on their own first are disposed again with their client, harmlessly.
+TEST_F(SocialLink, ServicesDisposedFirstTakeTheirClientsDispose) {
+    vexo->SocialService().Dispose();
+    vexo->Tavo().Dispose();
+    vexo->Dispose();
+    EXPECT_FALSE(vexo->SocialService().IsRunning());
 }
 
 // Below the social service, the back-end client itself sends one link or unlink at a time: one
