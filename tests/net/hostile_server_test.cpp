@@ -218,9 +218,8 @@ int Warnings(const std::string& message) {
 }
 
 TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
-    const std::string absurd[] = {std::string(1 << 20, 't'), "token\r\nX-Injected: 1", ""};
-    for (const std::string& token : absurd) {
-        backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+    const auto registrationGives = [&](const std::string& token) {
+        backend->http = [this, token](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
             auto answer = backend->DefaultHttp(line);
             if (answer && line.path == "/auth/register") {
                 ::auth::RegisterResponse response;
@@ -230,6 +229,10 @@ TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
             }
             return answer;
         };
+    };
+    const std::string absurd[] = {std::string(1 << 20, 't'), std::string(513, 't'), "token\r\nX-Injected: 1", ""};
+    for (const std::string& token : absurd) {
+        registrationGives(token);
         std::vector<int> failures;
         MakeClient();
         vexo->OnInitSessionFailed.Add(owner, [&](int code) { failures.push_back(code); });
@@ -242,6 +245,13 @@ TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
         EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "") << token.size();
         EXPECT_EQ(Handshakes(), 0u) << token.size();
     }
+    // A token of the longest sound length is taken.
+    const std::string longest(512, 't');
+    registrationGives(longest);
+    MakeClient();
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsSessionTokenObtained(); }));
+    EXPECT_EQ(vexo->Session().SessionToken(), longest);
 }
 
 // A sign-in of a known device whose answer holds an absurd token keeps the session held before.
