@@ -554,6 +554,8 @@ TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
         },
         30))
         << "a burger in the hands";
+    ASSERT_FALSE(recorder.reports.steps.empty());
+    EXPECT_EQ(recorder.reports.steps.back(), "tutorial_salad_substep_3") << "a burger without salad ends nothing";
     ASSERT_TRUE(world.Use(D::SlicingTable)) << "the chopped salad goes onto the burger";
     ASSERT_NE(world.Player().Product(), nullptr);
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::BurgerSalad);
