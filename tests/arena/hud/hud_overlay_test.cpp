@@ -868,18 +868,35 @@ TEST_F(HudBubbles, ABubbleHangsOneRowLowerOnlyWhileItsNeighbourShowsOne) {
 // A seat stays put, but a view narrowed to the screen's shape, or a screen of another shape,
 // projects it elsewhere: its bubble follows.
 TEST_F(HudBubbles, ABubbleFollowsAViewThatNarrowsAndAScreenThatChangesShape) {
+    Transform& eye = scene.FindComponent<Camera>()->GetTransform();
+    const Vec3 standing = eye.Position();
+    eye.SetPosition(standing + Vec3{0, 0, -1});  // a camera off the origin, a little tilted
+    eye.SetRotation(AngleAxis(5, Axis::Right) * eye.Rotation());
     CustomerStatus* bubble = panel->AddCustomerOrder(customer, &Thing("Seat", {1, -2, 10}));
     ASSERT_NE(bubble, nullptr);
     Frames(1);
-    const RectTransform& rect = *bubble->Object().GetRectTransform();
+    RectTransform& rect = *bubble->Object().GetRectTransform();
     const Vec2 first = rect.AnchoredPosition();
+    // While nothing moves the panel leaves the bubble be: its own clips may move it.
+    const Vec2 lifted = first + Vec2{0, 30};
+    rect.SetAnchoredPosition(lifted);
+    Frames(2);
+    EXPECT_EQ(rect.AnchoredPosition(), lifted);
     scene.FindComponent<Camera>()->fieldOfView *= 0.8f;
     Frames(1);
     const Vec2 narrowed = rect.AnchoredPosition();
     EXPECT_GT(glm::length(narrowed - first), 1) << "the narrower view";
+    EXPECT_GT(glm::length(narrowed - lifted), 1);
+    // The camera's own move is followed too.
+    rect.SetAnchoredPosition(lifted);
+    Frames(1);
+    eye.SetPosition(standing);
+    Frames(1);
+    const Vec2 followed = rect.AnchoredPosition();
+    EXPECT_GT(glm::length(followed - lifted), 1) << "the moved camera";
     graphics.SetScreenSize(768, 1024);
     Frames(1);
-    EXPECT_GT(glm::length(rect.AnchoredPosition() - narrowed), 1) << "the wider screen";
+    EXPECT_GT(glm::length(rect.AnchoredPosition() - followed), 1) << "the wider screen";
     graphics.SetScreenSize(540, 960);
 }
 
