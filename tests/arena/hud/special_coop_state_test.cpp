@@ -91,17 +91,20 @@ TEST_F(SpecialCoop, EachGoalTypeGivesTheMoneyAndTheGoalToItsCounters) {
         bool hasGoalWallet;
         int padding;
     } cases[] = {
+        // Each after a level that gave the money to the goal counter: nothing is kept from it.
+        {SvConfigCommon::GoalTypeEarnMoney, false, true, true, false, 80},
+        {SvConfigCommon::GoalTypeServeCustomers, true, true, false, true, 0},
+        {SvConfigCommon::GoalTypeEarnMoney, false, true, true, false, 80},
+        {SvConfigCommon::GoalTypeSellFood, true, true, false, true, 0},
         {SvConfigCommon::GoalTypeEarnMoney, false, true, true, false, 80},
         {SvConfigCommon::GoalTypeEarnMaxMoney, true, false, false, false, 40},
-        {SvConfigCommon::GoalTypeServeCustomers, true, true, false, true, 0},
-        {SvConfigCommon::GoalTypeSellFood, true, true, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SvConfigCommon::GoalType_Name(c.goal));
         Open(c.goal, {5, 10});
         EXPECT_EQ(state->MoneyCounter().Object().ActiveSelf(), c.moneyShown);
         EXPECT_EQ(state->GoalCounter().Object().ActiveSelf(), c.goalShown);
-        EXPECT_EQ(state->MoneyWallet == &state->GoalCounter(), c.moneyIsGoalCounter);
+        EXPECT_EQ(state->MoneyWallet, c.moneyIsGoalCounter ? &state->GoalCounter() : &state->MoneyCounter());
         EXPECT_EQ(state->GoalWallet != nullptr, c.hasGoalWallet);
         EXPECT_EQ(state->RequirementsPadding(), c.padding);
         EXPECT_FLOAT_EQ(state->MoneyWallet->GoalMoney, 10);
