@@ -9,6 +9,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "arena/heard_events.h"
 #include "arena/room/room_fixture.h"
 #include "configs/bot_configs.h"
 #include "configs/config_text.h"
@@ -85,7 +86,11 @@ TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
     ASSERT_NE(loaded, nullptr);
     GameLevel& level = *loaded;
     world.room().ShowLevelView();
-    world.room().StartLevel(level.Time(), true);
+    // A start that is no first start (a match joined again) is not reported as the level's start.
+    Testing::HeardEvents::Heard events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Testing::HeardEvents>(events)};
+    world.room().StartLevel(level.Time(), false);
+    EXPECT_FALSE(events.contains("start_level"));
     EXPECT_TRUE(world.room().IsGameStarted());
     // The time runs out: the offline referee ends the level, the finish animations play.
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000, 250));
@@ -153,11 +158,18 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
         RoomWorld world;
         int loaded = 0;
         world.Load(world.FirstLevel(), [&] { ++loaded; });
+        Testing::HeardEvents::Heard events;
+        Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Testing::HeardEvents>(events)};
         if (moment != DuringLoad) {
             ASSERT_TRUE(world.FramesUntil([&] { return loaded > 0; }));
             if (moment != Loaded) {
                 GameLevel& level = *world.room().GetGameLevel();
                 world.room().StartLevel(level.Time(), true);
+                // The first start of a level reports which level of which activity it is.
+                ASSERT_TRUE(events.contains("start_level")) << moment;
+                EXPECT_EQ(events["start_level"]["level_id"], std::to_string(world.FirstLevel().levelId));
+                EXPECT_EQ(events["start_level"]["activity_id"], std::to_string(world.FirstLevel().activityId));
+                events.clear();
                 world.Frame(1000);
                 if (moment == DuringFinish) {
                     ASSERT_TRUE(world.FramesUntil([&] { return level.IsLevelFinished(); }, 500, 1000));
@@ -169,8 +181,13 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
         Game::Profile().Session().SetMatchId("match-7");
         Game::Profile().Session().SetMateId("mate-7");
         const int loadedBefore = loaded;
+        const double since = world.room().TimePassedSinceMatchmakingStart();
         world.room().ExitRoom();
         EXPECT_TRUE(exitRaised) << moment;
+        // Leaving a level, built or still loading, is reported with the seconds since the matchmaking.
+        EXPECT_EQ(events["tech_room_runner"]["action"], "exit_level") << moment;
+        EXPECT_NEAR(std::stod(events["tech_room_runner"]["time"]), since, 0.051) << moment;
+        EXPECT_FALSE(events.contains("start_level")) << moment;
         for (int i = 0; i < 5; ++i) world.Frame(1000);
         EXPECT_EQ(loaded, loadedBefore) << moment;
         EXPECT_FALSE(world.room().IsCreated()) << moment;
@@ -182,6 +199,22 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
         EXPECT_EQ(Game::Mode(), GameMode::None) << moment;
         EXPECT_EQ(Game::Profile().Session().MatchId(), "") << moment << ": the match is forgotten";
         EXPECT_EQ(Game::Profile().Session().MateId(), "") << moment;
+    }
+}
+
+// Leaving before any level exists is reported as a leave of the loading, and only while a match
+// was loading or waiting for its start.
+TEST(Room, LeavingBeforeALevelIsReportedOnlyWhileAMatchLoadsOrWaits) {
+    for (const GameState state : {GameState::LoadingArena, GameState::WaitGameStart, GameState::Lobby}) {
+        RoomWorld world;
+        Testing::HeardEvents::Heard events;
+        Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Testing::HeardEvents>(events)};
+        Game::State().SetGameState(state);
+        world.room().ExitRoom();
+        const bool loading = state != GameState::Lobby;
+        EXPECT_EQ(events.contains("tech_room_runner"), loading) << int(state);
+        EXPECT_EQ(events["tech_room_runner"]["action"], loading ? "exit_loading" : "") << int(state);
+        EXPECT_EQ(Game::State().CurrentGameState(), GameState::Lobby);
     }
 }
 
