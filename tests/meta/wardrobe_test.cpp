@@ -378,6 +378,19 @@ TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     EXPECT_TRUE(chosen.BuyButton().Interactable());
 }
 
+// Set up again with a list, the window starts over at its first skin.
+TEST_F(WardrobeScreen, SetUpAgainTheWindowStartsAtItsFirstSkin) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    window->Right();
+    Frames(60);
+    ASSERT_EQ(window->SkinIndex(), 2);
+    window->Init(meta.GetWardrobeController().Skins(), meta.GetWardrobeController());
+    EXPECT_EQ(window->SkinIndex(), 0);
+    EXPECT_FALSE(window->LeftArrow().ActiveSelf());
+    EXPECT_TRUE(window->RightArrow().ActiveSelf());
+    ASSERT_EQ(window->Views().size(), 4u);
+}
+
 TEST_F(WardrobeScreen, TappingTheWornMarkClosesTheScreen) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     Press("Content/Worn");

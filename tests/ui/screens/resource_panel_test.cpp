@@ -140,6 +140,18 @@ TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
     panel->OnUnfocus();
     Seconds(3);
     EXPECT_EQ(panel->LevelWidget().CurrentExp, 70u);
+
+    // Gold too: a flight cut by showing the wallets at once adds nothing when they settle.
+    panel->OnFocus();
+    panel->ApplyPanelSettings({0, false});
+    Push(GameDocument(460, 20, 70));
+    ASSERT_FALSE(panel->Flights().IsEmpty());
+    tavo.SetSilently(Document(GameDocument(460, 20, 70)));
+    panel->UpdateResourcesImmediately();
+    EXPECT_EQ(Label("gold"), "460");
+    panel->OnUnfocus();
+    Seconds(1);
+    EXPECT_EQ(Label("gold"), "460");
 }
 
 // A frozen bar shows no change, except once, at once, what the start-up compensation brings.
