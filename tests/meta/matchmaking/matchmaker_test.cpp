@@ -205,6 +205,8 @@ TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
     EXPECT_NEAR(world.funnel->StartTime, 3, 0.2);
     EXPECT_TRUE(world.funnel->IsMyRequest);
     EXPECT_EQ(world.funnel->PartnerId, "mate");
+    EXPECT_EQ(world.funnel->MatchId, "m1");
+    EXPECT_EQ(Game::Profile().Session().MatchId(), "m1");
     world.Run(40);
     EXPECT_TRUE(world.errors.empty()) << "no wait outlives the match";
     EXPECT_EQ(world.service.entries.size(), 1u);
