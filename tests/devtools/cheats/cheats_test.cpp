@@ -242,6 +242,12 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     links.answer = LinkUnlinkResult::Failed;
     cheats->LinkUnlinkSocial();
     EXPECT_EQ(links.linked.back(), "google") << "a platform without a main social service links the games platform";
+    // Without a link service an attempt fails at once, told as any result is.
+    cheats->socialLinks = nullptr;
+    const int told = noToasts.Count();
+    cheats->LinkUnlinkSocial();
+    EXPECT_EQ(noToasts.Count(), told + 1);
+    EXPECT_EQ(links.linked.back(), "google");
 }
 
 // Opening every avatar grants, in one reward, each configured avatar with the cards that unlock

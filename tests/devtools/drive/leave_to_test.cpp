@@ -36,6 +36,7 @@ class OverWindow : public BaseWindow {
 public:
     void Describe(Fields& fields) override {
         BaseWindow::Describe(fields);
+        fields.Operation("Exit", &OverWindow::TakeExit);
         fields.Operation("Cancel", &OverWindow::TakeCancel);
         fields.Operation("Close", &OverWindow::TakeClose);
         fields.Operation("CloseAll", &OverWindow::TakeCloseAll);
@@ -43,6 +44,7 @@ public:
         fields.Operation("Pick", &OverWindow::TakePick);
         fields.Operation("Stay", &OverWindow::Stay);
     }
+    void TakeExit() { Take("Exit"); }
     void TakeCancel() { Take("Cancel"); }
     void TakeClose() { Take("Close"); }
     void TakeCloseAll() { Take("CloseAll"); }
@@ -139,6 +141,7 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
     };
     const Case cases[] = {
         {"already there", "", {}},
+        {"an exit before every other way out", cancel + close + Button("Exit", "OverWindow.Exit", 370), {"Exit"}},
         {"a close before a cancel and everything else", pickOne + reveal + big + cancel + close, {"Close"}},
         {"the first of two of one rank", Button("CloseAll", "OverWindow.CloseAll", 370) + close, {"CloseAll"}},
         {"a cancel before going on", pickOne + reveal + big + cancel, {"Cancel"}},
