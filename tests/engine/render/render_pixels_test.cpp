@@ -982,8 +982,10 @@ TEST_F(Ui, QuadsOfOneTextureAreOneDrawCallAndAnotherTextureSplitsThem) {
     Quad(0, 0, 20, 20, {255, 0, 0, 255});
     Quad(20, 0, 40, 20, {0, 255, 0, 255});
     Quad(40, 0, 64, 20, {0, 0, 255, 255});
+    Quad(0, 40, 64, 64, {255, 255, 255, 255});
     Image image = Draw();
     EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    EXPECT_EQ(image.At(32, 52), (Color32{255, 255, 255, 255})) << "a quad of no picture is its colour exactly";
     EXPECT_PIXEL(image, 10, 10, Red);
     EXPECT_PIXEL(image, 30, 10, (Color32{0, 255, 0, 255}));
     EXPECT_PIXEL(image, 50, 10, Blue);
