@@ -29,6 +29,10 @@ TEST_F(Materials, AMaterialFileNamesItsShaderAndSetsPropertiesByName) {
     EXPECT_EQ(m->RenderQueue(), 2100);
     EXPECT_EQ(m->GetTexture("_MatCap2"), Texture::Black()) << "unset: the shader's default";
     EXPECT_FLOAT_EQ(m->GetFloat("_NormalIgnoreCoeff"), 0);
+    // A vector may be written as its four numbers too.
+    files.Write("Materials/Cool.yaml", "asset: Material\nshader: Zs/Unlit/Color\n_Color: [0.25, 0.5, 1, 0.75]\n");
+    const Color cool = resources.Load<Material>("Materials/Cool")->GetColor("_Color");
+    EXPECT_EQ((Vec4{cool.r, cool.g, cool.b, cool.a}), Vec4(0.25f, 0.5f, 1, 0.75f));
 }
 
 TEST_F(Materials, MistakesAreErrorsAtTheirLine) {
@@ -41,6 +45,7 @@ TEST_F(Materials, MistakesAreErrorsAtTheirLine) {
         {"asset: Material\nshader: Zs/Unlit/Color\n_Glow: 1\n", "Bad.yaml:3"},
         {"asset: Material\nshader: Zs/Unlit/Texture\n_MainTex: Textures/Missing\n", "Bad.yaml:3"},
         {"asset: Material\n_Color: \"#fff\"\n", "Bad.yaml"},
+        {"asset: Material\nshader: Zs/Unlit/Color\n_Color: [1, 0, 0]\n", "Bad.yaml:3: expected a list of 4 numbers"},
     };
     for (const Case& c : cases) {
         Testing::TempContent content;
