@@ -289,12 +289,12 @@ TEST_F(CanvasFixture, APictureKeepingItsAspectSitsInItsRectByItsPivot) {
 // A sliced picture keeps its borders at their size, in pixels over the density, and stretches
 // its middle, in what it draws, the size it asks of a layout and where it takes taps.
 TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
-    // A 100 x 80 picture opaque only in its left border's ten columns and in columns 40 to 49 of
-    // its middle.
+    // A 100 x 80 picture opaque only in its left border's ten columns, in columns 40 to 49 of its
+    // middle and in the first ten columns of its right border.
     Image pixels(100, 80, Color32{255, 255, 255, 0});
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 50; ++x)
-            if (x < 10 || x >= 40) pixels.Set(x, y, Color32{255, 255, 255, 255});
+        for (int x = 0; x < 80; ++x)
+            if (x < 10 || (x >= 40 && x < 50) || x >= 70) pixels.Set(x, y, Color32{255, 255, 255, 255});
     auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(pixels), false), 50);
     sprite->border = {10, 20, 30, 40};
     SceneObject& o = Rect("Panel", {0, 0}, {400, 400});
@@ -333,6 +333,7 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
     EXPECT_TRUE(panel.IsRaycastLocationValid({left + 207, 0})) << "the middle's own opaque columns";
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 170, 0}));
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 395, 0})) << "the right border";
+    EXPECT_TRUE(panel.IsRaycastLocationValid({left + 345, 0})) << "the right border's own first columns";
 
     panel.type = UI::Image::Type::Simple;
     EXPECT_FLOAT_EQ(panel.PreferredWidth(), 200) << "a simple picture asks for its whole size";
