@@ -253,12 +253,12 @@ TEST_F(ProfileFixture, TheNextUserStartsWithTheClientsOwnPartsEmpty) {
 // by the kitchen's id and its type.
 TEST_F(ProfileFixture, LinksAndKitchenDevicesAreFoundByTheirIds) {
     Start("Kitchens { Kitchens { ID: 2 Devices { TypeID: 3 } } }",
-          "Settings { LinksToSocialNetworksData { GoogleID: 'g' SteamID: 's' FacebookName: 'f' } }");
+          "Settings { LinksToSocialNetworksData { GoogleID: 'g' SteamID: 's' TwitterID: 't' FacebookName: 'f' } }");
     for (const auto& [social, linked] : {std::pair{"facebook", false},
                                          {"google", true},
                                          {"gamecenter", false},
                                          {"steam", true},
-                                         {"twitter", false},
+                                         {"twitter", true},
                                          {"apple", false}})
         EXPECT_EQ(profile.SharedSettings().IsLinkedWithSocial(social), linked) << social;
     EXPECT_NE(profile.Kitchens().GetDevice(2, config_common::DeviceTypeID(3)), nullptr);

@@ -52,6 +52,8 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_EQ(events.GetLevelNumber(5, 52), 2u);
     EXPECT_EQ(events.GetLevelNumber(5, 54), 3u);
     EXPECT_EQ(events.GetLastPlayedLevel(5), 52u);
+    EXPECT_EQ(events.GetLastSubActivity(5), 3) << "the run of the first record";
+    EXPECT_EQ(events.GetLastSubActivity(9), 0) << "no record";
     EXPECT_TRUE(events.IsPlayedAnyLevel(5, 3));
     EXPECT_FALSE(events.IsPlayedAnyLevel(5, 4));
     EXPECT_TRUE(events.IsPlayedAnyLevel(5, 6)) << "played once";
