@@ -501,6 +501,7 @@ TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAS
 // The salad lesson's hands hold the kitchen still once their line is read, and each lets it go when
 // its step is done: the salad taken, then the lettuce put on the board.
 TEST(SaladLesson, EachHandLetsTheKitchenGoWhenItsStepIsDone) {
+    Testing::StepReportsRecorder recorder;
     Testing::LessonWorld world{3, 10304};
     world.manager->AutoLockDevices(true, {});
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel4MixSalad, {}));
@@ -512,6 +513,10 @@ TEST(SaladLesson, EachHandLetsTheKitchenGoWhenItsStepIsDone) {
     ASSERT_TRUE(world.level->IsPaused()) << "the hand on the board waits";
     ASSERT_TRUE(world.Use(D::SlicingTable));
     EXPECT_FALSE(world.level->IsPaused()) << "the hand and its pause went with the lettuce";
+    // A second salad taken later is no longer the first sub-step's.
+    world.manager->UnlockDevice(D::SaladBox, true);
+    ASSERT_TRUE(world.Use(D::SaladBox));
+    EXPECT_EQ(std::ranges::count(recorder.reports.steps, "tutorial_salad_substep_1"), 1);
 }
 
 // The salad lesson followed as its hints say: a lettuce chopped on the board, then a burger made and
