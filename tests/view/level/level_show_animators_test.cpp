@@ -99,7 +99,7 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     using Show = CookingShowLevelAnimator;
     files.Write("Anim/Long.yaml", "asset: AnimationClip\nlength: 4\n");
     WriteController({Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene, Show::AnimGiveFoodScene,
-                     Show::AnimGiveFoodLights},
+                     Show::AnimGiveFoodLights, Show::AnimFinishScene, Show::AnimFinishLights},
                     "{clip: Anim/Long}");
     auto& show = scene.CreateObject("Show").AddComponent<Show>();
     Animator &ring = Part("Ring"), &table = Part("Table"), &stage = Part("Stage"), &lights = Part("Lights");
@@ -121,6 +121,18 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     show.GiveRecipe();
     Frames(2);
     fromItsStart(stage, Show::AnimGiveFoodScene);
+    // The level's end plays the finish and stops the show's cameras following the cooks.
+    auto& camera = scene.CreateObject("Camera").AddComponent<FilmCameraAnimator>();
+    camera.radius = 5;
+    camera.angularSpeed = 90;
+    SceneObject& cook = scene.CreateObject("Cook");
+    cook.GetTransform().SetPosition({3, 0, 0});
+    show.cameraAnimators = {Ref<FilmCameraAnimator>(camera)};
+    camera.Init({&cook.GetTransform()});
+    show.LevelFinish();
+    Frames(2);
+    fromItsStart(stage, Show::AnimFinishScene);
+    EXPECT_EQ(camera.GetTransform().Rotation(), IdentityRotation) << "no longer turning to the cook";
 }
 
 // Before the start the show's lights are its zebra; the start turns on the ring lights, which run

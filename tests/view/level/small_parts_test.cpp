@@ -435,9 +435,11 @@ TEST_F(SmallParts, ACameraMoverKnowsTheViewsCentreFromItsStart) {
 }
 
 TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
-    SceneObject& stand = scene.CreateObject("Stand");
-    auto& camera = stand.AddComponent<Core::Views::FilmCameraAnimator>();
-    camera.radius = 5;
+    files.Write("T/Stand.yaml", "FilmCameraAnimator: {radius: 5, angularSpeed: 900}\n");
+    SceneObject& stand = *scene.Instantiate("T/Stand");
+    auto& camera = *stand.GetComponent<Core::Views::FilmCameraAnimator>();
+    EXPECT_FLOAT_EQ(camera.radius, 5);
+    EXPECT_FLOAT_EQ(camera.angularSpeed, 900);
     SceneObject& cook = scene.CreateObject("Cook");
     SceneObject& other = scene.CreateObject("Other");
     cook.GetTransform().SetPosition({3, 0, 0});

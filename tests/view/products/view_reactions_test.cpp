@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -187,23 +188,35 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
 TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
     files.Write("M/Coin.yaml", "asset: Material\nshader: Zs/MatCap/Transparent\n");
     const std::string coin = "{MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}";
-    // Each state of the money has its own coins, named in the template.
+    files.Write("Anim/Spin.yaml", "asset: AnimationClip\nlength: 1\nwrap: Loop\n");
+    // Each state of the money has its own coins, spin and sparks, named in the template.
     const char* const states[] = {"Order", "OrderTips", "OrderBonus", "OrderBonusTips"};
     std::string yaml = "MoneyWareView:\n  productHolder: .\n  moneyStates:\n";
     for (const char* state : states)
-        yaml +=
-            std::string("    - {stateType: ") + state + ", stateObject: " + state + ", coins: [" + state + "/Coin]}\n";
-    for (const char* state : states) yaml += std::string(state) + ":\n  Coin: " + coin + "\n";
+        yaml += std::string("    - {stateType: ") + state + ", stateObject: " + state + ", coins: [" + state +
+                "/Coin], animations: [" + state + "/Spin], particleSystems: [" + state + "/Sparks]}\n";
+    for (const char* state : states)
+        yaml += std::string(state) + ":\n  Coin: " + coin +
+                "\n  Spin: {ClipPlayer: {clip: Anim/Spin, playAutomatically: false}}\n"
+                "  Sparks: {ParticleSystem: {looping: true, rate: 5, playOnAwake: false}}\n";
     auto& money = Make<MoneyWareView>("T/Money", yaml);
     const auto coinOf = [&money](const char* state) {
         return money.Object().Find(std::string(state) + "/Coin")->GetComponent<MeshRenderer>();
+    };
+    const auto lively = [&money](const char* state) {
+        const SceneObject& at = *money.Object().Find(state);
+        return std::pair{at.Find("Spin")->GetComponent<ClipPlayer>()->IsPlaying(),
+                         at.Find("Sparks")->GetComponent<ParticleSystem>()->IsPlaying()};
     };
     auto* tips = coinOf("OrderTips");
     auto* bonus = coinOf("OrderBonus");
     EXPECT_FALSE(tips->IsEnabled()) << "no coins before the ware tells its state";
     for (int shown = 1; shown <= 4; ++shown) {
         money.OnStateChanged(shown);
-        for (int s = 1; s <= 4; ++s) EXPECT_EQ(coinOf(states[s - 1])->IsEnabled(), s == shown) << shown << " " << s;
+        for (int s = 1; s <= 4; ++s) {
+            EXPECT_EQ(coinOf(states[s - 1])->IsEnabled(), s == shown) << shown << " " << s;
+            EXPECT_EQ(lively(states[s - 1]), std::pair(s == shown, s == shown)) << "spin, sparks " << shown << " " << s;
+        }
         ASSERT_NE(money.GetMoneyCoins(), nullptr);
         EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
     }
