@@ -516,6 +516,19 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
     }
 }
 
+// A customer's template names where its skill effects show, where it holds a booster and how far
+// from its seat it sits.
+TEST_F(CustomerFsmTest, ACustomersTemplateNamesItsAnchorsAndSeatOffset) {
+    files.Write("T/Anchored.yaml",
+                "CustomerView: {skillContainer: Skill, boosterHolder: Hand, seatOffset: [0, 0, 0.5]}\nSkill: {}\n"
+                "Hand: {}\n");
+    SceneObject& made = *scene.Instantiate("T/Anchored");
+    auto& view = *made.GetComponent<CustomerView>();
+    EXPECT_EQ(&view.SkillEffectAnchor(), &made.Find("Skill")->GetTransform());
+    EXPECT_EQ(view.BoosterHolder(), &made.Find("Hand")->GetTransform());
+    EXPECT_EQ(view.SeatOffset(), Vec3(0, 0, 0.5f));
+}
+
 // A figure whose state machine came after it finds the machine when it is given its customer.
 TEST_F(CustomerFsmTest, AFigureFindsAStateMachineMadeAfterIt) {
     FixedQueue queue;
