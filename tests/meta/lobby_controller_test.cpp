@@ -14,7 +14,10 @@
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/player/player_window.h"
+#include "ui/screens/profile/choose_avatar_window.h"
+#include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "ui/screens/social/social_window.h"
 
 namespace Zestory {
 namespace {
@@ -448,7 +451,8 @@ TEST_F(LobbyScreen, TheLevelPickerStaysShutWithNoActivitySelected) {
 }
 
 // The lobby's ways elsewhere: the bank and the map are pages of the lobby, and the bank, opened over
-// another window, comes back to the lobby first; the player's and the kitchen's windows open over it.
+// another window, comes back to the lobby first; the player's, the kitchen's, the friends', the
+// picture's and the name's windows open over it.
 TEST_F(LobbyScreen, EachWayOutOfTheLobbyOpensItsScreen) {
     Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
     auto& lobby = meta.GetLobbyController();
@@ -467,6 +471,19 @@ TEST_F(LobbyScreen, EachWayOutOfTheLobbyOpensItsScreen) {
     lobby.OpenKitchenUpgradeWindow();
     Frames(2);
     EXPECT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    ui->CloseAllWindows();
+    Frames(30);
+    lobby.OpenSocialWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<SocialWindowV2>());
+    lobby.OpenChooseAvatarWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
+    // The name window opens on the name it is given, and can be left.
+    lobby.OpenEnterNameWindow("Basil", EnterNamePopupState::Settings);
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<EnterNameWindow>());
+    EXPECT_EQ(ui->GetWindow<EnterNameWindow>()->Input().GetText(), "Basil");
 }
 
 // The wallets bar shows the wallets that each screen names: the lobby and the kitchen's window the
