@@ -91,6 +91,7 @@ TEST_F(Popups, InAnOnlineMatchAnUnheardHeartbeatShowsTheLostConnection) {
     EXPECT_FALSE(panel.IsVisible());
     Frames(60);
     EXPECT_TRUE(panel.IsVisible());
+    Frames(60);  // three more looks at the heartbeat while it shows
     for (const LogRecord& record : Testing::CapturedLogs())
         warned += record.level == LogLevel::Warn && record.message == "Long heartbeat time in arena";
     EXPECT_EQ(warned, 1) << "logged once, when it first shows";
