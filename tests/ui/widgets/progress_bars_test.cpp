@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
+#include "ui/widgets/progress.h"
 
 namespace Zestory {
 namespace {
@@ -287,6 +288,33 @@ TEST_F(Bars, ASlicedBarFillsItsImage) {
     bar->GetComponent<SlicedFillingProgress>()->SetValue(0.4f);
     EXPECT_FLOAT_EQ(bar->GetComponent<SlicedFilledImage>()->FillAmount(), 0.4f);
     EXPECT_FLOAT_EQ(bar->GetComponent<SlicedFillingProgress>()->Value(), 0.4f);
+}
+
+
+// A bar of segments shows as many as its share covers, none below nothing and all above full; back
+// in the pool it is empty again.
+TEST_F(Bars, ASegmentBarShowsTheSegmentsItsShareCoversAndComesBackEmpty) {
+    SceneObject* object = Make("Segments",
+                               "RectTransform: {}\n"
+                               "DiscreteProgressbar: {fillerItems: [A, B, C, D]}\n"
+                               "A: {RectTransform: {}}\nB: {RectTransform: {}}\nC: {RectTransform: {}}\n"
+                               "D: {RectTransform: {}}\n");
+    auto& bar = *object->GetComponent<DiscreteProgressbar>();
+    const auto shown = [&] {
+        int n = 0;
+        for (const char* name : {"A", "B", "C", "D"}) n += object->Find(name)->ActiveSelf();
+        return n;
+    };
+    for (const auto& [value, count] : {std::pair{0.5f, 2}, {0.74f, 2}, {0.75f, 3}, {1.5f, 4}, {-1.0f, 0}, {1.0f, 4}}) {
+        bar.SetValue(value);
+        EXPECT_EQ(shown(), count) << value;
+        EXPECT_EQ(bar.ShownCount(), count) << value;
+    }
+    bar.SetScale(2);
+    bar.OnReturnToPull();
+    EXPECT_EQ(bar.Value(), 0);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(bar.Scale(), 0);
 }
 
 }  // namespace
