@@ -290,7 +290,6 @@ TEST_F(Bars, ASlicedBarFillsItsImage) {
     EXPECT_FLOAT_EQ(bar->GetComponent<SlicedFillingProgress>()->Value(), 0.4f);
 }
 
-
 // A bar of segments shows as many as its share covers, none below nothing and all above full; back
 // in the pool it is empty again.
 TEST_F(Bars, ASegmentBarShowsTheSegmentsItsShareCoversAndComesBackEmpty) {
