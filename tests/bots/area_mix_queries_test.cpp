@@ -343,6 +343,9 @@ TEST(AreaMixQueries, OfPartnersAsRichTheHeldProductGoesToTheNearest) {
     const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
     EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), &near);
     EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {5, 7}, patty, burger, NoAreaMask), &far);
+    // Once a burger lies ready for the one plan, the patty is mixed nowhere.
+    between.SetProduct(&Burger(kitchen));
+    EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), nullptr);
 }
 
 // A piece whose only partner would make another dish is not picked up for the plan.
