@@ -178,6 +178,12 @@ TEST_F(Friends, StrangersAreToldNothingAndOffersAreBounded) {
     friends::FriendsListResponse listed;
     ASSERT_EQ(Post(ann, "/friends/FriendsList", friends::FriendsListRequest(), &listed), 200);
     EXPECT_EQ(listed.friends_size(), 0);
+
+    // Ten in one call are still taken.
+    const Device carol = Client().Register("carol-device-0001");
+    friends::FriendsAddRequest ten;
+    for (int i = 0; i < 10; ++i) ten.add_users()->set_userid(carol.userId);
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", ten), 200);
 }
 
 // Removing and offering again and again changes the relation each time, but tells the other side
