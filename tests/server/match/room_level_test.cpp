@@ -181,9 +181,19 @@ TEST(MatchRoomDescription, EachCooksIngredientsCostWhatItsOwnKitchensGradesSay) 
     bob.userId = "bob";
     ann.skinId = bob.skinId = 1;
     ann.upgrades.productQuality[std::uint32_t(SvConfigCommon::Meat)] = 2;
+    // An active booster with its last use left comes along; one with none does not.
+    auto& last = *ann.boosters.add_active();
+    last.set_id(FastCooking);
+    last.set_count(1);
+    auto& spent = *bob.boosters.add_active();
+    spent.set_id(FastCooking);
+    spent.set_count(0);
     const auto room = DescribeMatchRoom(balance.Configs(), DuelActivity, DuelLevel, ann, &bob);
     ASSERT_TRUE(room);
     ASSERT_EQ(room->players_size(), 2);
+    ASSERT_EQ(room->players(0).boosters().active_size(), 1);
+    EXPECT_EQ(room->players(0).boosters().active(0).count(), 1u);
+    EXPECT_EQ(room->players(1).boosters().active_size(), 0);
     const auto costOf = [&](int player, SvConfigCommon::ProductTypeID type) {
         for (const auto& product : room->players(player).products())
             if (product.typeid_() == type) return product.cost();
