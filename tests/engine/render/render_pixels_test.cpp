@@ -481,6 +481,23 @@ TEST_F(Pixels, TheFrameReadAfterATargetsDrawingIsTheFrames) {
 }
 
 // A target asks for its own samples, whatever the tier, as the figures' shots do.
+// A target asked for with no depth keeps none, with samples or without: of two opaque objects
+// the one drawn later shows (the nearer goes first), where one with depth shows the nearer.
+TEST_F(Pixels, ATargetWithoutDepthShowsWhatIsDrawnLast) {
+    Camera& camera = AddCamera({0, 0, -5});
+    camera.SetEnabled(false);
+    AddShape("near", Box(1), Unlit({1, 0, 0, 1}), {0, 0, 0});
+    AddShape("far", Box(3), Unlit({0, 0, 1, 1}), {0, 0, 3});
+    const int most = Testing::SharedWindow::Get().window->Device().MaxSamples() >= 4 ? 4 : 1;
+    for (const int samples : {1, most})
+        for (const int depth : {0, 24}) {
+            camera.targetTexture = std::make_shared<RenderTexture>(32, 32, depth, samples);
+            graphics.Render(camera);
+            EXPECT_PIXEL(graphics.ReadPixels(*camera.targetTexture), 16, 16, depth ? Red : Blue)
+                << samples << " samples, " << depth << " bits of depth";
+        }
+}
+
 TEST_F(Pixels, ARenderTargetWithSamplesSmoothsEdges) {
     if (Testing::SharedWindow::Get().window->Device().MaxSamples() < 2) GTEST_SKIP() << "no multisampling";
     Camera& camera = AddCamera({0, 0, -5});

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -170,7 +171,12 @@ TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
     for (const bool has : {graphics.textures3d, graphics.instancing, graphics.imageEffects,
                            graphics.rawShadowDepthSampling, graphics.renderToCubemap, graphics.shadows})
         EXPECT_TRUE(has);
-    EXPECT_GE(graphics.shaderLevel, 35);
+    // From OpenGL ES 3.1 on, compute shaders and shader level 45; before, level 35.
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(graphics.version.c_str(), "OpenGL ES %d.%d", &major, &minor), 2) << graphics.version;
+    const bool modern = major > 3 || minor >= 1;
+    EXPECT_EQ(graphics.shaderLevel, modern ? 45 : 35) << graphics.version;
+    EXPECT_EQ(graphics.computeShaders, modern) << graphics.version;
 }
 
 TEST_F(WindowEvents, PauseAndResumeAlternate) {
