@@ -135,6 +135,22 @@ TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// Set up again, the window forgets who listened to it before.
+TEST_F(Reveal, SetUpAgainTheWindowTellsNoEarlierListener) {
+    int opened = 0;
+    window->OpenEvent.Add(*root, [&] { ++opened; });
+    window->Init(*view);
+    window->Close();
+    Frames(30);
+    ui->ShowWindow<RewardsWindow>();
+    Frames(2);
+    Show({Token("gold", 10)});
+    Frames(40);
+    Tap();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(heard.empty()) << "the ends are no longer told to the earlier listeners";
+}
+
 // Rewards of one kind share the pool's views: each shown one stays up, its own, while the one
 // before it goes out and back to the pool.
 TEST_F(Reveal, EachRewardOfOneKindComesUpOnAViewOfItsOwnWhileTheOneBeforeGoesOut) {
