@@ -214,7 +214,13 @@ TEST_F(LevelViews, ALevelViewGivesItsOwnQueue) {
 
 TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {
     graphics.SetScreenSize(1080, 2340);
+    // A lobby whose every setting differs from the defaults, so that each must come back.
     graphics.settings.fogStartDistance = 5;
+    graphics.settings.fogEndDistance = 120;
+    graphics.settings.fogColor = {0.1f, 0.2f, 0.3f, 1};
+    graphics.settings.fogMode = FogMode::Exponential;
+    graphics.settings.haloStrength = 0.25f;
+    graphics.settings.ambientLight = {0.4f, 0.5f, 0.6f, 1};
     const RenderSettings lobby = graphics.settings;
     auto& first = TakeLevel(1);
     PoolManager::Instance()->Release(first);

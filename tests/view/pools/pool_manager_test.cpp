@@ -110,6 +110,20 @@ TEST_F(Pools, AnUnknownTemplateOrBufferIsAnErrorAndNone) {
     EXPECT_EQ(pools.GetProductView(1, 7, 1), nullptr) << "a graph that does not exist";
 }
 
+// A template with nothing poolable in it is told of, and what it made is taken away again.
+TEST_F(Pools, ATemplateWithNothingPoolableLeavesNothingBehind) {
+    files.Write("Views/Plain.yaml", "Decor: {}\n");
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Plain", 0));
+    pools.AddPoolItems(std::move(items));
+    Testing::ExpectLogError refused("template has no poolable component");
+    EXPECT_EQ(pools.GetItem("Plain"), nullptr);
+    EXPECT_EQ(refused.Count(), 1);
+    Frames(1);
+    EXPECT_EQ(pools.Object().FindDeep("Decor"), nullptr) << "nothing of it left";
+}
+
 TEST_F(Pools, FindsProductViewsByBufferFirstRegisteredWins) {
     PoolManager& pools = *PoolManager::Instance();
     std::vector<PoolItem> items;
