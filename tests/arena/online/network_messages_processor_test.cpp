@@ -770,6 +770,7 @@ TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
     for (const auto& [type, value] : {std::pair{SvMessages::LevelStatCoins, 40u},
                                       {SvMessages::LevelStatSmiles, 4u},
                                       {SvMessages::LevelStatServedCustomers, 3u},
+                                      {SvMessages::LevelStatServedRecipes, 6u},
                                       {SvMessages::LevelStat(9), 8u}}) {
         auto* stat = score->add_stats();
         stat->set_type(type);
@@ -783,6 +784,8 @@ TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::Cheque), 40u);
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::HappyCustomers), 4u);
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::ServedCustomers), 3u);
+    EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::SoldRecipes), 6u) << "the orders sold";
+    EXPECT_EQ(stats.GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 0u) << "the other cook's score";
 }
 
 // The Burger Party's outer seats lock for the cook who served there: a device state names the
