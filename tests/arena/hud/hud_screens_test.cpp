@@ -122,6 +122,24 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     auto& again = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
     for (const PlayerInfo* info : {&again.LeftInfo(), &again.RightInfo()})
         EXPECT_TRUE(info->Object().ActiveInHierarchy()) << info->Name();
+
+    // A duel of the player alone shows the player's side only, though the last level showed both.
+    hud->Release();
+    ui->CloseAllWindows();
+    LevelStats alone;
+    alone.AddCharacter(0);
+    SvConfigGame::LevelConfig config;
+    config.set_goalsplit(true);
+    config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
+    config.set_timerms(90'000);
+    hud->Init(config, &alone, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    for (const char* part : {"Left/Wallet", "Left/Info"})
+        EXPECT_TRUE(hud->Object().Find(std::string("Versus/") + part)->ActiveSelf()) << part;
+    for (const char* part : {"Right/Wallet", "Right/Info"})
+        EXPECT_FALSE(hud->Object().Find(std::string("Versus/") + part)->ActiveSelf()) << part;
 }
 
 // A cook's avatar is asked of the avatars controller; a picture without a sprite (every built-in
