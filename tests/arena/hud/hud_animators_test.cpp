@@ -229,7 +229,7 @@ TEST_F(HandTap, AHandOverAnElementHangsOnItUntilHidden) {
     SceneObject& button = scene.CreateObject("Button", &area->Object());
     RectTransform& place = button.AddComponent<RectTransform>();
     place.SetAnchoredPosition({200, -300});
-    HandTapData data = Data(0, 0);
+    HandTapData data = Data(0, 0, 120);
     data.TargetTransform = Ref<RectTransform>(place);
     hand->Init(data);
     EXPECT_EQ(hand->Object().Parent(), &button);

@@ -164,9 +164,15 @@ TEST_F(HudOverlay, AClockTakenAgainFromThePoolStartsEmpty) {
     const UI::Image& fill = *clock.Object().Find("Fill")->GetComponent<UI::Image>();
     const Transform& hand = clock.Object().Find("Hand")->GetTransform();
     const Text& left = *clock.Object().Find("Left")->GetComponent<Text>();
+    // The fill shows the share done, from empty to full.
+    for (const float share : {0.0f, 0.25f, 1.0f}) {
+        clock.SetValue(share);
+        EXPECT_FLOAT_EQ(fill.FillAmount(), share) << share;
+    }
     clock.SetValue(0.5f);
     clock.SetTimeLeft("0:07");
     EXPECT_FLOAT_EQ(clock.Value(), 0.5f);
+    EXPECT_FLOAT_EQ(fill.FillAmount(), 0.5f);
     EXPECT_EQ(left.GetText(), "0:07");
     clock.OnReturnToPull();
     clock.OnGetFromPool();
