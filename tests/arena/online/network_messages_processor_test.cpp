@@ -640,8 +640,12 @@ TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfI
 // replayed onto it; and as of its own stamp, not the reaction's: the cup, which filled here after
 // the snapshot was taken, stays as it filled. Once the match has finished it is never applied.
 TEST(NetworkLevel, AHeldSnapshotIsAppliedAtTheLongestHoldAsOfItsOwnStamp) {
-    for (const bool finished : {false, true}) {
-        SCOPED_TRACE(finished ? "the match finished while it was held" : "still playing");
+    enum Then { Playing, Finished, Replaced };
+    for (const Then then : {Playing, Finished, Replaced}) {
+        const bool finished = then == Finished;
+        SCOPED_TRACE(then == Finished   ? "the match finished while it was held"
+                     : then == Replaced ? "a newer snapshot came meanwhile"
+                                        : "still playing");
         OnlineLevelWorld world;
         ASSERT_TRUE(StartParty(world));
         GameLevel& level = world.level();
@@ -672,12 +676,21 @@ TEST(NetworkLevel, AHeldSnapshotIsAppliedAtTheLongestHoldAsOfItsOwnStamp) {
         world.processor->Update(held);
         ASSERT_EQ(world.reactions.size(), 1u);
         EXPECT_EQ(Rebuilds(), rebuiltBefore) << "held";
+        if (then == Replaced) {
+            // The kitchen as it stands now, behind no use: it is taken, and the held one dropped.
+            SvMessages::StateData current;
+            DescribeKitchen(level, current);
+            world.processor->Add(OnlineLevelWorld::Message(
+                held + 1, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = current; }));
+            world.processor->Update(held + 1);
+        }
         world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs - 1);
         EXPECT_EQ(Rebuilds(), rebuiltBefore) << "still held";
         if (finished) Game::State().SetGameState(GameState::ArenaFinish);
         world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs);
-        if (finished) {
-            EXPECT_EQ(Rebuilds(), rebuiltBefore) << "after the finish nothing is applied";
+        if (then != Playing) {
+            EXPECT_EQ(Rebuilds(), rebuiltBefore) << "nothing more is applied";
+            EXPECT_EQ(machine->Product(), cup);
             continue;
         }
         EXPECT_GT(Rebuilds(), rebuiltBefore) << "applied, with the use replayed";
