@@ -115,6 +115,16 @@ TEST_F(StartLevelScreen, ALockedExitHoldsEveryWayOut) {
     ui->CloseAllWindows();
 }
 
+// The chef's advice to upgrade the kitchen shows only while a first upgrade is to be had.
+TEST_F(StartLevelScreen, TheChefAdvisesAnUpgradeOnlyWhileOneIsToBeHad) {
+    for (const bool available : {true, false, true}) {
+        actions.firstUpgrade = available;
+        ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+        EXPECT_EQ(Find("Advice").ActiveSelf(), available);
+        ui->CloseAllWindows();
+    }
+}
+
 // Each booster shows how many are owned, a plus when none is, and a lock while it is locked.
 TEST_F(StartLevelScreen, EachBoosterShowsItsCountAPlusOrALock) {
     struct Case {
