@@ -74,14 +74,19 @@ struct HudScreens : Testing::KitFixture {
         hud->Init(config, &stats, nullptr, ArenaElementsState{});
     }
 
-    void StartDuel(LevelStats& stats, bool show = true, const std::string& rival = "Rival|77") {
+    // A 90-second duel for the most money.
+    static SvConfigGame::LevelConfig DuelConfig() {
         SvConfigGame::LevelConfig config;
         config.set_goalsplit(true);
         config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
         config.set_timerms(90'000);
+        return config;
+    }
+
+    void StartDuel(LevelStats& stats, bool show = true, const std::string& rival = "Rival|77") {
         stats.AddCharacter(0);
         stats.AddCharacter(1);
-        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        hud->Init(DuelConfig(), &stats, nullptr, ArenaElementsState{});
         hud->AddCharacter({0, Profile::ProfileFacade::GetCleanName("Chef|1234"), "", true, false, {}, {}});
         hud->AddCharacter({1, Profile::ProfileFacade::GetCleanName(rival), "", false, true, {}, {}});
         if (!show) return;
@@ -128,11 +133,7 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     ui->CloseAllWindows();
     LevelStats alone;
     alone.AddCharacter(0);
-    SvConfigGame::LevelConfig config;
-    config.set_goalsplit(true);
-    config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
-    config.set_timerms(90'000);
-    hud->Init(config, &alone, nullptr, ArenaElementsState{});
+    hud->Init(DuelConfig(), &alone, nullptr, ArenaElementsState{});
     hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
     ui->ShowWindow<ArenaWindow>();
     hud->ShowUI();
@@ -184,11 +185,7 @@ TEST_F(HudScreens, ADuelShowsEachCooksPassiveBoostersOnItsOwnSide) {
     LevelStats stats;
     stats.AddCharacter(0);
     stats.AddCharacter(1);
-    SvConfigGame::LevelConfig config;
-    config.set_goalsplit(true);
-    config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
-    config.set_timerms(90'000);
-    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    hud->Init(DuelConfig(), &stats, nullptr, ArenaElementsState{});
     hud->AddCharacter({0, "Chef", "", true, false, {}, l.passives->GetPassiveBoosters(0)});
     hud->AddCharacter({1, "Rival", "", false, true, {}, l.passives->GetPassiveBoosters(1)});
     ui->ShowWindow<ArenaWindow>();
