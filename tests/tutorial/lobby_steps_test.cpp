@@ -80,6 +80,20 @@ TEST_F(CharacterChoice, AClaimAnsweredAfterTheClientWentStillLetsTheStepGoOn) {
     EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
 }
 
+// The lessons set up again (another account's start) drop the lesson that ran: a late answer to its
+// claim asks nothing more and ends nothing.
+TEST_F(CharacterChoice, ALessonDroppedBySettingTheLessonsUpAgainIgnoresItsLateAnswer) {
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
+    ASSERT_EQ(tavo.sent.size(), 1u);
+    manager.Init({});
+    EXPECT_EQ(manager.CurrentTutorialStep(), nullptr);
+    tavo.AnswerOldest();
+    EXPECT_EQ(tavo.sent.size(), 1u) << "no selection asked";
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
+}
+
 // A chosen chef is claimed as the one-time free reward that gives its skin, with that reward's
 // group; a skin that no reward gives is claimed with ids 0, as is any without a balance.
 TEST(CharacterChoiceReward, IsTheFreeRewardThatGivesTheSkinAndItsGroup) {
