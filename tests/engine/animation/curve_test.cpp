@@ -35,6 +35,19 @@ TEST(Documents, AnEmptyDocumentStandsAtItsFilesFirstLine) {
     }
 }
 
+// A number is the whole of its text, a leading plus allowed; anything more or less is refused.
+TEST(Documents, NumbersAreTheWholeOfTheirText) {
+    for (const auto& [text, value] : {std::pair{"1.5", 1.5}, std::pair{"+2", 2.0}, std::pair{"-0.25", -0.25}})
+        EXPECT_DOUBLE_EQ(Yaml(text).AsDouble(), value) << text;
+    EXPECT_EQ(Yaml("+7").AsInt(), 7);
+    EXPECT_EQ(Yaml("-3").AsInt(), -3);
+    for (const char* text : {"1.5x", "+", "x1", "1 2"}) {
+        EXPECT_THROW(Yaml(text).AsDouble(), ContentError) << text;
+        EXPECT_THROW(Yaml(text).AsInt(), ContentError) << text;
+    }
+    EXPECT_THROW(Yaml("3.5").AsInt(), ContentError) << "a whole number has no fraction";
+}
+
 TEST(Curve, EvaluatesEachModeBetweenAndBeyondItsKeys) {
     struct Case {
         const char* yaml;
