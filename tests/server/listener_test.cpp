@@ -441,6 +441,7 @@ TEST(Listener, ACallArrivesWholeAndItsAnswerGoesOutWhole) {
         EXPECT_EQ(HeaderOf(response, "Content-Type"), c.contentType) << c.what;
         EXPECT_EQ(response.body(), c.answer.body) << c.what;
         EXPECT_TRUE(response.keep_alive()) << c.what;
+        EXPECT_EQ(started.listener.Poll(), 0u) << "its own thread runs it, not a poll";
         started.listener.Stop();
         ASSERT_EQ(handler.calls.size(), 1u) << c.what;
         const HttpRequest& call = handler.calls[0];
