@@ -1,9 +1,12 @@
 // Who may call what: registration, authentication, sessions, and requests that are not sound.
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include <gmock/gmock.h>
 
+#include "server/store/folder_lock.h"
 #include "server_fixture.h"
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
@@ -123,6 +126,25 @@ TEST_F(Sessions, GarbledAndOversizedRequestsAreRefusedAndChangeNothing) {
     Client().SendRaw(std::string((1 << 20) + 1, 'x'));
     Client().WaitClosed();
     EXPECT_FALSE(Client().SocketOpen());
+}
+
+// A back end started with its standard input closed may hold its folder on descriptor 0; it lets
+// the folder go as on any other.
+TEST(FolderLocks, ALockOnDescriptorZeroIsLetGo) {
+    TempFolder folder;
+    struct Restored {
+        int input = ::dup(0);
+        ~Restored() {
+            ::dup2(input, 0);
+            ::close(input);
+        }
+    } restored;
+    ASSERT_GE(restored.input, 0);
+    {
+        ::close(0);
+        const Server::FolderLock held(folder.path);
+    }
+    EXPECT_NO_THROW(Server::FolderLock again(folder.path));
 }
 
 TEST_F(Sessions, ABrokenStartSaysWhyInOneLine) {
