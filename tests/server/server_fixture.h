@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,18 @@
 #include "support/source_tree.h"
 
 namespace Zestory::Testing {
+
+// Keeps standard input aside and puts it back at the end of its scope, for a test that closes
+// descriptor 0 so that the next descriptor made is 0.
+struct StandardInputKept {
+    StandardInputKept() = default;
+    ~StandardInputKept() {
+        ::dup2(input, 0);
+        ::close(input);
+    }
+    StandardInputKept(const StandardInputKept&) = delete;
+    int input = ::dup(0);
+};
 
 class TempFolder {
 public:

@@ -132,13 +132,7 @@ TEST_F(Sessions, GarbledAndOversizedRequestsAreRefusedAndChangeNothing) {
 // the folder go as on any other.
 TEST(FolderLocks, ALockOnDescriptorZeroIsLetGo) {
     TempFolder folder;
-    struct Restored {
-        int input = ::dup(0);
-        ~Restored() {
-            ::dup2(input, 0);
-            ::close(input);
-        }
-    } restored;
+    const StandardInputKept restored;
     ASSERT_GE(restored.input, 0);
     {
         ::close(0);

@@ -87,13 +87,7 @@ TEST(MatchPortTest, TakesEveryWaitingDatagramAnEmptyOneToo) {
 // datagrams there, and lets the port go as any other.
 TEST(MatchPortTest, APortOnDescriptorZeroWorksAndIsLetGo) {
     // Standard input comes back at the end, whatever happens before.
-    struct Restored {
-        int input = ::dup(0);
-        ~Restored() {
-            ::dup2(input, 0);
-            ::close(input);
-        }
-    } restored;
+    const Testing::StandardInputKept restored;
     ASSERT_GE(restored.input, 0);
     std::uint16_t number = 0;
     {
