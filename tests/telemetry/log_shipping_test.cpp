@@ -50,6 +50,11 @@ struct SilentLog final : IInternalLogger {
     void Log(std::string_view) override {}
 };
 
+struct ToldLines final : IInternalLogger {
+    std::vector<std::string> lines;
+    void Log(std::string_view line) override { lines.emplace_back(line); }
+};
+
 // A started queue in a folder of its own, before a collector that takes every batch.
 struct StartedShipper : ::testing::Test {
     StartedShipper() {
@@ -255,10 +260,7 @@ TEST_P(LogUpload, TheQueueIsLookedAtOnlyOnceItsBufferTimeHasPassed) {
 // A failed batch goes again on the first update at 5 s after its failure was noted, to the
 // millisecond, and not before.
 TEST_P(LogUpload, AFailedBatchGoesAgainOnTheMillisecondItIsDue) {
-    struct Told final : IInternalLogger {
-        std::vector<std::string> lines;
-        void Log(std::string_view line) override { lines.emplace_back(line); }
-    } told;
+    ToldLines told;
     status = 500;
     BulkSender sender(http, loop, told);
     const auto options = std::make_shared<const BulkSenderOptions>(
@@ -279,6 +281,27 @@ TEST_P(LogUpload, AFailedBatchGoesAgainOnTheMillisecondItIsDue) {
     };
     EXPECT_EQ(after(Millis(4'999)), 1u) << "a millisecond early";
     EXPECT_EQ(after(Millis(1)), 2u) << "due";
+}
+
+// A batch without a collector's address is not taken, so the next one with an address goes; a
+// failed upload is told on standard error only by a sender in debug mode.
+TEST_P(LogUpload, ABatchWithoutACollectorIsNotTakenAndOnlyADebugSenderTellsOfAFailure) {
+    status = 500;
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        ToldLines told;
+        BulkSender sender(http, loop, told);
+        const std::size_t before = server.Seen().size();
+        sender.Send(Batch("nowhere"),
+                    std::make_shared<const BulkSenderOptions>(BulkSenderOptions{"", "", debug, "en", nullptr}));
+        sender.Send(Batch("nothing"), nullptr);
+        sender.Send(Batch("first"), std::make_shared<const BulkSenderOptions>(BulkSenderOptions{
+                                        server.Url("http", "/upload_file"), "", debug, "en", nullptr}));
+        ASSERT_TRUE(UpdateUntil(sender, [&] { return server.Seen().size() == before + 1; }));
+        EXPECT_EQ(Lines(before), std::vector<std::string>{R"({"msg":"first"})"});
+        UpdateFor(sender, 20);
+        EXPECT_EQ(told.lines.size(), debug ? 1u : 0u);
+    }
 }
 
 // A batch is under way until its answer comes, however often the sender is updated meanwhile: a
