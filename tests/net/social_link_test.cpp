@@ -371,6 +371,16 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     EXPECT_EQ(logouts, 3);
 }
 
+// A login that another player owns, with no window to ask the player, is cancelled: no link.
+TEST_F(SocialLink, ACollisionWithNoOneToAskIsCancelled) {
+    const std::string other = "00000000-0000-4000-8000-000000000099";
+    owner = other;
+    entries = {{vexo->SessionService().UserID(), "Me"}, {other, "Them"}};
+    EXPECT_EQ(LinkNow(nullptr), LinkUnlinkResult::Canceled);
+    EXPECT_TRUE(forceLinks.empty());
+    EXPECT_EQ(logouts, 1);
+}
+
 // A disposed social service fails an unlink at once and asks the back end nothing.
 TEST_F(SocialLink, ADisposedServiceFailsAnUnlinkAtOnce) {
     vexo->SocialService().Dispose();
