@@ -3,6 +3,7 @@
 
 #include <google/protobuf/text_format.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -423,12 +424,16 @@ TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutCh
     ASSERT_NE(text, logged->fields.end());
     EXPECT_EQ(LogValueText(text->value), R"({"Settings":{"NameData":{"Name":"Cy"}}})");
 
+    // The suffix is "|" and four digits, each of 0 to 8: over fifty names every one of them comes.
     Random random(3);
+    std::set<char> digits;
     for (int i = 0; i < 50; ++i) {
         const std::string suffixed = Profile::SharedSettingsSynchedField::GetNameWithRandomSuffix("", random);
         ASSERT_EQ(suffixed.size(), 5u);
-        EXPECT_EQ(suffixed.find('9'), std::string::npos);
+        EXPECT_EQ(suffixed[0], '|');
+        digits.insert(suffixed.begin() + 1, suffixed.end());
     }
+    EXPECT_EQ(digits, (std::set<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8'}));
 }
 
 TEST_F(ProfileFixture, TheFirstPaymentIsRecordedOnceAndTheOlderRecordIsRemovedWhenSeen) {
