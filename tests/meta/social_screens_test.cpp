@@ -506,6 +506,16 @@ TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
     info->Close();
     Frames(30);
     EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>());
+
+    // Opened again, the card follows the list again.
+    friends.list = {FakeFriendsManager::Entry("bob", "Bob|2", FriendStateFriend)};
+    FriendWindows::ShowPlayerInfo(friends.list[0]);
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    friends.list.clear();
+    Reload();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>());
 }
 
 TEST_F(Social, TheBalloonsAddShortcutSendsOnceAndOnlyToAStranger) {
