@@ -124,6 +124,15 @@ TEST_F(Invites, AnInvitationGoesByItselfWhenItExpiresAndAWithdrawalClearsIt) {
     Push(withdrawal);
     EXPECT_FALSE(Widget().Panel().IsActive);
     EXPECT_FALSE(Widget().Current());
+
+    // Withdrawn while the widget is closed, it is not shown once the widget opens again.
+    Widget().OnClose();
+    Push(Invitation(Payload("Di"), 60));
+    Push(withdrawal);
+    EXPECT_FALSE(Widget().Current());
+    Widget().OnOpen();
+    Frames(30);
+    EXPECT_FALSE(Widget().Panel().IsActive);
 }
 
 // The panel's second look, an invitation to one level: its event and number and the friend's stars
