@@ -429,6 +429,25 @@ TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
     EXPECT_EQ(mine.boards(0).place(), 2u);
 }
 
+// A board is final once its end has passed, not at its very millisecond.
+TEST_F(Economy, ABoardIsFinalOnlyOnceItsEndHasPassed) {
+    SignIn();
+    {
+        Server::AccountStore store(Options().dataDir / "back_end.sqlite");
+        store.SaveBoardResult(device.userId,
+                              {"00000015-0000-4000-8000-000000000001", clock.WallMillis(), false, 10, 0});
+    }
+    ratings::GetUserLastBoardsRequest last;
+    last.set_limit(2);
+    const auto atItsEnd = Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", last);
+    ASSERT_EQ(atItsEnd.boards_size(), 1);
+    EXPECT_FALSE(atItsEnd.boards(0).iscalculated());
+    clock.AdvanceMillis(1);
+    const auto after = Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", last);
+    ASSERT_EQ(after.boards_size(), 1);
+    EXPECT_TRUE(after.boards(0).iscalculated());
+}
+
 TEST_F(Economy, TheDailyBonusComesBackAfterItsPeriod) {
     SignIn();
     constexpr std::int64_t PeriodMs = 14'400'000;
