@@ -219,6 +219,20 @@ TEST_F(VexoStartup, ASecondRunLinksANewPlatformLoginBeforeSigningIn) {
     EXPECT_GE(failed.Count(), 1);
 }
 
+// A back-end client is made only over a bridge that holds both the app's data and its network.
+TEST_F(VexoStartup, AClientNeedsTheBridgesAppDataAndNetwork) {
+    MakeClient();
+    AppSinglePoint& bridge = *AppSinglePoint::Instance();
+    const auto app = bridge.AppData;
+    const auto network = bridge.NetworkFactory;
+    bridge.NetworkFactory.reset();
+    EXPECT_THROW(Vexo{}, std::logic_error) << "no network";
+    bridge.NetworkFactory = network;
+    bridge.AppData.reset();
+    EXPECT_THROW(Vexo{}, std::logic_error) << "no app data";
+    bridge.AppData = app;
+}
+
 TEST_F(VexoStartup, NoNetworkFails643AndALaterStartUpProceeds) {
     reachability = Reachability::None;
     std::vector<int> failures;
