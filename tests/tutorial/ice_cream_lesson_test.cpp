@@ -222,8 +222,12 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
         },
         60));
     EXPECT_FALSE(handOn(D::DirtyBowlTable)) << "the guest has not eaten yet";
+    EXPECT_TRUE(world.Mine(D::BowlBox).IsLockedProductAndWare()) << "the kitchen waits locked for the dirty bowl";
     ASSERT_TRUE(follow(D::DirtyBowlTable));
     EXPECT_EQ(finished, 0);
+    // The table used again while the hand waits on the dishwasher picks up nothing new.
+    player.InteractWithDeviceEvent.Raise(world.Mine(D::DirtyBowlTable).Uid(), true, player.Id());
+    EXPECT_EQ(recorder.reports.steps.size(), 6u);
     ASSERT_TRUE(follow(D::DishWasher));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel2));
