@@ -298,6 +298,25 @@ TEST_F(ClipPlayerTest, DiscreteKeysHoldUntilTheNext) {
     EXPECT_EQ(lid.face, GaugeFace::Plain);
 }
 
+// A track's property names a real one, and a channel only of a property that has channels.
+TEST_F(ClipPlayerTest, ATrackOfNoSuchPropertyOrChannelIsOneError) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Gauge.face.x", "'x' is not a channel of face"},
+        {"position.w", "'w' is not a channel of position"},
+        {"Nope.level", "unknown component 'Nope'"},
+        {"Gauge.size", "Gauge has no animatable 'size'"},
+    };
+    int made = 0;
+    for (const auto& [property, error] : cases) {
+        Testing::ExpectLogError expected(error);
+        EXPECT_EQ(WriteClip("Anim/Bad" + std::to_string(made++),
+                            std::string("tracks: [{path: Lid, property: ") + property + ", keys: [[0, 0]]}]\n"),
+                  nullptr)
+            << property;
+        EXPECT_EQ(expected.Count(), 1) << property;
+    }
+}
+
 TEST_F(ClipPlayerTest, PlaysByItselfWhenEnabledAndAdvancesOnlyWhileEnabled) {
     SceneObject& other = scene.CreateObject("Other");
     other.SetActive(false);

@@ -145,7 +145,7 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     s.startSize = {2, 2};
     s.shape.kind = EmitterKind::Point;
     s.sizeOverLifetime = Curve::Line(0, 1, 1, 0);
-    s.colorOverLifetime = {Color{1, 1, 1, 1}, Color{1, 1, 1, 0}};
+    s.colorOverLifetime = {Color{1, 1, 1, 1}, Color{1, 1, 1, 0.5f}, Color{1, 1, 1, 0.25f}};
     s.sheet.tiles = {2, 2};
     s.Play();
     Tick(1);  // let go at the end of this frame's step
@@ -160,6 +160,7 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     Seconds(0.125f);
     ASSERT_EQ(r.particles.size(), 1u);
     EXPECT_FLOAT_EQ(r.particles[0].size.x, 2) << "with no size curve a particle keeps its start size";
+    EXPECT_FLOAT_EQ(r.particles[0].color.a, 0.4375f) << "a quarter of the way between the last two colours";
     Seconds(0.625f);
     EXPECT_TRUE(r.particles.empty());
 }
