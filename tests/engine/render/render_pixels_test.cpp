@@ -171,7 +171,7 @@ TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
 TEST_F(Pixels, ACameraDrawnOnDemandIntoTheScreenDrawsAFrameOfItsSize) {
     Camera& camera = AddCamera({0, 0, -5}, {0, 0, 1, 1});
     camera.SetEnabled(false);
-    for (const auto& [w, h] : {std::pair{32, 16}, std::pair{16, 32}}) {
+    for (const auto& [w, h] : {std::pair{32, 16}, std::pair{16, 32}, std::pair{3, 1}, std::pair{1, 3}}) {
         graphics.SetScreenSize(w, h);
         graphics.Render(camera);
         const Image frame = graphics.Capture();
