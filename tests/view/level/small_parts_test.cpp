@@ -530,6 +530,16 @@ Failed:
         EXPECT_TRUE(cross.ActiveSelf()) << path << ": broken";
         rule.SetFailed(false);
         EXPECT_FALSE(cross.ActiveSelf()) << path << ": mended";
+        if (pulses) {
+            // Broken again mid-pulse, the icon pulses anew and the cross waits for that pulse.
+            rule.SetFailed(true);
+            Frames(8);
+            rule.SetFailed(true);
+            Frames(10);
+            EXPECT_FALSE(cross.ActiveSelf()) << path << ": the pulse began again";
+            Frames(8);
+            EXPECT_TRUE(cross.ActiveSelf()) << path << ": after the new pulse";
+        }
         rule.SetFailed(true);
         rule.OnReturnToPull();
         Frames(20);
