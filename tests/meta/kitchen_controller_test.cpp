@@ -182,6 +182,22 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     EXPECT_EQ(name(data.Products[0].Visual), "product_Meat");
 }
 
+// A card of extra copies pictures the device at the quality the player has raised it to.
+TEST(KitchenModel, ACardOfExtraCopiesPicturesTheDeviceAtItsQuality) {
+    for (const int quality : {0, 2}) {
+        KitchenWorld world;
+        world.Start(KitchenWorld::Player(
+            "Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+            "GradeTypeQuality GradeLevel: " +
+            std::to_string(quality) + " } Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } }"));
+        const auto& copies = world.Data().AdditionalDevices;
+        ASSERT_FALSE(copies.empty());
+        EXPECT_EQ(copies[0].DeviceTypeId, SvConfigCommon::CookerNoWare);
+        EXPECT_EQ(copies[0].Grade, std::uint32_t(quality));
+        EXPECT_EQ(copies[0].AdditionalCount, 1u);
+    }
+}
+
 TEST(KitchenModel, ReportsTheFirstUnmetRequirementWithOnlyWhatFallsShort) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player(R"(Kitchens { ID: 1
