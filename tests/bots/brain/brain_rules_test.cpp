@@ -75,6 +75,8 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
         EXPECT_TRUE(rule->IsWaitingOrder(uid));
         level.Run(1400);
         EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "still within the delay";
+        // Told again meanwhile, the order keeps its first delay.
+        level.level->GetCustomerController()->CustomerMakeOrderEvent.Raise(*ordered[0]);
         level.Run(200);
         const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(uid, false);
         ASSERT_NE(plans, nullptr);
