@@ -530,6 +530,14 @@ TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgn
     EXPECT_FALSE(first[1].IsFilled());
     EXPECT_EQ(first[1].SocialType, "facebook");
     EXPECT_EQ(events, std::vector<std::string>{"facebook out declined"});
+    // The answered login's frames count no more: a later login waits its own 120.
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    provider.Login([&](const SocialData& d) { first.push_back(d); }, false);
+    for (int frame = 0; frame < 119; ++frame) Frame();
+    EXPECT_EQ(first.size(), 2u) << "not on the earlier login's time-out";
+    Frame();
+    EXPECT_EQ(first.size(), 3u) << "on its own";
+    sdk.pending("");
     provider.Logout();
     EXPECT_EQ(sdk.logouts, 0);
 }
