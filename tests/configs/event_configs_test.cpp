@@ -46,6 +46,8 @@ TEST(EventsConfig, ActivitiesAreFoundThroughPhasesOrStages) {
     EXPECT_FALSE(events->IsPassiveBoosterAvailable(99, 3));
     EXPECT_EQ(events->GetDefaultEvent()->id(), 5u);
     EXPECT_EQ(events->GetBeginnersEvent()->id(), 4u);
+    for (const uint32_t id : {4u, 7u, 5u}) EXPECT_EQ(events->GetEvent(id)->id(), id);
+    EXPECT_EQ(events->GetEvent(6), nullptr);
 
     // Place 5 falls in no closed range and takes the open one; place 0 has no reward.
     const std::vector<std::pair<uint32_t, int64_t>> places{{1, 1}, {2, 2}, {3, 2}, {5, 3}, {40, 3}};
