@@ -87,6 +87,22 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
     EXPECT_NEAR(Y(), 0, 0.05f);
 }
 
+// Across too: content pulled past its left edge gives way by the rubber band, as up and down.
+TEST_F(Scrolling, AViewAcrossPulledPastItsEdgeGivesWayByTheRubberBand) {
+    rect.SetSizeDelta({1200, 400});
+    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    rect.SetAnchoredPosition({0, 0});
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    Frames(1);
+    DragThrough({{20, 0}, {120, 0}});  // the drag begins 20 pixels on, then goes 100 more: 200 units
+    EXPECT_NEAR(rect.AnchoredPosition().x, ScrollRect::RubberDelta(200, 400), 0.05f);
+    Release();
+    Frames(90);
+    EXPECT_NEAR(rect.AnchoredPosition().x, 0, 0.5f) << "and springs back";
+}
+
 TEST_F(Scrolling, ClampedContentNeverPassesAnEdge) {
     scroll.movementType = ScrollRect::MovementType::Clamped;
     DragDown(100);
