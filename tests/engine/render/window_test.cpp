@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -123,6 +124,14 @@ TEST_F(WindowEvents, FingersArePointersFromOneAndALiftedFingersNumberIsGivenAgai
             EXPECT_TRUE(events.PointerReleasedThisFrame(step.pointer)) << what;
         }
     }
+    // A finger never put down moves no pointer, the mouse's neither, and its lifting lifts none.
+    const std::optional<Vec2> mouse = events.PointerPosition(0);
+    Push(Finger(SDL_FINGERMOTION, 44, 0.5f, 0.5f));
+    Push(Finger(SDL_FINGERUP, 44, 0.5f, 0.5f));
+    window->PumpEvents();
+    Frames(1);
+    EXPECT_EQ(events.PointerPosition(0), mouse);
+    for (int pointer = 0; pointer <= 2; ++pointer) EXPECT_FALSE(events.PointerReleasedThisFrame(pointer)) << pointer;
 }
 
 TEST_F(WindowEvents, RunFramesDrawsFramesUntilAskedToQuit) {
