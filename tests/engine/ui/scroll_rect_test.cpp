@@ -32,6 +32,16 @@ struct Scrolling : Testing::CanvasFixture {
 
     float Y() const { return rect.AnchoredPosition().y; }
 
+    // Turns the view into one across, over content 1200 wide from its left edge.
+    void ScrollAcross() {
+        rect.SetSizeDelta({1200, 400});
+        rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+        rect.SetPivot({0, 0.5f});
+        rect.SetAnchoredPosition({0, 0});
+        scroll.horizontal = true;
+        scroll.vertical = false;
+    }
+
     // Presses at the view's centre, passes the drag threshold, then drags `pixels` down.
     void DragDown(float pixels) {
         const Vec2 start = Screen({0, 0});
@@ -89,12 +99,7 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
 
 // Across too: content pulled past its left edge gives way by the rubber band, as up and down.
 TEST_F(Scrolling, AViewAcrossPulledPastItsEdgeGivesWayByTheRubberBand) {
-    rect.SetSizeDelta({1200, 400});
-    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
-    rect.SetPivot({0, 0.5f});
-    rect.SetAnchoredPosition({0, 0});
-    scroll.horizontal = true;
-    scroll.vertical = false;
+    ScrollAcross();
     Frames(1);
     DragThrough({{20, 0}, {120, 0}});  // the drag begins 20 pixels on, then goes 100 more: 200 units
     EXPECT_NEAR(rect.AnchoredPosition().x, ScrollRect::RubberDelta(200, 400), 0.05f);
@@ -358,12 +363,7 @@ TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
 // A view that scrolls only across takes the wheel's either axis across, and stops at both ends
 // when clamped; its position reads 0 at the content's left end and 1 at its right one.
 TEST_F(Scrolling, AViewAcrossTakesTheWheelAcrossAndStopsAtItsEnds) {
-    rect.SetSizeDelta({1200, 400});
-    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
-    rect.SetPivot({0, 0.5f});
-    rect.SetAnchoredPosition({0, 0});
-    scroll.horizontal = true;
-    scroll.vertical = false;
+    ScrollAcross();
     scroll.movementType = ScrollRect::MovementType::Clamped;
     Frames(1);
     EXPECT_NEAR(scroll.HorizontalNormalizedPosition(), 0, 1e-5f);
