@@ -102,6 +102,20 @@ TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEnds
     Frames(40);
     Tap();
     EXPECT_EQ(ended, 2);
+
+    // A message that replaces one still shown ends once too, and hidden, reports no end at all.
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_outro")});
+    panel->Show();
+    Frames(40);
+    Tap();
+    EXPECT_EQ(ended, 3);
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_outro")});
+    panel->Show();
+    panel->Hide();
+    panel->ChiefHead()->End();
+    EXPECT_EQ(ended, 3);
 }
 
 // A head ended before its backdrop has darkened leaves the backdrop clear: nothing of the ended
