@@ -523,6 +523,11 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     EXPECT_EQ(result.MateId(), "bot");
     EXPECT_EQ(Game::Profile().Session().MateId(), "bot");
     EXPECT_EQ(made, 0);
+    // A start after it still has no level to start: it is dropped.
+    Testing::ExpectLogError dropped("GameStart before LoadRoom dropped");
+    world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gamestart()->set_starttimems(1); });
+    EXPECT_EQ(dropped.Count(), 1);
+    EXPECT_FALSE(world.arena.HasPendingStart());
 }
 
 // A finish flow whose window is open from the moment it has a result; it keeps the emojis shown.

@@ -453,6 +453,12 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     EXPECT_FLOAT_EQ(player.Position().x, centre);
     EXPECT_FALSE(partner.Object().ActiveSelf());
     ui->CloseAllWindows();
+    Frames(1);
+    // The next verdict stands the podium where and as large as the verdict shows it again.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    EXPECT_EQ(podium.LocalPosition(), Vec3(0, 40, 0));
+    EXPECT_EQ(podium.LocalScale(), Vec3(1, 1, 1));
+    ui->CloseAllWindows();
 }
 
 // A window shown again counts each score up from 0, not from the last match's.
