@@ -94,6 +94,18 @@ TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
         counter->OnClose();
         counter->CountDoneEvent.Clear();
     }
+    // Opened again without a close, each look still tells its count's end once.
+    for (bool coop : {true, false}) {
+        int done = 0;
+        counter->CountDoneEvent.Add(*counter, [&] { ++done; });
+        counter->OnOpen(config, Result(coop));
+        counter->OnOpen(config, Result(coop));
+        counter->RunCounter(120);
+        Frames(60);
+        EXPECT_EQ(done, 1) << coop;
+        counter->OnClose();
+        counter->CountDoneEvent.Clear();
+    }
 }
 
 TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
