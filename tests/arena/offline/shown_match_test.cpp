@@ -8,6 +8,8 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controller.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/booster_button.h"
@@ -276,6 +278,23 @@ TEST_F(ShownMatch, AHiddenPartnerIsOutOfSightOffTheHudAndNoBot) {
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
         Game::tutorial = nullptr;
     }
+}
+
+// A customer who has chosen what to eat waits under a bubble that shows the order.
+TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleShowingTheOrder) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    ICustomerController& customers = *room.GetGameLevel()->GetCustomerController();
+    const auto waiting = [&]() -> const Customer* {
+        for (const Customer* customer : customers.AllCustomers())
+            if (customer && customer->State == SvMessages::CustomerStateOrderWaiting) return customer;
+        return nullptr;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return waiting() != nullptr; }, 3000));
+    const CustomerStatus* bubble = ui->GetWindow<ArenaWindow>()->Panel()->GetCustomerOrder(waiting()->Uid());
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->ShownState(), CustomerStatus::StateType::Waiting);
 }
 
 // The HUD's difficulty buttons step the bot of the level played through its complexities, and the
