@@ -752,6 +752,8 @@ TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
          {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 29}, std::pair{39, 29}, std::pair{1, 15}})
         EXPECT_EQ(shot.At(x, y).a, 0) << x << " " << y;
     EXPECT_EQ(camera.targetTexture, nullptr);
+    EXPECT_EQ(camera.clear, CameraClear::SolidColor) << "the camera keeps the shot's clearing";
+    EXPECT_EQ(camera.backgroundColor, (Color{1, 1, 1, 1})) << "and its white background";
     // A cube that fills the view colours every pixel, the edges' too.
     cube.GetTransform().SetLocalScale({20, 20, 1});
     Frames(1);
