@@ -165,10 +165,17 @@ TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
     };
     SceneObject& object = scene.CreateObject("Coin", root, true);
     auto& coin = object.AddComponent<FlyingCoinV2>();  // one second, linear
+    // Set out turned, a coin that does not spin straightens up over the first half of its way.
+    object.GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
     int landed = 0;
     coin.Fly(std::make_shared<Fixed>(Vec3(0, 0, 0)), std::make_shared<Fixed>(Vec3(100, 200, 0)), 0, false, false,
              [&] { ++landed; });
-    Frames(25, Millis(20));
+    Frames(13, Millis(20));
+    const float tilt = glm::degrees(glm::angle(object.GetTransform().Rotation()));
+    EXPECT_GT(tilt, 20);
+    EXPECT_LT(tilt, 70);
+    Frames(12, Millis(20));
+    EXPECT_NEAR(glm::degrees(glm::angle(object.GetTransform().Rotation())), 0, 0.5f);
     EXPECT_NEAR(object.GetTransform().Position().x, 50, 0.5f);
     EXPECT_NEAR(object.GetTransform().Position().y, 100, 1);
     EXPECT_TRUE(coin.IsFlying());

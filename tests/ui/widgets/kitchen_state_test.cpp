@@ -67,5 +67,22 @@ TEST_F(KitchenStates, OneStateIsShownAndAnUnknownStatesTooltipIsAnError) {
     EXPECT_TRUE(widget->SetProgress(SvConfigCommon::KitchenTypeID(1)));
 }
 
+// A widget whose closed state has no picture, or that lists no closed state, closes without a wobble.
+TEST_F(KitchenStates, AClosedStateWithoutItsPictureShowsNothingAndWobblesNothing) {
+    files.Write("Bare.yaml",
+                "RectTransform: {}\nKitchenState: {states: [{state: Play, go: Play}, {state: Closed}]}\n"
+                "Play: {RectTransform: {}}\n");
+    files.Write("PlayOnly.yaml",
+                "RectTransform: {}\nKitchenState: {states: [{state: Play, go: Play}]}\nPlay: {RectTransform: {}}\n");
+    for (const char* name : {"Bare", "PlayOnly"}) {
+        SCOPED_TRACE(name);
+        auto& bare = *scene.Instantiate(name)->GetComponent<KitchenState>();
+        bare.Init(SvConfigCommon::KitchenTypeID(1));
+        bare.SetState(State::Closed);
+        EXPECT_FALSE(bare.Object().Find("Play")->ActiveSelf());
+        EXPECT_TRUE(bare.Object().GetComponentsInChildren<RotationWaveAnimator>(true).empty());
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
