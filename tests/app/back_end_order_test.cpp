@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "srv/auth/auth.pb.h"
 
 namespace Zestory {
 namespace {
@@ -30,6 +31,14 @@ TEST_F(BackEndOrder, AFreshFolderSignsUpConnectsLoadsBothDocumentsThenTheBalance
     const BackendLine registration = backend->Log().front();
     EXPECT_EQ(registration.Header("X-Timeout"), "15000");
     EXPECT_EQ(registration.Header("Authorization"), "");
+    // The sign-up tells the back end the facts of this device.
+    ::auth::RegisterRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(registration.body));
+    const auto& facts = sent.deviceinfo().deviceinfo();
+    ASSERT_TRUE(facts.contains("operating_system"));
+    EXPECT_FALSE(facts.at("operating_system").empty());
+    ASSERT_TRUE(facts.contains("processor_count"));
+    EXPECT_NE(facts.at("processor_count"), "0");
 }
 
 }  // namespace
