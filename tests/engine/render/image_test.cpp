@@ -249,8 +249,8 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     replaced->SetPixels(straight);
     EXPECT_FALSE(replaced->HasPixelSource());
     EXPECT_EQ(replaced->AlphaAt(3, 1), 128);
-    EXPECT_EQ(std::vector<std::uint8_t>(replaced->Pixels().begin(), replaced->Pixels().begin() + 4),
-              (std::vector<std::uint8_t>{0, 0, 128, 128}));
+    const auto kept = replaced->Pixels();
+    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.begin() + 4), (std::vector<std::uint8_t>{0, 0, 128, 128}));
     replaced->ReleasePixels();
     EXPECT_EQ(replaced->Pixels()[2], 128);
     files.Write("UI/Resized.svg", HalfRed);
