@@ -79,6 +79,11 @@ TEST(ArenaDebugInfo, ACustomerLeftUnservedCountsForTheCookWhoCouldReachItsSeat) 
         world.SendCustomer(seat->Uid(), SvMessages::CustomerStateSeatExitMoving, served);
         EXPECT_EQ(world.info.Player()->UnservedCustomers, 0u);
         EXPECT_EQ(world.info.Partner()->UnservedCustomers, served ? 0u : 1u) << served;
+        // Released with its level, the panel counts the next level from nothing.
+        world.info.Release();
+        EXPECT_EQ(world.info.ProcessedCustomers(), 0u);
+        EXPECT_FALSE(world.info.Player());
+        EXPECT_FALSE(world.info.Partner());
     }
 }
 

@@ -360,6 +360,18 @@ TEST_F(StateSync, AProductWhoseCookingEndedHereSinceTheSnapshotIsKeptAsItIs) {
 
 // Wherever a product is held (on a device, in a pan on it, in a cook's hands or pan), its progress
 // follows its cooking timer; with none, a burnt product shows full and a fried one keeps its own.
+// A timer of a kind this level does not know is passed over with a warning.
+TEST_F(StateSync, ATimerOfAnUnknownKindIsPassedOverWithAWarning) {
+    Send({}, {}, [&](SvMessages::StateData& state) {
+        auto* device = state.add_devices();
+        device->set_entityid(std::uint32_t(cooker->Uid()));
+        device->mutable_timer()->set_entityid(cooker->Uid());
+        device->mutable_timer()->set_type(static_cast<decltype(device->timer().type())>(9999));
+        device->mutable_timer()->set_endtime(world.clock.WallMillis() + 5000);
+    });
+    EXPECT_TRUE(Testing::LogContains("a timer of a kind the level has not skipped"));
+}
+
 TEST_F(StateSync, TheProgressOfEveryHeldProductIsTakenFromItsTimer) {
     enum Timer { Normal, Over, None };
     const struct {
