@@ -302,6 +302,9 @@ TEST_F(ArenaScreens, TheGoalWindowShowsTheGoalAndTimeThenClosesItself) {
     bool closed = false;
     ui->ShowWindow<LevelStartGoalWindow>(
         LevelStartGoalData{[&] { closed = true; }, 2000, 500, 65'000, SvConfigCommon::GoalTypeEarnMaxMoney});
+    // A duel for the most money says so, with the coin's picture in the line.
+    EXPECT_EQ(Shown<LevelStartGoalWindow>("MaxMoney"),
+              Localized(LevelStartGoalWindow::EarnMoreOpponentLocKey, {LevelStartGoalWindow::CoinIconSpriteText}));
     ui->CloseAllWindows();
     EXPECT_FALSE(closed) << "closed from outside, it runs no finish action";
 
