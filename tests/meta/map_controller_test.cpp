@@ -6,6 +6,7 @@
 #include "meta/timers/timer_manager.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
+#include "reported_events.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -318,6 +319,23 @@ TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEven
     heard.clear();
     map.CheckRewardsAndChangeActivity(1, 11, 0);
     EXPECT_TRUE(heard.empty());
+}
+
+// Analytics hear of each selection of another event or of another activity of the same event, and
+// of no selection of the same activity again.
+TEST(ActivitySelection, AnalyticsHearOfEveryChangeOfEventOrActivity) {
+    MetaWorld world;
+    world.Start("");
+    Testing::ReportedEventsRecorder recorder;
+    auto& map = world.meta.GetMapController();
+    const auto reportedAfter = [&](std::uint32_t event, std::uint32_t activity, std::int64_t run) {
+        const int before = recorder.reported.Count("event_changed");
+        map.SetActivity(event, activity, run);
+        return recorder.reported.Count("event_changed") - before;
+    };
+    EXPECT_EQ(reportedAfter(1, 12, 0), 1) << "another activity of the same event";
+    EXPECT_EQ(reportedAfter(1, 12, 0), 0) << "the same again";
+    EXPECT_EQ(reportedAfter(2, 21, 5), 1) << "another event";
 }
 
 // A phase whose run has ended is picked again to collect what the run reached; a kitchen picked
