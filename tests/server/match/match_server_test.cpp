@@ -646,6 +646,8 @@ TEST_F(TwoPlayerMatchTest, AnInvitationPairsOnlyTheFriendItNamesWhoAcceptsOrName
         {"named, but waits for another", {{"b"}, false}, {{"c"}, false}, false},
         {"accepts, but the other names another", {{"c"}, false}, {{}, true}, false},
         {"both only accept", {{}, true}, {{}, true}, false},
+        {"one who waits for another and one open to anyone", {{"c"}, false}, {{}, false}, false},
+        {"one open to anyone and one who waits for another", {{}, false}, {{"c"}, false}, false},
     };
     int row = 0;
     for (const auto& c : cases) {
