@@ -363,6 +363,12 @@ TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
     ui->ShowWindow<SurveyPassedWindow>();
     Frames(20);
     EXPECT_EQ(manager->Current(), nullptr);
+    // So does closing the windows down to one.
+    manager->Show<TimeTooltip>([&asked] { return std::to_string(++asked); }, Target());
+    ASSERT_NE(manager->Current(), nullptr);
+    ui->CloseTopWindowsToWindow<SurveyPassedWindow>();
+    Frames(20);
+    EXPECT_EQ(manager->Current(), nullptr);
 }
 
 // The kitchen's reward bubble is never smaller than its template's least size; the season's token
