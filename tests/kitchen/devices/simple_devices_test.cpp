@@ -208,11 +208,12 @@ TEST(TrashBoxDevice, ThrowsAwayProductsAndEmptiesPans) {
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
     EXPECT_EQ(kitchen.cook.Product(), nullptr);
     EXPECT_EQ(kitchen.thrown, std::vector<ProductTypeID>{Bread});
+    // Checked before the frames, which free the thrown product.
+    EXPECT_EQ(bread->Uid(), INetEntity::NoUid);
     // The box holds nothing before or after: its view is redrawn once for the use itself.
     kitchen.Frame(16);
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.presenter.visualStates[kitchen.trash.Uid()], shown + 1);
-    EXPECT_EQ(bread->Uid(), INetEntity::NoUid);
     EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::FoodThrown), 1u);
 
     // A pan keeps to the cook's hands: emptied when it holds something, refused when empty.
