@@ -180,6 +180,26 @@ TEST_F(HostileClient, ClientSettingsCallsTakeAHundredSettingsAtMost) {
     }
 }
 
+// A player keeps 500 client settings at most: with 500 stored a new name is refused, and one
+// already stored may still be rewritten.
+TEST_F(HostileClient, AShelfOfFiveHundredClientSettingsTakesNoNewName) {
+    StartBackEnd();
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto update = [&](int first, int count, const std::string& value) {
+        profiles::UpdateClientSettingsRequest request;
+        for (int i = first; i < first + count; ++i) {
+            auto* param = request.add_params();
+            param->set_name("s" + std::to_string(i));
+            param->set_value(value);
+        }
+        return Client().Call("/profiles/UpdateClientSettings", request).statuscode();
+    };
+    for (int first = 0; first < 500; first += 100) ASSERT_EQ(update(first, 100, "v"), 200u) << first;
+    EXPECT_EQ(update(500, 1, "v"), 400u) << "a 501st name";
+    EXPECT_EQ(update(499, 1, "w"), 200u) << "a stored name rewritten";
+}
+
 // Only changes are kept under their request id: a read repeated with its id reads afresh, and
 // the id stays free for a change.
 TEST_F(HostileClient, AReadIsNeverKeptUnderItsRequestId) {
