@@ -113,6 +113,14 @@ TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
     // Moving the parent moves the child's cached world pose too.
     parent.GetTransform().SetLocalPosition({0, 5, 0});
     ExpectNear(child.GetTransform().Position(), {2, 5, 0});
+    // So do scaling and turning it.
+    parent.GetTransform().SetLocalScale({3, 3, 3});
+    ExpectNear(child.GetTransform().Position(), {3, 5, 0});
+    parent.GetTransform().SetLocalRotation(Quat(1, 0, 0, 0));
+    ExpectNear(child.GetTransform().Position(), {0, 5, 3});
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    parent.GetTransform().SetLocalRotation(Euler({0, 90, 0}));
+    ExpectNear(child.GetTransform().Position(), {2, 5, 0});
 
     // Out to the scene's root, the world pose becomes the local one, its scale included.
     child.SetParent(nullptr, true);

@@ -76,6 +76,12 @@ std::string Button(const std::string& name, const std::string& onClick, int y, i
            "}\n";
 }
 
+// A button in the left corner, high or low.
+std::string Corner(const std::string& name, int y) {
+    return name + ":\n  RectTransform: {anchoredPosition: [-490, " + std::to_string(y) +
+           "], sizeDelta: [100, 100]}\n  Image: {}\n  Button: {onClick: OverWindow.Pick(1)}\n";
+}
+
 // A button of the green sprite, which marks a window's main button.
 std::string MainButton(const std::string& name, const std::string& onClick, int y) {
     std::string button = Button(name, onClick, y);
@@ -177,6 +183,10 @@ TEST_F(LeaveTo, TapMainPressesTheGreenButtonOrTheWindowThatATapAdvances) {
          {"Pick 4"},
          ""},
         {"the window itself", "Button: {onClick: OverWindow.Stay}\n", {"Stay"}, ""},
+        {"the window itself, at its middle, not at the buttons in its corners",
+         "Button: {onClick: OverWindow.Stay}\n" + Corner("Low", -910) + Corner("High", 910),
+         {"Stay"},
+         ""},
         {"a green button that cannot be pressed", disabled, {}, "MainPick is not interactable after 5 s"},
         {"no green button", Button("PickOne", "OverWindow.Pick(1)", 0), {}, "OverWindow has no main button after 5 s"},
     };

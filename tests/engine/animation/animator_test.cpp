@@ -344,6 +344,13 @@ TEST_F(AnimatorTest, AGraphWithAMistakeIsOneErrorWithItsLine) {
         {"layers:\n  - default: B\n    states: {A: {}}\n", "the layer has no state 'B'", 3},
         {"parameters: {Go: Sometimes}\nlayers:\n  - states: {A: {}}\n", "'Sometimes' is not one of", 2},
         {"layers: []\n", "needs a list of layers", 1},
+        {"layers:\n  - states: {A: {speedParameter: Pace}}\n", "no Float parameter 'Pace'", 3},
+        {"parameters: {Pace: Int}\nlayers:\n  - states: {A: {speedParameter: Pace}}\n", "no Float parameter 'Pace'", 4},
+        {"parameters: {Go: {type: Trigger, default: 1}}\nlayers:\n  - states: {A: {}}\n", "a trigger has no default",
+         2},
+        {"layers:\n  - states: {A: {transitions: [{to: A, exitTime: -1}]}}\n", "an exit time cannot be negative", 3},
+        {"layers:\n  - states: {A: {transitions: [{to: A, exitTime: 1, duration: -1}]}}\n",
+         "a duration cannot be negative", 3},
     };
     int index = 0;
     for (const Case& c : cases) {

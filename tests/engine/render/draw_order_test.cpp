@@ -116,17 +116,28 @@ TEST_F(DrawOrder, OnlyBoxesThatReachIntoTheViewAreDrawn) {
     camera.farClip = 100;
     const auto box = Box(1).Build();
     const auto material = Unlit({1, 0, 0, 1});
-    // The view's half width is 3.6 at the box's centre, and 3.8 at its far side.
+    // Across, up and ahead of the camera, from 10 units behind the boxes' middle. The view's half
+    // width is 3.6 at the box's centre, and 3.8 at its far side.
     const std::pair<Vec3, bool> cases[] = {
         {{0, 0, 0}, true},      {{4, 0, 0}, true},     {{-4, 0, 0}, true},      {{0, 4, 0}, true},
         {{0, -4, 0}, true},     {{4.6f, 0, 0}, false}, {{-4.6f, 0, 0}, false},  {{0, 4.6f, 0}, false},
         {{0, -4.6f, 0}, false}, {{0, 0, -10}, true},   {{0, 0, -10.3f}, false}, {{0, 0, 90.4f}, true},
         {{0, 0, 91}, false},
     };
-    for (const auto& [at, drawn] : cases) {
-        RenderContext pass(graphics, &camera, {64, 64});
-        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), at));
-        EXPECT_EQ(pass.Items().size(), drawn ? 1u : 0u) << at.x << ", " << at.y << ", " << at.z;
+    // The same whichever way the camera looks: ahead, down from above, or along the X axis.
+    Transform& eye = camera.GetTransform();
+    const std::pair<Vec3, Vec3> poses[] = {
+        {{0, 0, -10}, {0, 0, 0}}, {{0, 10, 0}, {90, 0, 0}}, {{-10, 0, 0}, {0, 90, 0}}};
+    for (const auto& [position, angles] : poses) {
+        eye.SetPosition(position);
+        eye.SetRotation(Euler(angles));
+        for (const auto& [at, drawn] : cases) {
+            const Vec3 world = position + eye.Right() * at.x + eye.Up() * at.y + eye.Forward() * (at.z + 10);
+            RenderContext pass(graphics, &camera, {64, 64});
+            pass.DrawMesh(*box, *material, glm::translate(Mat4(1), world));
+            EXPECT_EQ(pass.Items().size(), drawn ? 1u : 0u)
+                << "looking " << angles.x << ", " << angles.y << ": " << at.x << ", " << at.y << ", " << at.z;
+        }
     }
     // The overlay draws what it is asked, wherever.
     RenderContext overlay(graphics, nullptr, {64, 64});

@@ -228,6 +228,11 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     for (auto [x, y] : {std::pair{-1, 1}, {3, -1}, {4, 0}, {2, 2}, {-1, -1}})
         EXPECT_EQ(texture->AlphaAt(x, y), 255) << x << ", " << y;
     EXPECT_FALSE(texture->HoldsPixels());
+    // A coverage texture has one byte a pixel, which is its alpha.
+    Texture coverage(3, 2, TextureFormat::R8);
+    for (std::size_t i = 0; i < 6; ++i) coverage.MutablePixels()[i] = std::uint8_t(10 * i);
+    for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {1, 1}, {2, 1}})
+        EXPECT_EQ(coverage.AlphaAt(x, y), 10 * (y * 3 + x)) << x << ", " << y;
     const auto again = texture->Pixels();
     ASSERT_EQ(again.size(), 4u * 2u * 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.begin() + 4), (std::vector<std::uint8_t>{255, 0, 0, 255}));

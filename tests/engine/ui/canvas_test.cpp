@@ -2,6 +2,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -467,6 +468,35 @@ TEST_F(CanvasFixture, GraphicsOfOneTextureMergeAndMasksKeepTheirOrder) {
     EXPECT_EQ(batches[2].stencil, StencilMode::Inside);
     EXPECT_EQ(batches[2].stencilLevel, 1);
     EXPECT_EQ(batches[3].stencil, StencilMode::Pop);
+}
+
+TEST_F(CanvasFixture, AGraphicOfAnotherTextureSplitsABatchOnlyWhileItOverlaps) {
+    // A plain rect, a picture over its right edge, and a plain rect over the picture but clear of the first:
+    // the second plain rect must draw after the picture, so nothing merges.
+    Rect("Left", {0, 0}, {100, 100}).AddComponent<Graphic>();
+    SceneObject& middle = Rect("Middle", {60, 0}, {100, 100});
+    auto texture = std::make_shared<Texture>(Image(4, 4), false);
+    middle.AddComponent<UI::RawImage>().SetTexture(texture);
+    Rect("Right", {120, 0}, {100, 100}).AddComponent<Graphic>();
+    Frames(1);
+    auto textures = [&] {
+        std::vector<const Texture*> out;
+        for (const auto& batch : canvas.Batches()) out.push_back(batch.texture);
+        return out;
+    };
+    EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get(), nullptr}));
+
+    // Once the picture moves clear, both plain rects are one batch again, drawn before it.
+    middle.GetRectTransform()->SetAnchoredPosition({0, 400});
+    Frames(1);
+    EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get()}));
+    ASSERT_EQ(canvas.Batches().size(), 2u);
+    EXPECT_EQ(canvas.Batches()[0].indexCount, 12u);
+
+    // And split again when it comes back.
+    middle.GetRectTransform()->SetAnchoredPosition({60, 0});
+    Frames(1);
+    EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get(), nullptr}));
 }
 
 TEST_F(CanvasFixture, GroupAlphaMultipliesAndNestedGroupsCanIgnoreParents) {
