@@ -211,6 +211,38 @@ TEST_F(DrawOrder, AMergedMeshLeavesOutTrianglesPastItsVertices) {
     }
 }
 
+// A mesh made in code with fewer normals, texture points or colours than corners is merged with
+// the rest filled in: facing up, at the texture's corner, white.
+TEST_F(DrawOrder, AMergedMeshFillsInWhatItsCornersLack) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto material = Unlit({1, 0, 0, 1});
+    Mesh sparse = Shapes::Quad({1, 1});
+    const std::size_t corners = sparse.positions.size();
+    ASSERT_GT(corners, 1u);
+    // Shrunk from full lists, so that what lay past their ends is not zero.
+    sparse.normals.assign(corners, {1, 0, 0});
+    sparse.uvs.assign(corners, {7, 7});
+    sparse.colors.assign(corners, {9, 9, 9, 9});
+    sparse.normals.resize(1);
+    sparse.uvs.resize(1);
+    sparse.colors.resize(1);
+    sparse.Apply();
+    RenderContext pass(graphics, &camera, {64, 64});
+    pass.DrawMesh(sparse, *material, Mat4(1));
+    pass.DrawMesh(sparse, *material, glm::translate(Mat4(1), Vec3(2, 0, 0)));
+    pass.Finish();
+    const auto vertices = pass.MergedVertices();
+    ASSERT_EQ(vertices.size(), 2 * corners);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const bool given = i % corners == 0;
+        const MeshVertex& v = vertices[i];
+        EXPECT_EQ(Vec3(v.normal[0], v.normal[1], v.normal[2]), given ? Vec3(1, 0, 0) : Vec3(0, 1, 0)) << i;
+        EXPECT_EQ(Vec2(v.uv[0], v.uv[1]), given ? Vec2(7, 7) : Vec2(0, 0)) << i;
+        EXPECT_EQ(int(v.color[0]), given ? 9 : 255) << i;
+        EXPECT_EQ(int(v.color[3]), given ? 9 : 255) << i;
+    }
+}
+
 // Consecutive interface requests go as one draw only when everything a draw is set up with
 // matches: material, block, picture, clip, mask, matrix and mirroring.
 TEST_F(DrawOrder, InterfaceRequestsMergeOnlyWhenTheirWholeStateMatches) {

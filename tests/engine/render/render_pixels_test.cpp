@@ -857,6 +857,12 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
     EXPECT_GT(image.At(left, 32).r, 100);
     EXPECT_GT(image.At(left, 32).b, 100);
     graphics.quality.textureLimit = 0;
+    // A camera drawn on its own, into its target, follows the limit too.
+    Camera& shot = AddCamera({0, 0, -5});
+    shot.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    shot.SetEnabled(false);
+    graphics.Render(shot);
+    EXPECT_PIXEL(graphics.ReadPixels(*shot.targetTexture), left, 32, Red) << "back to full size";
     EXPECT_PIXEL(Draw(), left, 32, Red) << "back to full size";
 }
 

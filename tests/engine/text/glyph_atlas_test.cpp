@@ -134,7 +134,10 @@ TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     EXPECT_EQ(first->top, 650);
 
     std::uint32_t id = 1;
+    std::uint64_t versionBefore = 0;
     while (atlas.Generation() == generation) {
+        atlas.SyncTexture();
+        versionBefore = atlas.GetTexture()->Version();
         ASSERT_NE(atlas.Add({&source, id, 700, 0}, 700, 700, 0, 0, picture), nullptr);
         ASSERT_LE(atlas.Width(), GlyphAtlas::MaxSize);
         if (counter.reshaped > 0 && atlas.Find({&source, 0, 700, 0})) {
@@ -147,6 +150,10 @@ TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     EXPECT_GE(counter.reshaped, 2);  // grown, then emptied
     EXPECT_EQ(atlas.Find({&source, 0, 700, 0}), nullptr);
     EXPECT_NE(atlas.Find({&source, id - 1, 700, 0}), nullptr);
+    // The emptied picture goes to the GPU whole, not as the new glyph's rows alone.
+    atlas.SyncTexture();
+    EXPECT_GT(atlas.GetTexture()->Version(), versionBefore);
+    EXPECT_FALSE(atlas.GetTexture()->RowsChangedSince(versionBefore).has_value());
     // The texture grew with it, both ways.
     EXPECT_EQ(atlas.GetTexture()->Width(), atlas.Width());
     EXPECT_EQ(atlas.GetTexture()->Height(), atlas.Height());

@@ -116,10 +116,11 @@ TEST(RichText, LengthsAreInEmOrInUnits) {
 // A colour is a name or a hex of three, four, six or eight digits; anything else is none.
 TEST(RichText, ColoursAreNamesOrHexOfEveryLength) {
     const std::pair<const char*, std::optional<unsigned>> cases[] = {
-        {"red", 0xFF0000FF},      {"Grey", 0x808080FF},     {"gray", 0x808080FF},       {"purple", 0xA020F0FF},
-        {"#fa0", 0xFFAA00FF},     {"#fa08", 0xFFAA0088},    {"#12AB34", 0x12AB34FF},    {"#12ab3480", 0x12AB3480},
-        {" #000 ", 0x000000FF},   {"#12345", std::nullopt}, {"#1234567", std::nullopt}, {"#GGGGGG", std::nullopt},
-        {"12AB34", std::nullopt}, {"#", std::nullopt},      {"", std::nullopt},         {"redd", std::nullopt},
+        {"red", 0xFF0000FF},       {"Grey", 0x808080FF},     {"gray", 0x808080FF},       {"purple", 0xA020F0FF},
+        {"#fa0", 0xFFAA00FF},      {"#fa08", 0xFFAA0088},    {"#12AB34", 0x12AB34FF},    {"#12ab3480", 0x12AB3480},
+        {" #000 ", 0x000000FF},    {"#12345", std::nullopt}, {"#1234567", std::nullopt}, {"#GGGGGG", std::nullopt},
+        {"12AB34", std::nullopt},  {"#", std::nullopt},      {"", std::nullopt},         {"redd", std::nullopt},
+        {"#12AB3G", std::nullopt}, {"#fa0z", std::nullopt},  {"#+12AB3", std::nullopt},
     };
     for (const auto& [text, rgba] : cases)
         EXPECT_EQ(ParseColor(text), rgba ? std::optional(Color::FromHex(*rgba)) : std::nullopt) << text;

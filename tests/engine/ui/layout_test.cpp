@@ -129,6 +129,12 @@ TEST_F(Layouts, ForcedExpansionSharesTheSurplusByFlexibleWeight) {
     EXPECT_FLOAT_EQ(grow.GetRectTransform()->Size().y, 500);
     EXPECT_FLOAT_EQ(fixed.GetRectTransform()->Size().x, 200);         // controlled and expanded across
     EXPECT_FLOAT_EQ(TopLeft(grow).y, TopLeft(fixed).y - 100 * 0.5f);  // world units are half canvas units
+    // However little is left over, the flexible child takes it all.
+    for (const float spare : {1.0f, 0.5f}) {
+        column.GetRectTransform()->SetSizeDelta({200, 200 + spare});
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*column.GetRectTransform());
+        EXPECT_FLOAT_EQ(grow.GetRectTransform()->Size().y, 100 + spare);
+    }
 }
 
 TEST_F(Layouts, ChangesAreLaidOutInTheNextFrameAndDisabledGroupsLeaveChildrenAlone) {
