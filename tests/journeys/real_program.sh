@@ -13,13 +13,21 @@ trap 'rm -rf "$data"' EXIT
 export ZESTORY_GAME="$game" ZESTORY_DATA="$data"
 xvfb-run -a -s "-screen 0 540x960x24" bash -c '
     set -u
-    fail() { echo "real_program: $1"; tail -5 "$ZESTORY_DATA/Log0.txt" 2>/dev/null; kill $pid 2>/dev/null; exit 1; }
+    fail() {
+        echo "real_program: $1"
+        tail -5 "$ZESTORY_DATA/Log0.txt" 2>/dev/null
+        tail -20 "$ZESTORY_DATA/out.txt" 2>/dev/null
+        kill $pid 2>/dev/null
+        exit 1
+    }
     # Polls `test` for up to $2 seconds.
     until_true() { local end=$((SECONDS + $2)); until eval "$1"; do [ $SECONDS -lt $end ] || return 1; sleep 0.2; done; }
     "$ZESTORY_GAME" --data-dir "$ZESTORY_DATA" --size 540x960 > "$ZESTORY_DATA/out.txt" 2>&1 &
     pid=$!
-    until_true "window=\$(xdotool search --onlyvisible --name Zestory 2>/dev/null | head -1); [ -n \"\$window\" ]" 60 ||
-        fail "no window"
+    # A slow start (a sanitizer build among many tests) is waited for as long as the program runs.
+    until_true "window=\$(xdotool search --onlyvisible --name Zestory 2>/dev/null | head -1); [ -n \"\$window\" ] || ! kill -0 $pid 2>/dev/null" 180 ||
+        fail "no window within 180 s"
+    [ -n "$window" ] || fail "the program ended before its window showed"
     until_true "grep -q ShowGDPRStart \"$ZESTORY_DATA/Log0.txt\" 2>/dev/null" 60 || fail "no privacy window"
     # The accept button: the lower of the window'"'"'s two, in the middle (pixels from the top left).
     until_true "xdotool mousemove --window $window 270 665 click 1; sleep 0.3; grep -q \"\\\"isGDPRAccepted\\\":true\" \"$ZESTORY_DATA/DeviceProfile.json\"" 60 ||
