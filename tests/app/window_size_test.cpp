@@ -7,6 +7,7 @@
 
 #include "app/windowed_scene.h"
 #include "engine/scene/fields.h"
+#include "engine/window/window.h"
 #include "support/source_tree.h"
 
 namespace Zestory {
@@ -45,7 +46,12 @@ std::unique_ptr<WindowedScene> OpenOffscreen() {
     options.window.width = options.window.height = 64;
     try {
         return std::make_unique<WindowedScene>(options);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
+        // Only a machine that cannot open a window at all goes without one: where a bare window
+        // opens, the scene's failure to open its own is a fault. (The probe comes only after a
+        // failure, since closing a window unloads the driver, whose blocks the leak checker can
+        // then no longer name.)
+        if (Window::Open(options.window)) ADD_FAILURE() << "a window opens, but not the scene's: " << error.what();
         return nullptr;
     }
 }
