@@ -172,5 +172,35 @@ TEST(AreaProcessQueries, OfPartnersAsRichATableWinsOverABox) {
     }
 }
 
+// A scoop goes to an empty blender, but not to one where milk lies: the milk would take the scoop
+// in, so the blender is no free place to process it.
+TEST(AreaProcessQueries, AScoopDoesNotGoWhereMilkWouldTakeItIn) {
+    for (const bool milkThere : {false, true}) {
+        BotKitchen kitchen;
+        BaseDevice& blender = kitchen.Place(MilkIceCreamBlender, {3, 4});
+        if (milkThere) blender.SetProduct(&kitchen.Fresh(Milk));
+        kitchen.Build({0, 4});
+        const SampleProduct& cocktail = kitchen.Want(SvConfigCommon::VanillaIceCreamMilkCocktail);
+        const BaseProduct& scoop = kitchen.Fresh(VanillaIceCream);
+        ASSERT_EQ(scoop.GetMixRouter()->Routers().size(), 1u);
+        const GraphRouterHistory& held = *scoop.GetMixRouter()->Routers().front();
+        EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(held, cocktail), milkThere ? nullptr : &blender) << milkThere;
+    }
+}
+
+// Between two boxes of bread the one listed first stays the partner, wherever the bot stands.
+TEST(AreaProcessQueries, OfTwoBoxesAsRichTheFirstListedStays) {
+    for (const bool nearFirst : {true, false}) {
+        BotKitchen kitchen;
+        const Coord nearCell{0, 2}, farCell{5, 8};
+        BaseDevice& first = kitchen.PlaceBox(BreadBox, nearFirst ? nearCell : farCell, Bread);
+        kitchen.PlaceBox(BreadBox, nearFirst ? farCell : nearCell, Bread);
+        kitchen.Build({0, 4});
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger, 2);
+        const MixVertex& patty = *kitchen.Processed(Meat, CookerNoWare).Vertex();
+        EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, burger, patty), &first) << nearFirst;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Bots

@@ -103,6 +103,8 @@ TEST(BotOrderTasks, GiveOrderWeightOfASharedCustomerDependsOnTheOpenDishes) {
     EXPECT_EQ(shared->Weight(), 70u);
     EXPECT_EQ(nothingLeft->Weight(), 0u);
     EXPECT_EQ(own->Weight(), 600u);
+    // A plan for no customer keeps the weight it was made with.
+    EXPECT_EQ(k.Make<GiveOrderToCustomerTask>(100, k.Plan(JuiceRecipe))->Weight(), 100u);
     // A plan that goes stops its task, which is back at its own weight.
     auto plan = k.GuestPlan(JuiceRecipe);
     auto stopped = k.Make<GiveOrderToCustomerTask>(100, plan);
@@ -196,6 +198,11 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     k.Cook(0).SetWare(&k.NewWare(DrippingPan));
     EXPECT_FALSE(takeFromTable->CanExecute()) << "a ware in the hands";
     k.Cook(0).SetWare(nullptr);
+    // With a product in the hands the dish is sought on the tables alone.
+    k.Cook(0).SetProduct(&k.NewProduct(Bread));
+    ASSERT_TRUE(takeFromTable->CanExecute()) << "a product in the hands";
+    EXPECT_EQ(takeFromTable->DeviceContainsRecipe.Get(), table);
+    k.Cook(0).SetProduct(nullptr);
     ASSERT_TRUE(takeFromTable->CanExecute());
     EXPECT_EQ(takeFromTable->DeviceContainsRecipe.Get(), table);
     takeFromTable->Execute();

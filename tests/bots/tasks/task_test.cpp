@@ -133,6 +133,12 @@ TEST(BotTask, InitializeKeepsTheRecordAndRefusesOneOfAnotherType) {
     // Initialised again without a record, it keeps the one it has.
     task->Initialize(1, 5, 7, l.bot.get(), {});
     EXPECT_EQ(task->Data, record);
+    // Made for no bot, it keeps its record and reaches for no level or cook.
+    RecordTask orphan;
+    orphan.Initialize(1, 5, 9, nullptr, record);
+    EXPECT_EQ(orphan.Data, record);
+    EXPECT_EQ(orphan.Bot(), nullptr);
+    EXPECT_EQ(orphan.UId(), 9);
     RecordTask wrong;
     EXPECT_THROW(wrong.Initialize(1, 5, 8, l.bot.get(), std::make_shared<int>(3)), std::bad_any_cast);
 }

@@ -69,7 +69,7 @@ void CreateRecipesTasksRule::CreateTasks(SampleProductContainer& plan) {
     data->CommonRulesParams = Data.CommonConfig;
     data->Container = shared;
     data->PrepareGraphObjects(bot->Level().Context().mix);
-    const auto& weights = *Data.RecipesTasksRuleConfig;
+    const auto& weights = Data.RecipesTasksRuleConfig.value();
     using namespace Tasks;
     const auto add = [&created](TaskPtr task) {
         if (task) created.push_back(std::move(task));
