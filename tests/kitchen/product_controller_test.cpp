@@ -113,9 +113,10 @@ TEST(ProductController, DestroyingFreesTheUidStopsTheTimerAndFreesAtTheFramesEnd
     EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(uid), nullptr);
     EXPECT_FALSE(kitchen.timers.IsExists(uid, Timers::TimerType::ProductProgressNormal));
     EXPECT_EQ(kitchen.presenter.calls.back(), "product view back " + std::to_string(uid));
-    // Still readable in this frame, gone after it.
+    // Still readable in this frame, gone after it; the controller hears it no more.
     ASSERT_TRUE(handle);
     EXPECT_EQ(handle->GetProductTypeID(), SvConfigCommon::Meat);
+    EXPECT_EQ(meat.MixEvent.Count() + meat.SwitchVertexEvent.Count(), 0u);
     kitchen.loop.Step();
     EXPECT_FALSE(handle);
     // The level's release afterwards lets go of what is left, and of the destroyed product no more.

@@ -6,6 +6,7 @@
 #include "kitchen/wares/base_ware.h"
 #include "kitchen/wares/ware_controller.h"
 #include "kitchen_fixture.h"
+#include "level/net/net_sync.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -118,6 +119,16 @@ TEST(FryingWare, FollowsTheTimersOfItsProductAndBurnsItAtTheEnd) {
     grill.FinishProcess(grilling);
     EXPECT_TRUE(sausage.HasOvercooked());
     EXPECT_EQ(sausage.costAdditions, 5u);
+
+    // A sausage that the server placed on a grid already grilled shows its over-cook bar from the start.
+    BaseWare& second = MakeWare(kitchen, SvConfigCommon::GrillGrid);
+    BaseProduct& grilled = kitchen.At(SvConfigCommon::Sausage, 1, "[1]");
+    ASSERT_EQ(grilled.Vertex()->buffer, 3u);
+    ASSERT_NE(grilled.GetProgressType(), ProgressType::TimerOver);
+    NetSync::SetProduct(second, &grilled);
+    second.StartProcess(grilling);
+    EXPECT_EQ(grilled.GetProgressType(), ProgressType::TimerOver);
+    EXPECT_EQ(grilled.ProgressScale(), 4.0f);
 }
 
 TEST(MoneyWare, ItsStateFollowsTheAmounts) {

@@ -537,6 +537,8 @@ TEST(MixDevice, FillsOneSlotPerProductAndMergesThemAtTheEnd) {
     ASSERT_TRUE(kitchen.device.TrySwap(cook, kitchen.Now()));
     EXPECT_EQ(cook.Product(), cone);
     EXPECT_TRUE(kitchen.device.Products().empty());
+    EXPECT_EQ(kitchen.device.Product(), nullptr);
+    EXPECT_EQ(cone->Device(), nullptr);
 }
 
 // A finished mix changes places with a product in the cook's hands that fills one of its slots:
