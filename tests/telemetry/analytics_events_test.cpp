@@ -322,6 +322,16 @@ TEST_F(Heard, StartLevelWithoutAMateHasNoBotAndNamesAtMostThreeBoosters) {
         EXPECT_EQ(start[4], "opponent_id:text=");
         EXPECT_EQ(Params(start.begin() + 7, start.end()), c.tail) << c.x;
     }
+    // With no cook of the player's the start names no side of its and no booster.
+    StarterLevel watched(3, {3, 1});
+    ASSERT_TRUE(watched.player);
+    watched.player->SetIsPlayer(false);
+    events.clear();
+    analytics.StartLevel(*watched.level, 6, "", "", 0, 0, 0);
+    const Params start = Only("start_level");
+    ASSERT_GE(start.size(), 7u);
+    EXPECT_EQ(Params(start.begin() + 7, start.end()),
+              (Params{"bot_complexity:int32=-1", "player_side:text=left", "time:double=0"}));
 }
 
 // --- the match and the network ---

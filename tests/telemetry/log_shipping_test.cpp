@@ -18,6 +18,7 @@
 #include "engine/platform/net_fixture.h"
 #include "engine/platform/temp_folder.h"
 #include "support/log_guard.h"
+#include "telemetry/app_telemetry.h"
 #include "telemetry/logging/log_shipping.h"
 
 namespace Zestory::Logging {
@@ -324,6 +325,61 @@ TEST_P(LogUpload, ABatchIsUnderWayUntilItsAnswerComes) {
     EXPECT_FALSE(sender.CanSend(url)) << "no answer has come";
 }
 
+// An upload that no answer reaches is given up after five seconds and goes again five seconds later.
+TEST_P(LogUpload, AnUnansweredUploadIsGivenUpAfterFiveSecondsAndRepeated) {
+    std::atomic<int> asked = 0;
+    server.Answer([&asked](const SeenRequest&) -> std::optional<CannedResponse> {
+        if (asked++ == 0) return std::nullopt;  // left hanging
+        return CannedResponse{200, "", {}};
+    });
+    SilentLog internal;
+    BulkSender sender(http, loop, internal);
+    const std::string url = server.Url("http", "/upload_file");
+    sender.Send(Batch("first"),
+                std::make_shared<const BulkSenderOptions>(BulkSenderOptions{url, "", false, "en", nullptr}));
+    std::vector<std::int64_t> sentAt;  // the game's milliseconds of each upload
+    for (Millis passed{0}; passed < Millis(40'000) && !sender.CanSend(url); passed += Millis(100)) {
+        sender.Update();
+        Frame(Millis(100));
+        if (server.Seen().size() > sentAt.size()) sentAt.push_back(clock->MonotonicNanos() / 1'000'000);
+    }
+    ASSERT_EQ(sentAt.size(), 2u);
+    EXPECT_NEAR(double(sentAt[1] - sentAt[0]), 10'000.0, 300.0);
+    EXPECT_TRUE(sender.CanSend(url)) << "the repeat was delivered";
+}
+
+// Each repeat of a failing upload comes after its doubled delay less a random part of up to half of
+// it: the delays spread over the whole lower half of the window, never beyond it.
+TEST_P(LogUpload, TheRepeatsDelayLosesARandomPartOfUpToHalf) {
+    status = 500;
+    SilentLog internal;
+    BulkSender sender(http, loop, internal);
+    const std::string url = server.Url("http", "/upload_file");
+    sender.Send(Batch("first"),
+                std::make_shared<const BulkSenderOptions>(BulkSenderOptions{url, "", false, "en", nullptr}));
+    std::vector<std::int64_t> sentAt;
+    for (Millis passed{0}; passed < Millis(1'200'000); passed += Millis(100)) {
+        sender.Update();
+        Frame(Millis(100));
+        if (server.Seen().size() > sentAt.size()) sentAt.push_back(clock->MonotonicNanos() / 1'000'000);
+    }
+    ASSERT_GE(sentAt.size(), 30u);
+    std::int64_t shortest = BulkSender::LongestRetryDelayMs, longest = 0;
+    for (std::size_t i = 1; i < sentAt.size(); ++i) {
+        const std::int64_t full =
+            std::min(BulkSender::RetryDelayMs << std::min<std::size_t>(i - 1, 16), BulkSender::LongestRetryDelayMs);
+        const std::int64_t gap = sentAt[i] - sentAt[i - 1];
+        EXPECT_GE(gap, full - full / 2) << i;
+        EXPECT_LE(gap, full + 300) << i;
+        if (full == BulkSender::LongestRetryDelayMs) {
+            shortest = std::min(shortest, gap);
+            longest = std::max(longest, gap);
+        }
+    }
+    EXPECT_LT(shortest, 25'000) << "the random part reaches well into the lower half";
+    EXPECT_GT(longest, 35'000);
+}
+
 TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
     auto appender = MakeAppender();
     Connect(*appender);
@@ -345,6 +401,20 @@ TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
                   "\"msg\":\"opened 0\",\"svAuthUserID\":\"user-7\""),
               std::string::npos)
         << lines[0];
+}
+
+// The game's log shipping is such an uploader: what it is given reaches the collector.
+TEST_P(LogUpload, TheGamesLogShippingUploadsWhatItIsGiven) {
+    const std::shared_ptr<ILogShippingAppender> shipping = AppTelemetry::MakeLogShipping(http, loop, folder.path);
+    auto* appender = dynamic_cast<VexoLogAppender*>(shipping.get());
+    ASSERT_NE(appender, nullptr);
+    Connect(*appender);
+    Log(*appender, 3);
+    ASSERT_TRUE(RunUntil([&] {
+        appender->Step();
+        return server.Seen().size() == 1;
+    }));
+    EXPECT_EQ(Lines(0).size(), 3u);
 }
 
 // Fewer lines than fill the buffer leave with the five-second tick, not at the next frame.
