@@ -44,6 +44,13 @@ TEST_F(Layouts, HorizontalGroupPlacesChildrenWithPaddingSpacingAndAlignment) {
     EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().x - 50, -250 + 10);
     EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 75, -250 + 10 + 100 + 20);
     EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().y + 20, 50 - 5);
+    // A child whose anchors stretch it, at one corner or the other, is placed like the rest.
+    for (const auto& [low, high] : {std::pair{Vec2(0, 0), Vec2(1, 1)}, std::pair{Vec2(0.5f, 0), Vec2(1, 1)}}) {
+        b.GetRectTransform()->SetAnchors(low, high);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+        EXPECT_EQ(b.GetRectTransform()->Size(), Vec2(150, 60));
+        EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 75, -250 + 10 + 100 + 20);
+    }
     // A child that says nothing of its size is given none.
     SceneObject& plain = Rect("Plain", {0, 0}, {10, 10}, &row);
     LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
@@ -60,6 +67,10 @@ TEST_F(Layouts, HorizontalGroupPlacesChildrenWithPaddingSpacingAndAlignment) {
     const float total = 10 + 100 + 20 + 150;
     EXPECT_NEAR(a.GetRectTransform()->LocalPosition().x - 50, -250 + 10 + (500 - total) / 2, 1e-3f);
     EXPECT_NEAR(b.GetRectTransform()->LocalPosition().y, -2.5f, 1e-3f);  // the top padding pushes down
+    // A child flexible across the row fills its height less the padding above and below.
+    b.GetComponent<LayoutElement>()->flexibleHeight = 1;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_FLOAT_EQ(b.GetRectTransform()->Size().y, 100 - 5);
 }
 
 // Children whose width the group does not control keep their own and pack from the start, however
@@ -438,11 +449,16 @@ Image: {type: Filled, fillMethod: Radial90, fillAmount: 0.25, fillClockwise: fal
     // equals the largest wins.
     EXPECT_EQ(LayoutUtility::GetPreferredWidth(*sheet->GetRectTransform()), 3);
     EXPECT_EQ(LayoutUtility::GetPreferredHeight(*sheet->GetRectTransform()), 4);
-    files.Write("UI/Tie.yaml",
-                "RectTransform: {}\nText: {text: Hi}\nLayoutElement: {layoutPriority: 0, preferredWidth: 1000}\n");
-    SceneObject* tie = scene.Instantiate("UI/Tie", &root);
-    ASSERT_NE(tie, nullptr);
-    EXPECT_EQ(LayoutUtility::GetPreferredWidth(*tie->GetRectTransform()), 1000);
+    // Whichever of the tied elements comes first.
+    for (const char* tied : {"Text: {text: Hi}\nLayoutElement: {layoutPriority: 0, preferredWidth: 1000}\n",
+                             "LayoutElement: {layoutPriority: 0, preferredWidth: 1000}\nText: {text: Hi}\n"}) {
+        const std::string path = "UI/Tie" + std::to_string(tied[0] == 'T');
+        files.Write(path + ".yaml", std::string("RectTransform: {}\n") + tied);
+        SceneObject* tie = scene.Instantiate(path, &root);
+        ASSERT_NE(tie, nullptr);
+        EXPECT_EQ(LayoutUtility::GetPreferredWidth(*tie->GetRectTransform()), 1000) << tied;
+        tie->DestroyNow();
+    }
     const auto& picture = *sheet->GetComponent<UI::Image>();
     EXPECT_EQ(picture.type, UI::Image::Type::Filled);
     EXPECT_EQ(picture.fillMethod, UI::Image::FillMethod::Radial90);
