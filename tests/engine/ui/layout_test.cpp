@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,7 +247,9 @@ TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
         G::Corner corner;
         G::Axis axis;
         G::Constraint constraint;
-        Cells cells;  // each item's column and row, from the grid's top left
+        Cells cells;            // each item's column and row, from the grid's top left
+        int count = 2;          // of columns or rows, where the constraint fixes them
+        std::size_t shown = 5;  // the items after these are switched off
     };
     const auto H = G::Axis::Horizontal, V = G::Axis::Vertical;
     const auto Flexible = G::Constraint::Flexible, Columns = G::Constraint::FixedColumnCount,
@@ -261,14 +264,22 @@ TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
         {G::Corner::UpperLeft, V, Rows, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
         {G::Corner::UpperRight, V, Rows, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}}},
         {G::Corner::LowerLeft, H, Rows, {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}}},
+        {G::Corner::LowerLeft, H, Columns, {{0, 2}, {1, 2}, {0, 1}, {1, 1}, {0, 0}}},
+        {G::Corner::UpperLeft, H, Rows, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, 5},
+        {G::Corner::UpperLeft, V, Columns, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 5},
+        // Lines that fill exactly leave no line over.
+        {G::Corner::UpperLeft, V, Columns, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, 2, 4},
+        {G::Corner::UpperLeft, H, Rows, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2, 4},
     };
     for (const Case& c : cases) {
         cells.startCorner = c.corner;
         cells.startAxis = c.axis;
         cells.constraint = c.constraint;
+        cells.constraintCount = c.count;
+        for (std::size_t i = 0; i < items.size(); ++i) items[i]->SetActive(i < c.shown);
         LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
         Cells got;
-        for (SceneObject* item : items) {
+        for (SceneObject* item : std::span(items).first(c.shown)) {
             const Vec2 offset = TopLeft(*item) - TopLeft(grid);
             got.emplace_back(int(std::lround(offset.x / (110 * 0.5f))), int(std::lround(-offset.y / (60 * 0.5f))));
         }
