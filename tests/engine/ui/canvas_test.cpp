@@ -429,6 +429,10 @@ TEST_F(CanvasFixture, ButtonsClickOnlyWhileInteractable) {
 
 TEST_F(CanvasFixture, AnUnchangedCanvasDoesNoWork) {
     for (int i = 0; i < 20; ++i) Rect("Item" + std::to_string(i), {0, float(i * 10)}, {50, 50}).AddComponent<Graphic>();
+    // A clipping rect that stays where it is costs nothing either.
+    SceneObject& clip = Rect("Clip", {300, 0}, {100, 100});
+    clip.AddComponent<RectMask2D>();
+    Rect("Clipped", {0, 0}, {50, 50}, &clip).AddComponent<Graphic>();
     Frames(2);
     const auto before = system.counters;
     Frames(10);
@@ -468,6 +472,14 @@ TEST_F(CanvasFixture, GraphicsOfOneTextureMergeAndMasksKeepTheirOrder) {
     EXPECT_EQ(batches[2].stencil, StencilMode::Inside);
     EXPECT_EQ(batches[2].stencilLevel, 1);
     EXPECT_EQ(batches[3].stencil, StencilMode::Pop);
+
+    // What comes after the mask draws after it, even where it could have joined the first batch.
+    Rect("After", {0, -300}, {30, 30}).AddComponent<Graphic>();
+    Frames(1);
+    ASSERT_EQ(canvas.Batches().size(), 5u);
+    EXPECT_EQ(canvas.Batches()[4].stencil, StencilMode::Off);
+    EXPECT_EQ(canvas.Batches()[4].indexCount, 6u);
+    EXPECT_EQ(canvas.Batches()[0].indexCount, 20u * 6);
 }
 
 TEST_F(CanvasFixture, AGraphicOfAnotherTextureSplitsABatchOnlyWhileItOverlaps) {
