@@ -10,6 +10,8 @@
 #include "devtools/console/logger.h"
 #include "devtools/mail/send_logs_window.h"
 #include "engine/render/graphics.h"
+#include "engine/text/rich_text.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "net/match/arena_service.h"
@@ -28,7 +30,7 @@ using Console::LogType;
 constexpr const char* RowTemplate =
     "RectTransform: {sizeDelta: [400, 40], position: [30, 50, 7], scale: [2, 2, 2]}\n"
     "Image: {}\n"
-    "LogDataView: {text: Label, background: ., layout: .}\n"
+    "LogDataView: {text: Label, background: ., layout: ., lightGray: '#E0E0E0', darkGray: '#404040'}\n"
     "Label: {RectTransform: {}, Text: {}}\n";
 
 constexpr const char* ConsoleFields =
@@ -107,6 +109,9 @@ TEST_F(ConsoleTest, OpensOnTheLastPageAndTurnsWithinTheBounds) {
         const auto& row = console->ActiveRows()[i];
         EXPECT_EQ(row->Object().Parent(), &content) << i;
         EXPECT_EQ(row->IsDark(), i % 2 == 1) << i;
+        EXPECT_EQ(row->Object().GetComponent<UI::Image>()->GetColor(),
+                  ParseColor(i % 2 == 1 ? "#404040" : "#E0E0E0").value())
+            << i;
         EXPECT_EQ(row->GetTransform().LocalPosition(), (Vec3{0, 0, 0})) << i;
         EXPECT_EQ(row->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << i;
     }
