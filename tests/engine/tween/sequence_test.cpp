@@ -146,6 +146,17 @@ TEST_F(SequenceTest, KillingWithCompleteRunsTheCompletionActionsOnce) {
     EXPECT_EQ(calls, (std::vector<std::string>{"complete", "kill"}));
     EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
     EXPECT_FLOAT_EQ(alpha, 0);
+
+    // Killed, it kills its tweens too, each telling its own kill hook.
+    calls.clear();
+    Sequence& other = Tweens::MakeSequence(t);
+    Ref<Tween> inner(Alpha(1, 1).OnKill(Note("inner kill")));
+    other.Append(*inner);
+    other.OnKill(Note("kill"));
+    Seconds(0.5f);
+    other.Kill();
+    EXPECT_EQ(calls, (std::vector<std::string>{"kill", "inner kill"}));
+    EXPECT_FALSE(inner);
 }
 
 TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackAndRestartLoopsFromItsStart) {

@@ -509,6 +509,12 @@ TEST_F(CanvasFixture, AGraphicOfAnotherTextureSplitsABatchOnlyWhileItOverlaps) {
     middle.GetRectTransform()->SetAnchoredPosition({60, 0});
     Frames(1);
     EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get(), nullptr}));
+
+    // A new picture given to it is drawn from the next frame.
+    auto other = std::make_shared<Texture>(Image(4, 4), false);
+    middle.GetComponent<UI::RawImage>()->SetTexture(other);
+    Frames(1);
+    EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, other.get(), nullptr}));
 }
 
 TEST_F(CanvasFixture, GroupAlphaMultipliesAndNestedGroupsCanIgnoreParents) {

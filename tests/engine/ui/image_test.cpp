@@ -127,6 +127,15 @@ TEST(SpriteMeshes, SlicesKeepBordersAndShrinkThemWhenTheRectIsSmall) {
         EXPECT_NEAR(Area(moved), 10000, 1e-2f) << at.x << ", " << at.y;
     }
 
+    // A border one unit or half a unit wide still has its slices; one of no width has none.
+    for (const auto& [border, slices] : {std::pair{Vec4(1, 1, 1, 1), 9u}, std::pair{Vec4(0.5f, 10, 10, 0.5f), 9u},
+                                         std::pair{Vec4(0, 10, 10, 10), 6u}, std::pair{Vec4(10, 0, 10, 0), 3u}}) {
+        UiMesh thin;
+        SpriteMesh::Sliced(thin, Square, border, WholeUv, {0.25f, 0.25f, 0.75f, 0.75f}, true, Color{});
+        EXPECT_EQ(thin.vertices.size(), slices * 4) << border.x << " " << border.y;
+        EXPECT_NEAR(Area(thin), 10000, 1e-2f) << border.x << " " << border.y;
+    }
+
     // Borders wider or taller than the rect shrink on that axis alone, keeping their shares.
     for (const auto& [border, size, adjusted] : {std::tuple{Vec4(30, 10, 10, 10), Vec2(20, 100), Vec4(15, 10, 5, 10)},
                                                  std::tuple{Vec4(10, 30, 10, 30), Vec2(20, 100), Vec4(10, 30, 10, 30)},
