@@ -108,6 +108,8 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"12/25/2021", true},
         {"012/25/2021 00:00", false},
         {"12/025/2021 00:00", false},
+        {"2021-12-25 12:30:00.1239", true},
+        {"2021-12-25 12:30:00.1239Z", false},  // anything after the fraction's digits
         {"", false},
         {"  ", false},
     };

@@ -158,11 +158,12 @@ TEST(ByteBuf, ACopyHasBytesOfItsOwn) {
     EXPECT_EQ(original.GetRaw(), (Bytes{1, 2, 7}));
 }
 
-// The setters write in place without moving either index, in the byte order that they name; a
-// copy from a source range that is not wholly inside the source writes nothing.
+// The setters write in place without moving either index, in the byte order that they name, and
+// only their own bytes (written from the last, so that a setter reaching past its width spoils its
+// neighbour); a copy from a source range that is not wholly inside the source writes nothing.
 TEST(ByteBuf, SetsValuesInPlaceInBothByteOrders) {
     ByteBuf buf(Bytes(12, 0));
-    buf.SetShort(0, 0x1234).SetShortLE(2, 0x1234).SetInt(4, 0x01020304).SetIntLE(8, 0x01020304);
+    buf.SetIntLE(8, 0x01020304).SetInt(4, 0x01020304).SetShortLE(2, 0x1234).SetShort(0, 0x1234);
     EXPECT_EQ(buf.GetRaw(), (Bytes{0x12, 0x34, 0x34, 0x12, 1, 2, 3, 4, 4, 3, 2, 1}));
     EXPECT_EQ(buf.GetShortLE(2), 0x1234);
     EXPECT_EQ(buf.GetIntLE(8), 0x01020304);

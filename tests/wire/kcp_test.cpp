@@ -918,18 +918,22 @@ TEST(Kcp, AFullReceiveQueueAdvertisesNoWindow) {
 }
 
 // A forged first fragment that arrives last and fills the receive window is dropped, and the
-// session tells its peer at once that its window has room again.
+// session tells its peer at once that its window has room again; dropped from a window that was
+// not full, it tells nothing (the peer knew of the room).
 TEST(Kcp, DroppingABrokenRunFromAFullWindowTellsThePeerItHasRoom) {
-    Endpoint receiver;
-    const std::uint32_t conv = receiver.kcp.Conv();
-    const std::uint32_t window = receiver.kcp.ReceiveWindow();
-    for (std::uint32_t sn = 1; sn < window; ++sn)
-        ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 0, 1000, sn, 0)), 0);
-    ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 3, 1000, 0, 0)), 0);
-    receiver.kcp.Update(1000);
-    const std::vector<std::uint8_t> commands = Commands(receiver.sent);
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), Kcp::CmdWindowTell), 1);
-    EXPECT_EQ(receiver.kcp.PeekSize(), 0) << "the next message, empty, is whole";
+    for (const bool fillTheWindow : {true, false}) {
+        Endpoint receiver;
+        const std::uint32_t conv = receiver.kcp.Conv();
+        const std::uint32_t last = fillTheWindow ? receiver.kcp.ReceiveWindow() : 4;
+        for (std::uint32_t sn = 1; sn < last; ++sn)
+            ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 0, 1000, sn, 0)), 0);
+        ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 3, 1000, 0, 0)), 0);
+        receiver.kcp.Update(1000);
+        const std::vector<std::uint8_t> commands = Commands(receiver.sent);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), Kcp::CmdWindowTell), fillTheWindow ? 1 : 0)
+            << fillTheWindow;
+        EXPECT_EQ(receiver.kcp.PeekSize(), 0) << "the next message, empty, is whole";
+    }
 }
 
 // A una beyond what was sent clears nothing, yet its segment's ack and data are taken: a genuine
