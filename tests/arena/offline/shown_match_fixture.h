@@ -19,6 +19,8 @@ struct ShownMatchFixture : KitFixture {
     Configs::ProtobuffConfigContainer balance;
     std::shared_ptr<KeptFinish> finish = std::make_shared<KeptFinish>();
     BaseCameraController* camera = nullptr;
+    // Without a given player the room takes the game's profile, as the game does.
+    bool givenPlayer = true;
 
     void SetUp() override {
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
@@ -33,10 +35,12 @@ struct ShownMatchFixture : KitFixture {
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
         Room& room = Game::GetRoom();
         room.SetBalance(&balance, &mix);
-        LevelPlayerProfile player;
-        player.skinId = 1;
-        player.userId = "me";
-        room.SetPlayerProfile(player);
+        if (givenPlayer) {
+            LevelPlayerProfile player;
+            player.skinId = 1;
+            player.userId = "me";
+            room.SetPlayerProfile(player);
+        }
         Game::Arena().FinishGameController = finish;
         camera = GameCameraManager::Instance()->MainCameraController();
         ASSERT_NE(camera, nullptr);

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -21,6 +26,7 @@
 #include "arena/pause/arena_windows.h"
 #include "arena/start/start_windows.h"
 #include "bots/brain/bot_complexity_controller.h"
+#include "core/localization_manager.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
 #include "engine/ui/image.h"
@@ -29,6 +35,8 @@
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "level/offline/offline_room.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_manager.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/widgets/loading_window.h"
 #include "view/base/actors_view_presenter.h"
@@ -126,6 +134,60 @@ TEST_F(ShownMatch, ABoughtExtraDeviceWaitsUnderItsUnpackingEffect) {
         ASSERT_NE(room.LevelView(), nullptr);
         EXPECT_EQ(room.LevelView()->UnpackEffectCount() > 0, bought > 0);
         EXPECT_GT(room.LevelView()->PlaceholderCount(), 0u) << "each place for one stays marked";
+        Game::ExitLevel();
+        room.ExitRoom();
+        Frame();
+    }
+}
+
+// Without a player given, the room's cook is the game's profile: its chosen skin, the devices it
+// bought in the level's kitchen, and the texts' names of the player and the partner.
+struct ShownMatchOfTheProfile : Testing::ShownMatchFixture {
+    std::filesystem::path data = std::filesystem::temp_directory_path() / ("shown_match_" + std::to_string(::getpid()));
+    ShownMatchOfTheProfile() {
+        givenPlayer = false;
+        std::filesystem::create_directories(data);
+        ProfileManager::persistentDataPath = data;
+    }
+    ~ShownMatchOfTheProfile() override {
+        ProfileManager::persistentDataPath.clear();
+        std::filesystem::remove_all(data);
+    }
+};
+
+TEST_F(ShownMatchOfTheProfile, TheCookIsTheGamesProfile) {
+    for (const std::uint32_t bought : {0u, 1u}) {
+        SCOPED_TRACE(bought);
+        Profile::ProfileFacade& profile = Game::Profile();
+        pdata::Skins skins;
+        skins.set_selected(SvConfigCommon::SkinIDGirlGinger);
+        profile.Skins().SetValue(std::make_shared<pdata::Skins>(skins));
+        pdata::Kitchens kitchens;
+        pdata::KitchenInfo& kitchen = *kitchens.add_kitchens();
+        kitchen.set_id(2);
+        for (const auto type : {SvConfigCommon::EmptyTable, SvConfigCommon::CookerNoWare}) {
+            pdata::KitchenDevice& device = *kitchen.add_devices();
+            device.set_typeid_(type);
+            pdata::KitchenGrade& grade = *device.add_grades();
+            grade.set_gradetype(SvConfigCommon::GradeTypeAmount);
+            grade.set_gradelevel(bought);
+        }
+        profile.Kitchens().SetValue(std::make_shared<pdata::Kitchens>(kitchens));
+        OfflineLevelData duel;
+        duel.activityId = 22;
+        duel.levelId = 20101;
+        duel.randomSeed = 42;
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, duel);
+        ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+        Room& room = Game::GetRoom();
+        ASSERT_NE(room.LevelView(), nullptr);
+        EXPECT_EQ(room.LevelView()->UnpackEffectCount() > 0, bought > 0);
+        const auto& players = room.GetGameLevel()->GamePlayers();
+        ASSERT_EQ(players.size(), 2u);
+        EXPECT_EQ(players.front().characterskinid(), std::uint32_t(SvConfigCommon::SkinIDGirlGinger));
+        EXPECT_EQ(players.front().name(), Game::Loc()->Get("you_name"));
+        EXPECT_EQ(players.back().name(), Game::Loc()->Get("your_partner_name"));
+        EXPECT_NE(players.front().name(), players.back().name());
         Game::ExitLevel();
         room.ExitRoom();
         Frame();
