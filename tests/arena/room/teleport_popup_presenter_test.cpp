@@ -56,6 +56,18 @@ TEST_F(TeleportPresenter, AWindowOpenedOverThePopupIsNotClosedByTheTeleportEnd) 
     EXPECT_EQ(ui->TopWindow(), static_cast<BaseWindow*>(other));
 }
 
+// A level run without the interface (a driver's script, a bot's match) teleports without the popup.
+TEST_F(TeleportPresenter, WithoutTheInterfaceTheTeleportGoesWithoutItsPopup) {
+    UIManager* shown = Game::uiManager;
+    Game::uiManager = nullptr;
+    presenter->ShowTeleportPopup(5000);
+    presenter->StartTeleportPopup();
+    presenter->CloseTeleportPopup();
+    Game::uiManager = shown;
+    EXPECT_FALSE(ui->IsOpenedWindow<TeleportPopup>());
+    EXPECT_FALSE(ui->GetWindow<TeleportPopup>()->IsCountingDown());
+}
+
 // A back-end client that knows only the lesson service.
 struct LessonsOnly final : Testing::StubVexo {
     Testing::FakeTavoService& tavo;
