@@ -233,6 +233,15 @@ TEST(Room, AReloadBuildsANewLevelFromTheSameDataOverFrames) {
     EXPECT_EQ(second->LevelId(), world.FirstLevel().levelId);
     EXPECT_EQ(second->GamePlayers().back().characterskinid(), botSkin) << "the seed chooses the same skin";
     EXPECT_FALSE(second->IsLevelStarted());
+
+    // A reload over a reload still loading stops the first: only the last one runs on and finishes.
+    world.room().ReloadLevel(world.room().Now(), [&] { loaded += 10; });
+    world.room().ReloadLevel(world.room().Now(), [&] { ++loaded; });
+    EXPECT_EQ(world.loop.Routines().Count(), 1u);
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded == 3; }, 10));
+    EXPECT_FALSE(world.room().IsLoading());
+    for (int i = 0; i < 5; ++i) world.Frame();
+    EXPECT_EQ(loaded, 3);
 }
 
 TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
