@@ -26,6 +26,7 @@
 #include "level/input/game_input.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/offline/offline_level_data.h"
+#include "level/offline/offline_room.h"
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
 #include "meta/metagame.h"
@@ -33,7 +34,6 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
-#include "schema/player_kitchens.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -138,28 +138,12 @@ std::uint32_t Room::LevelId() const {
     return arena ? arena->LevelId : 0;
 }
 
-// The first entry of a kitchen, device or product counts, as the profile's look-ups read them.
-std::map<std::uint32_t, KitchenUpgrades> Room::UpgradesOf(const pdata::Kitchens& kitchens) {
-    std::map<std::uint32_t, KitchenUpgrades> result;
-    for (const auto& info : kitchens.kitchens()) {
-        const auto [entry, first] = result.try_emplace(info.id());
-        if (!first) continue;
-        KitchenUpgrades& upgrades = entry->second;
-        for (const auto& device : info.devices())
-            upgrades.devices.try_emplace(std::uint32_t(device.typeid_()),
-                                         KitchenUpgrades::DeviceLevels{QualityLevel(device), AmountLevel(device)});
-        for (const auto& product : info.products())
-            upgrades.productQuality.try_emplace(std::uint32_t(product.typeid_()), QualityLevel(product));
-    }
-    return result;
-}
-
 LevelPlayerProfile Room::PlayerFromProfile() const {
     LevelPlayerProfile player;
     Profile::ProfileFacade& profile = Game::Profile();
     player.skinId = std::uint32_t(profile.Skins().SelectedSkin());
     player.userId = OwnUserId();
-    if (const auto kitchens = profile.Kitchens().GetValue()) player.kitchens = UpgradesOf(*kitchens);
+    if (const auto kitchens = profile.Kitchens().GetValue()) player.kitchens = KitchenUpgradesOf(*kitchens);
     if (LocalizationManager* loc = Game::Loc()) {
         player.playerName = loc->Get("you_name");
         player.partnerName = loc->Get("your_partner_name");

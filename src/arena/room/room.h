@@ -26,7 +26,6 @@
 #include "common/game_config/config_enums.pb.h"
 #include "level/build/level_builder.h"
 #include "level/level_context.h"
-#include "pdata/tavo/kitchen.pb.h"
 #include "schema/config_namespaces.h"
 
 namespace Zestory::Configs {
@@ -114,9 +113,6 @@ public:
 
     // The real time now, in seconds, as `LoadLevel` takes it.
     double Now() const;
-
-    // The player's device and product grades of every kitchen, as an offline level takes them.
-    static std::map<std::uint32_t, KitchenUpgrades> UpgradesOf(const pdata::Kitchens& kitchens);
 
 private:
     // Builds the level; false, logged, when it cannot be built and the load stops.

@@ -10,6 +10,7 @@
 #include "level/grid/grid.h"
 #include "level/paths/path_finder.h"
 #include "schema/kitchen_grades.h"
+#include "schema/player_kitchens.h"
 
 namespace Zestory {
 
@@ -278,6 +279,21 @@ void ApplyKitchenUpgrades(OfflineRoom& room, const SvConfigGame::Environment& en
             cell->mutable_content()->set_itemid(itemId);
         }
     }
+}
+
+std::map<std::uint32_t, KitchenUpgrades> KitchenUpgradesOf(const pdata::Kitchens& kitchens) {
+    std::map<std::uint32_t, KitchenUpgrades> result;
+    for (const auto& info : kitchens.kitchens()) {
+        const auto [entry, first] = result.try_emplace(info.id());
+        if (!first) continue;
+        KitchenUpgrades& upgrades = entry->second;
+        for (const auto& device : info.devices())
+            upgrades.devices.try_emplace(std::uint32_t(device.typeid_()),
+                                         KitchenUpgrades::DeviceLevels{QualityLevel(device), AmountLevel(device)});
+        for (const auto& product : info.products())
+            upgrades.productQuality.try_emplace(std::uint32_t(product.typeid_()), QualityLevel(product));
+    }
+    return result;
 }
 
 }  // namespace Zestory

@@ -18,6 +18,7 @@
 #include "kitchen/products/product_controller.h"
 #include "level/grid/coord.h"
 #include "level/level_context.h"
+#include "pdata/tavo/kitchen.pb.h"
 #include "schema/config_namespaces.h"
 #include "schema/match_messages.h"
 
@@ -85,6 +86,10 @@ void ApplyKitchenUpgrades(OfflineRoom& room, const SvConfigGame::Environment& en
 // the cook's level of that product when there is such a grade.
 ProductCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchenId,
                               const std::map<std::uint32_t, std::uint32_t>& productQuality);
+
+// The player's device and product grades of every kitchen, as a level takes them. The first entry
+// of a kitchen, device or product counts, as the profile's look-ups read them.
+std::map<std::uint32_t, KitchenUpgrades> KitchenUpgradesOf(const pdata::Kitchens& kitchens);
 
 // The bot's skin: never the player's when that is one of the candidates; chosen by the seed.
 std::uint32_t GetBotSkin(std::vector<std::uint32_t>& availableSkins, std::uint32_t playerSkin, std::int32_t randomSeed);

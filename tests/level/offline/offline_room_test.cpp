@@ -1,5 +1,6 @@
 #include "level/offline/offline_room.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +251,37 @@ TEST(OfflineRoom, CostsFollowTheKitchensGradeOfEachCooksLevel) {
     EXPECT_EQ(GetProductsCosts(costsOnly, 1, {{1, 2}}),
               (ProductCosts{{SvConfigCommon::Bread, 5}, {SvConfigCommon::Meat, 8}}));
     EXPECT_GE(noKitchens.Count(), 1);
+}
+
+TEST(OfflineRoom, TheProfilesGradesOfEveryKitchenAreThoseItsLevelsTake) {
+    pdata::Kitchens kitchens;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(R"(
+        Kitchens { ID: 2
+          Devices { TypeID: Cooker Grades { GradeType: GradeTypeQuality GradeLevel: 2 }
+                                   Grades { GradeType: GradeTypeAmount GradeLevel: 1 }
+                                   Grades { GradeType: GradeTypeQuality GradeLevel: 5 } }
+          Devices { TypeID: BreadBox }
+          Devices { TypeID: Cooker Grades { GradeType: GradeTypeQuality GradeLevel: 4 } }
+          Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 3 } }
+          Products { TypeID: Bread Grades { GradeType: GradeTypeAmount GradeLevel: 2 } }
+          Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 6 } } }
+        Kitchens { ID: 3 }
+        Kitchens { ID: 2 Devices { TypeID: SlicingTable Grades { GradeType: GradeTypeQuality GradeLevel: 1 } } })",
+                                                              &kitchens));
+    const auto upgrades = KitchenUpgradesOf(kitchens);
+    ASSERT_EQ(upgrades.size(), 2u);
+    // The first kitchen, device, product and grade of each kind counts; later ones are ignored.
+    const KitchenUpgrades& burger = upgrades.at(2);
+    EXPECT_EQ(burger.devices.size(), 2u) << "a later kitchen of the same id adds nothing";
+    const auto grill = burger.devices.at(std::uint32_t(SvConfigCommon::Cooker));
+    EXPECT_EQ(grill.quality, 2u);
+    EXPECT_EQ(grill.amount, 1u);
+    const auto box = burger.devices.at(std::uint32_t(SvConfigCommon::BreadBox));
+    EXPECT_EQ(box.quality, 0u) << "a device without grades stands at its base level";
+    EXPECT_EQ(burger.productQuality.at(std::uint32_t(SvConfigCommon::Meat)), 3u);
+    EXPECT_EQ(burger.productQuality.at(std::uint32_t(SvConfigCommon::Bread)), 0u)
+        << "an owned product without a quality grade stands at its base level";
+    EXPECT_TRUE(upgrades.at(3).devices.empty());
 }
 
 TEST(OfflineRoom, TheBotNeverWearsThePlayersSkin) {
