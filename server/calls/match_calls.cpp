@@ -3,6 +3,7 @@
 
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
+#include "level/offline/offline_room.h"
 #include "pdata/profiles/pdata_shared.pb.h"
 #include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/balance.h"
@@ -39,6 +40,11 @@ MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
     side.skinId = std::uint32_t(game.skins().selected());
     side.avatarId = game.avatars().selected();
     side.goldCounted = GoldCounted(context, activityId);
+    // The player's grades in the activity's kitchen: they price the ingredients the player brings.
+    const auto* events = context.services.balance.Configs().GetConfig<Configs::EventsConfigEntity>();
+    const auto kitchens = KitchenUpgradesOf(game.kitchens());
+    if (const auto kitchen = kitchens.find(events ? events->GetKitchenId(activityId) : 0); kitchen != kitchens.end())
+        side.upgrades = kitchen->second;
     for (const auto& booster : game.boosters().active().boosters()) {
         auto& active = *side.boosters.add_active();
         active.set_id(booster.id());

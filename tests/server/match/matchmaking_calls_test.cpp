@@ -2,6 +2,8 @@
 // the state check then names the running match with a token for this player.
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "base/files.h"
 #include "server/balance.h"
@@ -232,6 +234,35 @@ TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnes
         EXPECT_EQ(brought.active(i).graderank(), held[i].graderank()) << i;
     }
     EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const auto& b) { return b.graderank() == 1; }));
+}
+
+// The player's grades in the activity's kitchen price the ingredients the player brings; a grade
+// in another kitchen does not.
+TEST_F(MatchmakingCalls, TheMatchPricesTheIngredientsByThePlayersGradesInTheActivitysKitchen) {
+    StartBackEnd([](Server::BackEndOptions& options) {
+        options.newAccount = "regular";
+        options.allowCheats = true;
+    });
+    Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    config_game::Reward graded;
+    for (const auto& [kitchen, level] : {std::pair{3u, 1u}, std::pair{2u, 2u}}) {  // the party plays in kitchen 2
+        auto& grade = *graded.add_kitchenproductgrades();
+        grade.set_kitchenid(kitchen);
+        grade.set_producttypeid(SvConfigCommon::Meat);
+        grade.set_gradetype(SvConfigCommon::GradeTypeQuality);
+        grade.set_gradelevel(level);
+    }
+    tavo::ApplyRewardRequest grant;
+    grant.set_payload(graded.SerializeAsString());
+    ASSERT_EQ(Client().Call("/tavo/ApplyReward", grant).statuscode(), 200u);
+
+    const SvMessages::LoadRoom room = PlayAlone();
+    ASSERT_GE(room.players_size(), 1);
+    std::map<std::uint32_t, std::uint32_t> costs;
+    for (const auto& product : room.players(0).products()) costs[std::uint32_t(product.typeid_())] = product.cost();
+    EXPECT_EQ(costs[std::uint32_t(SvConfigCommon::Meat)], 9u) << "the second quality grade's cost";
+    EXPECT_EQ(costs[std::uint32_t(SvConfigCommon::Bread)], 3u) << "the base cost";
 }
 
 }  // namespace
