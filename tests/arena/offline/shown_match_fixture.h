@@ -66,6 +66,15 @@ struct ShownMatchFixture : KitFixture {
         return done();
     }
     OfflineLevelData FirstLevel() const { return FirstLevelOf(balance); }
+    // Starts the starter balance's first duel against a bot, in kitchen 2; true once it shows.
+    bool ShowDuel() {
+        OfflineLevelData duel;
+        duel.activityId = 22;
+        duel.levelId = 20101;
+        duel.randomSeed = 42;
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, duel);
+        return FramesUntil([&] { return Game::State().Is(GameState::Arena); });
+    }
 };
 
 }  // namespace Zestory::Testing

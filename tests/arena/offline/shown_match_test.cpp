@@ -125,12 +125,7 @@ TEST_F(ShownMatch, ABoughtExtraDeviceWaitsUnderItsUnpackingEffect) {
             player.kitchens[2].devices[std::uint32_t(type)].amount = bought;
         Room& room = Game::GetRoom();
         room.SetPlayerProfile(player);
-        OfflineLevelData duel;
-        duel.activityId = 22;
-        duel.levelId = 20101;
-        duel.randomSeed = 42;
-        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, duel);
-        ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+        ASSERT_TRUE(ShowDuel());
         ASSERT_NE(room.LevelView(), nullptr);
         EXPECT_EQ(room.LevelView()->UnpackEffectCount() > 0, bought > 0);
         EXPECT_GT(room.LevelView()->PlaceholderCount(), 0u) << "each place for one stays marked";
@@ -173,12 +168,7 @@ TEST_F(ShownMatchOfTheProfile, TheCookIsTheGamesProfile) {
             grade.set_gradelevel(bought);
         }
         profile.Kitchens().SetValue(std::make_shared<pdata::Kitchens>(kitchens));
-        OfflineLevelData duel;
-        duel.activityId = 22;
-        duel.levelId = 20101;
-        duel.randomSeed = 42;
-        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, duel);
-        ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+        ASSERT_TRUE(ShowDuel());
         Room& room = Game::GetRoom();
         ASSERT_NE(room.LevelView(), nullptr);
         EXPECT_EQ(room.LevelView()->UnpackEffectCount() > 0, bought > 0);

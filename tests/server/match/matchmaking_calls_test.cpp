@@ -60,6 +60,22 @@ protected:
         return LoadRoomOf(state);
     }
 
+    // A regular new account, registered with its socket open, on a back end that takes the
+    // cheat of granting a reward.
+    void StartRewarded() {
+        StartBackEnd([](Server::BackEndOptions& options) {
+            options.newAccount = "regular";
+            options.allowCheats = true;
+        });
+        Device device = Client().Register();
+        ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    }
+    std::uint32_t Grant(const config_game::Reward& reward) {
+        tavo::ApplyRewardRequest grant;
+        grant.set_payload(reward.SerializeAsString());
+        return Client().Call("/tavo/ApplyReward", grant).statuscode();
+    }
+
     int requests = 0;
 };
 
@@ -193,12 +209,7 @@ TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLas
 // The match carries the boosters that the player brings: every active one with its uses and grade,
 // and of the chosen passive ones only those held at the grade they were chosen at.
 TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnesHeld) {
-    StartBackEnd([](Server::BackEndOptions& options) {
-        options.newAccount = "regular";
-        options.allowCheats = true;
-    });
-    Device device = Client().Register();
-    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    ASSERT_NO_FATAL_FAILURE(StartRewarded());
     config_game::Reward graded;
     auto& active = *graded.add_activeboosters();
     active.set_boosterid(2);
@@ -208,9 +219,7 @@ TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnes
     passive.set_boosterid(1);
     passive.set_graderank(2);
     passive.set_count(1);
-    tavo::ApplyRewardRequest grant;
-    grant.set_payload(graded.SerializeAsString());
-    ASSERT_EQ(Client().Call("/tavo/ApplyReward", grant).statuscode(), 200u);
+    ASSERT_EQ(Grant(graded), 200u);
     tavo::SelectPassiveBoostersRequest chosen;
     chosen.add_boosters()->set_id(1);
     chosen.mutable_boosters(0)->set_graderank(2);
@@ -239,12 +248,7 @@ TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnes
 // The player's grades in the activity's kitchen price the ingredients the player brings; a grade
 // in another kitchen does not.
 TEST_F(MatchmakingCalls, TheMatchPricesTheIngredientsByThePlayersGradesInTheActivitysKitchen) {
-    StartBackEnd([](Server::BackEndOptions& options) {
-        options.newAccount = "regular";
-        options.allowCheats = true;
-    });
-    Device device = Client().Register();
-    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    ASSERT_NO_FATAL_FAILURE(StartRewarded());
     config_game::Reward graded;
     for (const auto& [kitchen, level] : {std::pair{3u, 1u}, std::pair{2u, 2u}}) {  // the party plays in kitchen 2
         auto& grade = *graded.add_kitchenproductgrades();
@@ -253,9 +257,7 @@ TEST_F(MatchmakingCalls, TheMatchPricesTheIngredientsByThePlayersGradesInTheActi
         grade.set_gradetype(SvConfigCommon::GradeTypeQuality);
         grade.set_gradelevel(level);
     }
-    tavo::ApplyRewardRequest grant;
-    grant.set_payload(graded.SerializeAsString());
-    ASSERT_EQ(Client().Call("/tavo/ApplyReward", grant).statuscode(), 200u);
+    ASSERT_EQ(Grant(graded), 200u);
 
     const SvMessages::LoadRoom room = PlayAlone();
     ASSERT_GE(room.players_size(), 1);
