@@ -109,7 +109,9 @@ struct UiFixture : SceneFixture {
     }
 };
 
-inline int SortingOrder(const Component& screen) { return screen.Object().GetComponent<Canvas>()->sortingOrder; }
+// The order the screen draws and takes taps at: its canvas's own only once it sorts apart from the
+// interface root.
+inline int SortingOrder(Component& screen) { return screen.Object().GetComponent<Canvas>()->SortingOrderInEffect(); }
 inline float LocalZ(const Component& screen) { return screen.GetTransform().LocalPosition().z; }
 
 }  // namespace Zestory::Testing

@@ -179,6 +179,50 @@ TEST_F(KitchenScreen, ListsUpgradesByWeightAndPreselectsTheRecommendedOne) {
     }
 }
 
+// Every valid mandatory row shows the badge and the first of them opens selected; an optional
+// row counts only below the mandatory priority or without one, and then only the first matching.
+TEST_F(KitchenScreen, TheBadgesAndTheOpeningSelectionFollowTheMandatoryAndOptionalPriorities) {
+    struct Case {
+        const char* name;
+        int tablePriority;
+        bool tableOptional;
+        int stovePriority;
+        bool stoveOptional;
+        std::vector<bool> badges;  // table, patty, stove
+        std::size_t selected;
+    };
+    const Case cases[] = {
+        {"two mandatory", 2, false, 2, false, {true, false, true}, 0},
+        {"two optional", 2, true, 2, true, {true, false, false}, 0},
+        {"optional below the mandatory", 1, true, 2, false, {true, false, true}, 2},
+        {"optional above the mandatory", 3, true, 2, false, {false, false, true}, 2},
+        {"mandatory above an optional", 4, false, 2, true, {true, false, true}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitchenData data = Burger();
+        data.AdditionalDevices[0].NextGrade->set_priority(c.tablePriority);
+        data.AdditionalDevices[0].NextGrade->mutable_visual()->set_isoptional(c.tableOptional);
+        data.UpgradeDevices[0].NextGrade->set_priority(c.stovePriority);
+        data.UpgradeDevices[0].NextGrade->mutable_visual()->set_isoptional(c.stoveOptional);
+        Open(data);
+        ASSERT_EQ(window->Rows().size(), 3u);
+        std::vector<bool> badges;
+        for (const auto& row : window->Rows()) badges.push_back(row->IsRecommended());
+        EXPECT_EQ(badges, c.badges);
+        EXPECT_EQ(window->SelectedItem(), window->Rows()[c.selected].Get());
+        EXPECT_EQ(window->Detail().IsRecommended(), c.badges[c.selected]);
+        // A refresh with the same upgrades marks them alike and keeps the selection.
+        window->UpdateData(data);
+        badges.clear();
+        for (const auto& row : window->Rows()) badges.push_back(row->IsRecommended());
+        EXPECT_EQ(badges, c.badges);
+        EXPECT_EQ(window->SelectedItem(), window->Rows()[c.selected].Get());
+        window->Close();
+        Frames(2);
+    }
+}
+
 // A list longer than its view opens scrolled to the recommended row, and a device asked for
 // scrolls the list to its own row.
 TEST_F(KitchenScreen, ALongListOpensOnTheRecommendedRowAndScrollsToADeviceAskedFor) {
