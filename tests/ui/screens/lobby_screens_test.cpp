@@ -3,11 +3,13 @@
 #include "base/time_data.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/selectable.h"
+#include "meta/metagame.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/cheats_controller.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/notification_badge.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -247,6 +249,71 @@ TEST_F(Lobby, TheRewardRoadIsEvenOnlyWhenTheActivityAsksForIt) {
         play->SetActivityProgress(FiveBoxRoad(25), SvConfigCommon::ActivityProgressRewardsPlacingType(placing));
         EXPECT_EQ(play->GetActivityWidget().Road().PlacingType(), expected) << placing;
     }
+}
+
+// The activity counts its progress against the road's last point, and says that everything is
+// taken only once every reward of the road is, whether the road is set anew or updated.
+TEST_F(Lobby, TheActivitySaysEverythingIsTakenOnlyOnceEveryRewardIs) {
+    OpenLobby();
+    const SceneObject& allTaken = *play->Object().Find("Safe/Activity/AllTaken");
+    const Text& progress = *play->Object().Find("Safe/Activity/Progress")->GetComponent<Text>();
+    EXPECT_FALSE(allTaken.ActiveSelf());
+    EXPECT_EQ(progress.GetText(), "25 / 50");
+    ProgressRoadData almost = FiveBoxRoad(50);
+    for (std::size_t i = 0; i + 1 < almost.Points.size(); ++i) almost.Points[i].IsRewardReceived = true;
+    ProgressRoadData taken = almost;
+    taken.Points.back().IsRewardReceived = true;
+    struct Step {
+        const ProgressRoadData* road;
+        bool update;
+        bool shown;
+    };
+    for (const Step& step : {Step{&taken, true, true}, Step{&almost, true, false}, Step{&taken, false, true},
+                             Step{&almost, false, false}}) {
+        SCOPED_TRACE(testing::Message() << (step.update ? "updated" : "set") << ", all taken " << step.shown);
+        if (step.update) {
+            play->UpdateActivityProgress(*step.road);
+            play->UpdateActivityProgress(0u);
+        } else {
+            play->SetActivityProgress(*step.road, SvConfigCommon::ActivityProgressRewardsPlacingTypeEvenly);
+        }
+        Frames(2);
+        EXPECT_EQ(allTaken.ActiveSelf(), step.shown);
+        EXPECT_EQ(progress.GetText(), "50 / 50");
+    }
+}
+
+// The play screen's marks follow the badge counts as they change, and a count changed without a
+// word while another screen was up shows once the play screen is back.
+TEST_F(Lobby, TheMarksFollowTheBadgesAndAreReadAgainWhenThePlayScreenComesBack) {
+    struct GameMeta : Metagame {
+        GameMeta() { Game::meta = this; }
+        ~GameMeta() { Game::meta = nullptr; }
+    } meta;
+    OpenLobby();
+    shell->ShowLobbyWindow();
+    Frames(30);
+    ASSERT_TRUE(play->IsFocused());
+    const SceneObject& ladder = *play->Object().Find("Safe/Ladder/Badge");
+    const SceneObject& kitchen = *play->Object().Find("Safe/Upgrade/Badge");
+    const auto marked = [](const SceneObject& anchor) {
+        return !anchor.GetComponentsInChildren<NotificationBadgeIcon>(true).empty();
+    };
+    using Type = Meta::Notification::NotificationBadgeType;
+    auto& badges = meta.GetNotificationBadges();
+    badges.ChangeBadgesCount(Type::Ladder, 2, true);
+    EXPECT_TRUE(marked(ladder));
+    EXPECT_FALSE(marked(kitchen));
+
+    shell->ShowBankWindow();
+    Frames(30);
+    badges.ChangeBadgesCount(Type::Ladder, 0, false);
+    badges.ChangeBadgesCount(Type::Kitchen, 1, false);
+    EXPECT_TRUE(marked(ladder));
+    shell->ShowLobbyWindow();
+    Frames(30);
+    EXPECT_FALSE(marked(ladder));
+    EXPECT_TRUE(marked(kitchen));
 }
 
 TEST_F(Lobby, NewDevicesArePresentedOneAfterAnother) {
