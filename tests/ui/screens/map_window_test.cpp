@@ -512,6 +512,25 @@ TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {
     EXPECT_TRUE(map->StageItems()[2]->IsLockShown());
 }
 
+// A card redrawn for an event that has closed meanwhile shows its lock and what is missing, and
+// one that opens again drops them.
+TEST_F(Map, ARefreshLocksACardWhoseEventClosedAndOpensItAgain) {
+    const EventData open = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
+    EventData closed = open;
+    closed.EventRequiredSimpleTokens = {"token_nobody_has"};
+    OpenMap({open});
+    for (const bool locked : {true, false, true}) {
+        SCOPED_TRACE(locked ? "closed" : "open");
+        map->UpdateData({locked ? closed : open}, 0, 0);
+        Frames(2);
+        ASSERT_EQ(map->StageItems().size(), 1u);
+        const MapStageItem& card = *map->StageItems()[0];
+        EXPECT_EQ(card.IsLockShown(), locked);
+        EXPECT_EQ(card.IsAvailableLook(), !locked);
+        EXPECT_EQ(card.IsRequirementShown(), locked);
+    }
+}
+
 TEST(MapEventComparer, WeighsTypeThenSortOrderThenFinishAndSortsAnyListToTheEnd) {
     const MapWindow::MapEventComparer comparer;
     auto make = [](int type, std::uint32_t order, std::int64_t finish) {
