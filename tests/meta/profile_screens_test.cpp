@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
 #include "base/log_manager.h"
@@ -197,6 +198,47 @@ TEST_F(Screens, AFailedRenameHoldsTheNextOneBackForTheCoolDown) {
     Frames(61, Millis(1000));
     name->EnterName();
     EXPECT_EQ(profiles.changeName.size(), 2u);
+}
+
+// A name the server refuses leaves the window open and says why: a taken or unusable name may be
+// tried again at once, any other refusal holds the next try back.
+TEST_F(Screens, EachRefusalOfANameSaysItsOwnReason) {
+    struct Case {
+        int code;
+        const char* key;
+        bool coolDown;
+    };
+    const Case cases[] = {
+        {642, "name_reserved_select_nickname", false},
+        {641, "name_mangled_select_nickname", false},
+        {400, "bad_request_select_nickname", true},
+    };
+    Start(Progress(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        profiles.changeName.clear();
+        auto* name = ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Chef"});
+        Frames(30);
+        name->Input().SetText("Rosa");
+        name->EnterName();
+        ASSERT_EQ(profiles.changeName.size(), 1u);
+        {
+            std::optional<Testing::ExpectLogError> refused;
+            if (c.coolDown) refused.emplace("name change refused");
+            profiles.changeName[0].second(c.code, nullptr);
+        }
+        EXPECT_FALSE(name->IsWaitingResponse());
+        EXPECT_TRUE(name->Object().Find("Content/Body/Done")->GetComponent<Button>()->IsInteractable());
+        EXPECT_TRUE(ui->IsOpenedWindow<EnterNameWindow>());
+        auto* toast = dynamic_cast<Component*>(MessageManager::Instance()->Current());
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->Object().GetComponent<Text>()->GetText(), Game::Loc()->Get(c.key));
+        name->EnterName();
+        EXPECT_EQ(profiles.changeName.size(), c.coolDown ? 1u : 2u);
+        if (profiles.changeName.size() == 2) profiles.changeName[1].second(200, nullptr);
+        ui->CloseTopWindow();
+        Frames(61, Millis(1000));
+    }
 }
 
 // The state each "sound_changed" event reports, in order.
