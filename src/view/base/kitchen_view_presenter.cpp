@@ -314,9 +314,10 @@ void KitchenViewPresenter::AddDeviceProgress(const BaseDevice& device) {
     DeviceViewAbstract* view = GetDeviceView(device.Uid());
     if (!view || !view->HasUIProgress()) return;
     if (IProductProgressHud* hud = ProductViewAbstract::progressHud) {
-        std::function<bool()> visible;
-        if (view->IsUIProgressActiveChecking())
-            visible = [shown = Ref<DeviceViewAbstract>(view)] { return shown && shown->Object().ActiveInHierarchy(); };
+        // Asked every frame: a seat's bar shows only while the other cook holds its money.
+        std::function<bool()> visible = [shown = Ref<DeviceViewAbstract>(view)] {
+            return shown && shown->IsUIProgressActiveChecking() && shown->Object().ActiveInHierarchy();
+        };
         hud->AddDeviceProgress(device.Uid(), view->GetTransform(), device.GetTimerType(),
                                view->HasUIProgressCheckMark(), std::move(visible));
     }

@@ -270,8 +270,8 @@ layers:
 };
 
 // A device whose view shows a timer gets its bar over the view, with the device's timer and a
-// check mark where the view asks for one; the dispenser's bar shows while its view does, and a seat
-// that no payment locks yet gives its bar no test of its own. A device with no timer bar gets none.
+// check mark where the view asks for one; the dispenser's bar shows while its view does, and a seat's
+// stays hidden while no money on it is locked. A device with no timer bar gets none.
 TEST_F(DeviceLooks, EachTimedDeviceGetsItsBarOverItsView) {
     files.Write("T/CustomerSeat_0.yaml", Device("CustomerSeatView"));
     const auto& box = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
@@ -294,9 +294,50 @@ TEST_F(DeviceLooks, EachTimedDeviceGetsItsBarOverItsView) {
     EXPECT_EQ(seatBar.anchor, &ViewOf<CustomerSeatView>(seat).GetTransform());
     EXPECT_EQ(seatBar.timer, seat.GetTimerType());
     EXPECT_FALSE(seatBar.checkMark);
-    EXPECT_FALSE(seatBar.visible);
+    ASSERT_TRUE(seatBar.visible);
+    EXPECT_FALSE(seatBar.visible());
     EXPECT_EQ(overlay.deviceBars, (std::vector<std::int32_t>{topping.Uid(), seat.Uid()}))
         << "the overlay hears of both";
+}
+
+// Money that a lockable seat keeps for the other cook shows see-through, with the lock's bar over
+// the seat; money kept for the player, or no longer locked, shows plain and without a bar.
+TEST_F(DeviceLooks, ASeatsMoneyKeptForTheOtherCookShowsSeeThroughUnderItsBar) {
+    files.Write("M/Coin.yaml", "asset: Material\nshader: Zs/MatCap/Transparent\n");
+    files.Write("T/CustomerSeatLockable_0.yaml", Device("CustomerSeatView"));
+    files.Write("T/Money.yaml",
+                "MoneyWareView: {productHolder: ., unavailableStateAlphaValue: 0.4}\n"
+                "Coin: {MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}\n");
+    views.playerCharacterId = 1;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeatLockable, {4, 8},
+                                                   kitchen.Content(SvMessages::Ware, Money));
+    kitchen.Frame(16);
+    ASSERT_NE(seat.Ware(), nullptr);
+    auto* money = dynamic_cast<MoneyWareView*>(ViewOf<CustomerSeatView>(seat).HeldWareView());
+    ASSERT_NE(money, nullptr);
+    MeshRenderer& coin = *money->Object().Find("Coin")->GetComponent<MeshRenderer>();
+    const int alpha = PropertyId("_Alpha");
+    ASSERT_TRUE(hud.deviceBars.contains(seat.Uid()));
+    const Bars::DeviceBar& bar = hud.deviceBars[seat.Uid()];
+    ASSERT_TRUE(bar.visible);
+    struct Case {
+        std::uint32_t lockedFor;  // 0: no lock
+        bool seeThrough;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}, Case{0, false}, Case{2, true}}) {
+        if (seat.IsMoneyLocked()) {
+            kitchen.timers.Stop(seat.Uid(), Timers::TimerType::CustomerSeatLocked);
+            kitchen.Frame(16);
+        }
+        if (c.lockedFor) {
+            seat.LockedByCharacterId = c.lockedFor;
+            kitchen.timers.Add(seat.Uid(), Timers::TimerType::CustomerSeatLocked, 1500);
+            kitchen.Frame(16);
+        }
+        ASSERT_EQ(seat.IsMoneyLocked(), c.lockedFor != 0) << c.lockedFor;
+        EXPECT_FLOAT_EQ(coin.GetMaterial().GetFloat(alpha), c.seeThrough ? 0.4f : 1.f) << c.lockedFor;
+        EXPECT_EQ(bar.visible(), c.seeThrough) << c.lockedFor;
+    }
 }
 
 // Smoke while cooking; the ready burst and steam once cooked, with the red glow of the coming
