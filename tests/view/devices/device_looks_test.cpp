@@ -377,6 +377,29 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     EXPECT_EQ(Playing(view), "") << "taken off";
 }
 
+// A cooked patty put down in the same frame as a burnt one is taken off steams alone: the burnt
+// one's smoke goes with it.
+TEST_F(DeviceLooks, ACookedPattySwappedForABurntOneOnlySteams) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& burning = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    auto& cooking = kitchen.Place<HeaterDevice>(CookerNoWare, {4, 3});
+    Testing::TestCook& first = kitchen.Cook(1);
+    Testing::TestCook& second = kitchen.Cook(2);
+    for (auto [cook, cooker] : {std::pair{&first, &burning}, std::pair{&second, &cooking}}) {
+        ASSERT_TRUE(kitchen.Use(*cook, meat));
+        ASSERT_TRUE(kitchen.Use(*cook, *cooker));
+    }
+    RunUntil([&] { return cooking.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    ASSERT_TRUE(kitchen.Use(second, cooking));
+    RunUntil([&] { return burning.HeaterState == HeaterDevice::StateType::HeaterOver; });
+    auto& view = ViewOf<CookerNoWareView>(burning);
+    ASSERT_EQ(Playing(view), "Burned ProductBurn");
+    ASSERT_TRUE(kitchen.Use(first, burning));
+    ASSERT_TRUE(kitchen.Use(second, burning));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Ready");
+}
+
 // A patty's cooking ends with a check mark over it, and the mark stays over the patty when the
 // cooked one's view takes the raw one's place.
 TEST_F(DeviceLooks, ACookedPattysCheckMarkStaysOverItsNewView) {
