@@ -316,6 +316,29 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
     EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 0) << "claps";
 }
 
+// An angry gesture draws once from the figure's stream even when its weights sum to 1, so that a seeded run
+// repeats: the walks that follow draw what comes after it.
+TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
+    files.Write("T/Even.yaml", "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 1, walkVarWeight: 1}\n"
+                               "angryWights: {angryWeight: 0.5, angryVarWeight: 0.5}\n");
+    files.Write("T/EvenFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Even}\n");
+    SceneObject& rig = *scene.Instantiate("T/EvenFigure");
+    CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();
+    machine.Initialize(customer);
+    Random replica = machine.GetRandom();
+    CustomerFSMData data;
+    machine.GetState(S::Angry)->OnStateEnter(customer, data);
+    replica.Unit();
+    std::vector<int> walks;
+    std::vector<int> expected;
+    for (int i = 0; i < 16; ++i) {
+        machine.GetState(S::Walk)->OnStateEnter(customer, data);
+        walks.push_back(rig.GetComponent<Animator>()->GetInteger("WalkVariant"));
+        expected.push_back(float(replica.Unit()) < 0.5f ? 0 : 1);
+    }
+    EXPECT_EQ(walks, expected);
+}
+
 // A figure whose template names no record of weights takes the game's own.
 TEST_F(GameWeights, AFigureWithNoRecordTakesTheGamesWeights) {
     auto& green = *fsm->GetState<CustomerStateIdleInGreenZone>();
