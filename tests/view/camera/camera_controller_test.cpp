@@ -170,6 +170,14 @@ TEST_F(CameraRig, AResetOnOneAxisStopsTheGlideAlongThatAxisOnly) {
         mover.UpdateInertia(0.05f);
         EXPECT_EQ(camera.GetTransform().Position(), from) << int(reset);
     }
+    // A glide counts only once it is faster than its threshold.
+    for (const auto& [speed, glides] : {std::pair{0.3f, false}, std::pair{0.31f, true}}) {
+        CameraMover mover;
+        mover.Init(camera);
+        mover.movementVelocity = {0, 0, speed};
+        mover.StartInertia();
+        EXPECT_EQ(mover.HasInertia(), glides) << speed;
+    }
 }
 
 // The ground under the view's centre is kept inside the corner markers, each axis on its own:

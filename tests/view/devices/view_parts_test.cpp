@@ -651,22 +651,31 @@ TEST_F(ViewPartsTest, APulseLightsTheHighlightUpAndPutsItOutWhole) {
     EXPECT_EQ(view.GetPropertyBlock().GetFloat(power), 0) << "out";
 }
 
-// The pulse starts to go out on the very frame that it reaches its top.
+// The pulse starts to go out on the very frame that it reaches its top; one that rises in no time
+// goes out from its top.
 TEST_F(ViewPartsTest, APulseGoesOutFromTheFrameItReachesItsTop) {
-    auto& view = Make<TableView>("T/Table");
-    Cell cell(Coord{2, 2});
-    view.Init(Devices::DeviceInfo{}, &cell);
-    DeviceSelectionSettings settings;
-    settings.MaxHighlight = 0.5f;
-    settings.From0ToMaxTime = 0.25f;  // times and frames of whole eighths of a second, exact in binary
-    settings.FromMaxTo0Time = 0.5f;
-    view.SetHighlightSettings(nullptr, settings);
-    const int power = PropertyId("_MatCap2Power");
-    view.Selection()->ShowHighlight();
-    const float expected[] = {0.25f, 0.5f, 0.375f, 0.25f, 0.125f, 0};
-    for (float value : expected) {
-        Frames(1, Millis(125));
-        EXPECT_FLOAT_EQ(view.GetPropertyBlock().GetFloat(power), value);
+    struct Case {
+        float rise;
+        std::vector<float> frames;  // the highlight after each frame
+    };
+    const Case cases[] = {{0.25f, {0.25f, 0.5f, 0.375f, 0.25f, 0.125f, 0}}, {0, {0.375f, 0.25f, 0.125f, 0}}};
+    for (const Case& c : cases) {
+        auto& view = Make<TableView>("T/Table");
+        Cell cell(Coord{2, 2});
+        view.Init(Devices::DeviceInfo{}, &cell);
+        DeviceSelectionSettings settings;
+        settings.MaxHighlight = 0.5f;
+        settings.From0ToMaxTime = c.rise;  // times and frames of whole eighths of a second, exact in binary
+        settings.FromMaxTo0Time = 0.5f;
+        view.SetHighlightSettings(nullptr, settings);
+        const int power = PropertyId("_MatCap2Power");
+        view.Selection()->ShowHighlight();
+        std::vector<float> shown;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            Frames(1, Millis(125));
+            shown.push_back(view.GetPropertyBlock().GetFloat(power));
+        }
+        EXPECT_EQ(shown, c.frames) << c.rise;
     }
 }
 

@@ -369,9 +369,11 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     Frames(1);
     events.PointerMove(0, at({1, 1}));
     Frames(1);
-    events.PointerUp(0, at({1, 1}));
+    events.PointerMove(0, at({0, 1}));  // back to the very point pressed
     Frames(1);
-    EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}, {2, 1}, {1, 1}}));
+    events.PointerUp(0, at({0, 1}));
+    Frames(1);
+    EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 1}}));
 }
 
 struct NoCooks final : ICookViews {
