@@ -435,6 +435,31 @@ TEST_F(ActorsPresenterTest, ACustomersFigureComesFromTheSpawnPointAndARestoredOn
     EXPECT_EQ(actors.GetCharacterView(0), nullptr);
 }
 
+// A customer's figure walks in from the spawn point as its walk's timer runs, and sits at its seat
+// when the timer ends.
+TEST_F(ActorsPresenterTest, ACustomersFigureWalksToItsSeatAsItsTimerRuns) {
+    actors.SetQueue(&Queue());
+    Customer& guest = Guest(1);
+    actors.CreateCustomerView(guest, "Guest");
+    CustomerView* view = actors.GetCustomerView(guest.Uid());
+    ASSERT_NE(view, nullptr);
+    guest.State = SvMessages::CustomerStateEntrySeatMoving;
+    actors.StartCustomerEntryWalk(guest, Timers::TimerType::CustomerEntrySeatMoving);
+    Timers::Timer walk;
+    walk.type = Timers::TimerType::CustomerEntrySeatMoving;
+    walk.entityID = guest.Uid();
+    walk.endTime = 1000;
+    guest.Timer = walk;
+    const Vec3 spawn{-5, 0, 3};
+    const Vec3 seated = chefs.Seat(0).GetCell()->position + view->SeatOffset();
+    actors.UpdateCustomerView(guest, 500);
+    const Vec3 halfway = view->GetTransform().Position();
+    EXPECT_GT(glm::length(halfway - spawn), 1) << "on its way";
+    EXPECT_GT(glm::length(halfway - seated), 1) << "not there yet";
+    actors.UpdateCustomerView(guest, 1000);
+    EXPECT_NEAR(glm::length(view->GetTransform().Position() - seated), 0, 1e-3f);
+}
+
 // A loyal customer waiting at its seat gets one donut, on the seat's booster holder, until it
 // celebrates; one leaving, not loyal, or already celebrated gets none.
 TEST_F(ActorsPresenterTest, ALoyalWaitingCustomerGetsOneDonutOnItsSeat) {
