@@ -754,6 +754,16 @@ TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
     EXPECT_EQ(camera.targetTexture, nullptr);
     EXPECT_EQ(camera.clear, CameraClear::SolidColor) << "the camera keeps the shot's clearing";
     EXPECT_EQ(camera.backgroundColor, (Color{1, 1, 1, 1})) << "and its white background";
+    // A see-through cube keeps its own colour, at its own coverage.
+    cube.SetSharedMaterial(Unlit({200 / 255.f, 100 / 255.f, 50 / 255.f, 0.5f}, "Zs/Unlit/Transparent"));
+    Frames(1);
+    const Image glass = TextureRenderer::MakeShot(camera, 40, 30);
+    const Color32 seen = glass.At(20, 15);
+    EXPECT_NEAR(seen.r, 200, 3);
+    EXPECT_NEAR(seen.g, 100, 3);
+    EXPECT_NEAR(seen.b, 50, 3);
+    EXPECT_NEAR(seen.a, 128, 2);
+    cube.SetSharedMaterial(Unlit({200 / 255.f, 100 / 255.f, 50 / 255.f, 1}));
     // A cube that fills the view colours every pixel, the edges' too.
     cube.GetTransform().SetLocalScale({20, 20, 1});
     Frames(1);

@@ -74,8 +74,12 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     patty.OnProgressChanged(ProgressType::Timer, 1);
     EXPECT_FALSE(w[1].visible) << "a finished timer hides its bar";
     EXPECT_EQ(hud.checkMarks[&patty], 1);
+    hud.checkMarks.clear();
+    patty.OnProgressChanged(ProgressType::TimerOver, 1);
+    EXPECT_FALSE(hud.checkMarks.contains(&patty)) << "a burnt product earns no check mark";
     patty.OnProgressChanged(ProgressType::Numeric, 1);
     EXPECT_TRUE(w[3].visible) << "a full tap counter stays";
+    EXPECT_TRUE(hud.checkMarks.contains(&patty)) << "and is checked";
     patty.OnProgressChanged(ProgressType::Numeric, 0);
     EXPECT_FALSE(w[3].visible);
     w[1].value = 0.5f;
