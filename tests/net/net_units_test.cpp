@@ -72,6 +72,8 @@ TEST(ServerAddresses, SocketAndCollectorPortsFollow8080AndOnlyTheSchemeChanges) 
         EXPECT_EQ(AppNetworkFactory::WebSocketAddress(row.server), row.socket);
         EXPECT_EQ(AppNetworkFactory::LogCollectorAddress(row.server), row.collector);
     }
+    EXPECT_EQ(AppNetworkFactory::LogCollectorAddress("http://10.1.2.3:8080//"), "http://10.1.2.3:8082/upload_file")
+        << "the address's own trailing slashes go";
 }
 
 TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
