@@ -160,6 +160,7 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     EXPECT_EQ(SocketRequests("tavo/GetProfile"), 1u);
     EXPECT_EQ(SocketRequests("profiles/GetProfile"), 1u);
     EXPECT_TRUE(Testing::LogContains("pushed game profile diff does not parse"));
+    EXPECT_TRUE(Testing::LogContains("pushed profile diff does not parse"));
 
     Push(::events::ETGLPDataDiff, DiffOf(3, 2, GameWith(9), {9, 77}).SerializeAsString());
     ::pdata::PDataShared renamed;
@@ -170,6 +171,8 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     RunFor(Millis(200));
     EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), game->SerializeAsString());
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
+    EXPECT_TRUE(Testing::LogContains("shared profile diff names an unknown field"));
+    EXPECT_TRUE(Testing::LogContains("game profile diff cannot be applied"));
 
     // And a sound one still applies, and is told with the diff that made it.
     std::vector<std::string> told;
