@@ -12,6 +12,7 @@
 #include "net/services/tavo_service.h"
 #include "srv/auth/auth.pb.h"
 #include "srv/profiles/profiles.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -511,6 +512,7 @@ TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgn
     provider.Login([&](const SocialData& d) { second.push_back(d); }, true);
     ASSERT_EQ(second.size(), 1u);  // refused at once, the pending login untouched
     EXPECT_FALSE(second[0].IsFilled());
+    EXPECT_TRUE(Testing::LogContains("a login is already pending"));
     EXPECT_EQ(sdk.asked, std::vector<std::string>{"public_profile"});
     for (int frame = 0; frame < 119; ++frame) Frame();
     EXPECT_TRUE(first.empty());

@@ -408,6 +408,7 @@ TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWit
         });
     }
     EXPECT_EQ(vexo->Logs().Queued(), 2u);
+    EXPECT_TRUE(Testing::LogContains("save fin log is already running. enqueue"));
     std::string country;
     vexo->GeoIP().GetGeoIP(
         [&](int, const ::geoip::GetGeoDataByIPResponse* r) { country = r ? r->countrycode() : "-"; });

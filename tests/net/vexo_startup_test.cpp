@@ -285,6 +285,7 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
     for (int pair = 0; pair < 4; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
     EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs);
     EXPECT_TRUE(vexo->Profiles().PDataShared());
+    EXPECT_TRUE(Testing::LogContains("profile answer holds no shared profile"));
     // A load once ready is told as a whole document, without a diff.
     std::vector<std::string> told;
     vexo->Profiles().OnPDataSharedChanged.Add(
