@@ -343,6 +343,22 @@ TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesInto
     vexo->Matchmake().LeaveMatchmake([&](int code, const auto*) { answers.push_back(std::to_string(code) + " left"); });
     ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers, (std::vector<std::string>{"200 match-7", "200 left"}));
+
+    // An entry whose diff does not parse still reaches its caller, named in a warning, with the
+    // game profile as it was.
+    backend->socketRequest = [&](const ::events::Event& asked) -> std::optional<::events::Event> {
+        if (asked.path() != "tavo/EnterMatchmake") return backend->DefaultSocket(asked);
+        ::tavo::EnterMatchmakeResponse response;
+        response.set_pdatadiff("\x0a\xff");
+        return ScriptedBackend::Answer(asked, 200, response.SerializeAsString());
+    };
+    const std::string before = vexo->Tavo().PDataGameBase()->SerializeAsString();
+    std::optional<int> brokenEntry;
+    vexo->Matchmake().EnterMatchmake(request, [&](int code, const auto*) { brokenEntry = code; });
+    ASSERT_TRUE(RunUntil([&] { return brokenEntry.has_value(); }));
+    EXPECT_EQ(*brokenEntry, 200);
+    EXPECT_TRUE(Testing::LogContains("enter matchmake diff does not parse"));
+    EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), before);
 }
 
 }  // namespace

@@ -252,6 +252,8 @@ TEST_F(SocialOnline, PushesReachTheirEventsAndOnesThatDoNotParseAreDropped) {
     Push(::events::ETTopicMessage, "\x5a\x02hi");
     EXPECT_EQ(seen, (std::vector<std::string>{"status friend-1", "message ", "notifications 1", "invoices 1",
                                               "invoices 1", "message hi"}));
+    EXPECT_TRUE(Testing::LogContains("pushed payload does not parse; dropped"));
+    EXPECT_TRUE(Testing::LogContains("pushed status info does not parse; dropped"));
 }
 
 TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWhole) {
