@@ -332,68 +332,72 @@ TEST_F(DocumentsOnline, EachDocumentCallCarriesItsArguments) {
     ASSERT_TRUE(StartReady());
     TavoService& tavo = vexo->Tavo();
     ProfileService& profiles = vexo->Profiles();
+    int answered = 0;  // and each hears its answer
+    const auto answer = [&answered](int code, const auto*) { answered += code == 200 ? 1 : 0; };
     const struct {
         const char* path;
         std::function<void()> call;
         std::string (*read)(const std::string&);
         std::string expected;
     } calls[] = {
-        {"tavo/MakeExchange", [&] { tavo.MakeExchange(5, "gold:10", "gems:1", nullptr); },
+        {"tavo/MakeExchange", [&] { tavo.MakeExchange(5, "gold:10", "gems:1", answer); },
          &Read<::tavo::MakeExchangeRequest>, R"(ExchangeType: 5 ExpectedPrice: "gold:10" ExpectedReward: "gems:1")"},
-        {"tavo/OpenChest", [&] { tavo.OpenChest(7, 3, nullptr); }, &Read<::tavo::OpenChestRequest>,
+        {"tavo/OpenChest", [&] { tavo.OpenChest(7, 3, answer); }, &Read<::tavo::OpenChestRequest>,
          "ChestType: 3 ChestSourceID: 7"},
         {"tavo/SelectPassiveBoosters",
          [&] {
-             tavo.SelectPassiveBoosters({{4, 2}, {6, 1}}, nullptr);
+             tavo.SelectPassiveBoosters({{4, 2}, {6, 1}}, answer);
          },
          &Read<::tavo::SelectPassiveBoostersRequest>,
          "Boosters { ID: 4 GradeRank: 2 } Boosters { ID: 6 GradeRank: 1 }"},
-        {"tavo/DeclineInvite", [&] { tavo.DeclineInvite("note-1", ::tavo::DeclineInviteRequest::Auto, nullptr); },
+        {"tavo/DeclineInvite", [&] { tavo.DeclineInvite("note-1", ::tavo::DeclineInviteRequest::Auto, answer); },
          &Read<::tavo::DeclineInviteRequest>, R"(NotificationID: "note-1" Reason: Auto)"},
-        {"tavo/GetSeasonTierReward", [&] { tavo.GetSeasonTierReward(2, 8, nullptr); },
+        {"tavo/GetSeasonTierReward", [&] { tavo.GetSeasonTierReward(2, 8, answer); },
          &Read<::tavo::GetSeasonTierRewardRequest>, "TierID: 2 RewardID: 8"},
-        {"tavo/CompleteTutorial", [&] { tavo.CompleteTutorial(12, nullptr); }, &Read<::tavo::CompleteTutorialRequest>,
+        {"tavo/CompleteTutorial", [&] { tavo.CompleteTutorial(12, answer); }, &Read<::tavo::CompleteTutorialRequest>,
          "TutorialID: 12"},
-        {"tavo/MakeInGamePurchase", [&] { tavo.MakeInGamePurchase("lot-3", nullptr); },
+        {"tavo/MakeInGamePurchase", [&] { tavo.MakeInGamePurchase("lot-3", answer); },
          &Read<::tavo::MakeInGamePurchaseRequest>, R"(LotTypeID: "lot-3")"},
-        {"tavo/SelectSkin", [&] { tavo.SetSkinID(4, nullptr); }, &Read<::tavo::SelectSkinRequest>, "SkinID: 4"},
-        {"tavo/SelectAvatar", [&] { tavo.SetAvatarID(6, true, "https://pics/a.png", nullptr); },
+        {"tavo/SelectSkin", [&] { tavo.SetSkinID(4, answer); }, &Read<::tavo::SelectSkinRequest>, "SkinID: 4"},
+        {"tavo/SelectAvatar", [&] { tavo.SetAvatarID(6, true, "https://pics/a.png", answer); },
          &Read<::tavo::SelectAvatarRequest>, R"(AvatarID: 6 IgnoreGameAvatar: true AvatarURL: "https://pics/a.png")"},
-        {"tavo/GetAchievementReward", [&] { tavo.GetAchievementReward(9, nullptr); },
+        {"tavo/GetAchievementReward", [&] { tavo.GetAchievementReward(9, answer); },
          &Read<::tavo::GetAchievementRewardRequest>, "AchievementTypeID: 9"},
-        {"tavo/ApplyReward", [&] { tavo.ApplyRewardCheat("gold:5", nullptr); }, &Read<::tavo::ApplyRewardRequest>,
+        {"tavo/ApplyReward", [&] { tavo.ApplyRewardCheat("gold:5", answer); }, &Read<::tavo::ApplyRewardRequest>,
          R"(Payload: "gold:5")"},
-        {"tavo/ReloadProfile", [&] { tavo.ReloadProfile(nullptr); }, &Read<::tavo::ReloadProfileRequest>, ""},
-        {"profiles/ChangeRegion", [&] { profiles.ChangeRegion("EU", nullptr); }, &Read<::profiles::ChangeRegionRequest>,
+        {"tavo/ReloadProfile", [&] { tavo.ReloadProfile(answer); }, &Read<::tavo::ReloadProfileRequest>, ""},
+        {"profiles/ChangeRegion", [&] { profiles.ChangeRegion("EU", answer); }, &Read<::profiles::ChangeRegionRequest>,
          R"(Region: "EU")"},
-        {"profiles/ChangeName", [&] { profiles.ChangeName("Chef Bea", nullptr); }, &Read<::profiles::ChangeNameRequest>,
+        {"profiles/ChangeName", [&] { profiles.ChangeName("Chef Bea", answer); }, &Read<::profiles::ChangeNameRequest>,
          R"(Name: "Chef Bea" MakeUnique: true)"},
-        {"profiles/ChangeUTCOffset", [&] { profiles.ChangeUTCOffset(-90, nullptr); },
+        {"profiles/ChangeUTCOffset", [&] { profiles.ChangeUTCOffset(-90, answer); },
          &Read<::profiles::ChangeUTCOffsetRequest>, "UTCOffsetMin: -90"},
-        {"ads/OnWatchingEnded", [&] { profiles.OnAdsWatchingEnded("tx-1", "ad-2", 1, nullptr); },
+        {"ads/OnWatchingEnded", [&] { profiles.OnAdsWatchingEnded("tx-1", "ad-2", 1, answer); },
          &Read<::ads::OnWatchingEndedRequest>, R"(TransactionID: "tx-1" AdsUniqueID: "ad-2" WatchResult: 1)"},
         {"profiles/UpdateClientSettings",
          [&] {
-             profiles.UpdateClientSettings({{"music", "off"}, {"hints", "on"}}, nullptr);
+             profiles.UpdateClientSettings({{"music", "off"}, {"hints", "on"}}, answer);
          },
          &Read<::profiles::UpdateClientSettingsRequest>,
          R"(Params { Name: "music" Value: "off" } Params { Name: "hints" Value: "on" })"},
         {"profiles/DeleteClientSettings",
          [&] {
-             profiles.DeleteClientSettings({"music", "hints"}, nullptr);
+             profiles.DeleteClientSettings({"music", "hints"}, answer);
          },
          &Read<::profiles::DeleteClientSettingsRequest>, R"(Names: "music" Names: "hints")"},
-        {"profiles/AgreeWithGDPR", [&] { profiles.AgreeWithGDPR(true, nullptr); },
+        {"profiles/AgreeWithGDPR", [&] { profiles.AgreeWithGDPR(true, answer); },
          &Read<::profiles::AgreeWithGDPRRequest>, "Agreement: true"},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.path);
+        const int before = answered;
         c.call();
         ASSERT_TRUE(RunUntil([&] { return SocketRequests(c.path) == 1; }));
         std::string body;
         for (const auto& line : backend->Log())
             if (line.kind == Testing::BackendLine::Kind::SocketRequest && line.path == c.path) body = line.body;
         EXPECT_EQ(c.read(body), c.expected);
+        EXPECT_TRUE(RunUntil([&] { return answered == before + 1; }));
     }
 }
 
