@@ -91,6 +91,7 @@ TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
         {"http://localhost:8080", "http://localhost:8080"},
         {"https://play.example", "https://play.example"},
         {"http://[::1]:9000", "http://[::1]:9000"},
+        {"http://localhost/#top:1", "http://localhost"},  // what follows the slash names no port
     };
     for (const Row& row : rows) {
         auto resolver = AddressResolver::FromUrl(row.url, error);
