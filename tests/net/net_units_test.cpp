@@ -87,10 +87,8 @@ TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
     Loop loop(clock, 1);
     DnsResolver dns(asio, loop);
     const Row rows[] = {
-        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-        {"http://localhost:8080", "http://localhost:8080"},
-        {"https://play.example", "https://play.example"},
-        {"http://[::1]:9000", "http://[::1]:9000"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"}, {"http://localhost:8080", "http://localhost:8080"},
+        {"https://play.example", "https://play.example"},   {"http://[::1]:9000", "http://[::1]:9000"},
         {"http://localhost/#top:1", "http://localhost"},  // what follows the slash names no port
     };
     for (const Row& row : rows) {

@@ -319,8 +319,9 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
 // An angry gesture draws once from the figure's stream even when its weights sum to 1, so that a seeded run
 // repeats: the walks that follow draw what comes after it.
 TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
-    files.Write("T/Even.yaml", "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 1, walkVarWeight: 1}\n"
-                               "angryWights: {angryWeight: 0.5, angryVarWeight: 0.5}\n");
+    files.Write("T/Even.yaml",
+                "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 1, walkVarWeight: 1}\n"
+                "angryWights: {angryWeight: 0.5, angryVarWeight: 0.5}\n");
     files.Write("T/EvenFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Even}\n");
     SceneObject& rig = *scene.Instantiate("T/EvenFigure");
     CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();

@@ -309,8 +309,8 @@ TEST_F(DeviceLooks, ASeatsMoneyKeptForTheOtherCookShowsSeeThroughUnderItsBar) {
                 "MoneyWareView: {productHolder: ., unavailableStateAlphaValue: 0.4}\n"
                 "Coin: {MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}\n");
     views.playerCharacterId = 1;
-    auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeatLockable, {4, 8},
-                                                   kitchen.Content(SvMessages::Ware, Money));
+    auto& seat =
+        kitchen.Place<CustomerSeatDevice>(CustomerSeatLockable, {4, 8}, kitchen.Content(SvMessages::Ware, Money));
     kitchen.Frame(16);
     ASSERT_NE(seat.Ware(), nullptr);
     auto* money = dynamic_cast<MoneyWareView*>(ViewOf<CustomerSeatView>(seat).HeldWareView());
