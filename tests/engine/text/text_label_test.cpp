@@ -75,14 +75,39 @@ TEST_F(Labels, ANewTextIsDrawnAtOnce) {
     EXPECT_EQ(Quads(label), 2u);
 }
 
+// Blanks of every kind count for nothing, neither in the count nor in what is shown.
 TEST_F(Labels, MaxVisibleCharactersDrawsOnlyTheFirstOnes) {
     Text& label = Label("Hot soup");
     EXPECT_EQ(label.CharacterCount(), 7);
     EXPECT_EQ(Quads(label), 7u);
-    label.SetMaxVisibleCharacters(3);
-    EXPECT_EQ(Quads(label), 3u);
-    label.SetMaxVisibleCharacters(0);
-    EXPECT_EQ(Quads(label), 0u);
+    for (const auto& [visible, quads] : {std::pair{3, 3u}, std::pair{4, 4u}, std::pair{0, 0u}, std::pair{-1, 7u}}) {
+        label.SetMaxVisibleCharacters(visible);
+        EXPECT_EQ(Quads(label), quads) << visible;
+    }
+    Text& spaced = Label("A\u00A0B\u3000C\nD E");
+    EXPECT_EQ(spaced.CharacterCount(), 5);
+    spaced.SetMaxVisibleCharacters(4);
+    EXPECT_EQ(Quads(spaced), 4u);
+}
+
+// An outline is drawn under each glyph, larger, in the outline colour faded with the label; a
+// colour emoji has none.
+TEST_F(Labels, AnOutlineGoesUnderEachPlainGlyph) {
+    Text& label = Label("AB\U0001F354");
+    label.SetColor({1, 0, 0, 0.5f});
+    label.outlineWidth = 2;
+    label.outlineColor = {0, 0, 1, 0.5f};
+    label.SetSettingsDirty();
+    const UiMesh& mesh = label.Mesh();
+    ASSERT_EQ(mesh.vertices.size() / 4, 5u);
+    const auto colour = [&](std::size_t quad) { return mesh.vertices[quad * 4].color; };
+    const auto width = [&](std::size_t quad) {
+        return mesh.vertices[quad * 4 + 2].position.x - mesh.vertices[quad * 4].position.x;
+    };
+    for (std::size_t outline : {0u, 1u}) EXPECT_EQ(colour(outline), (Color{0, 0, 1, 0.25f})) << outline;
+    EXPECT_EQ(colour(2), (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(colour(4), (Color{1, 1, 1, 0.5f}));
+    EXPECT_GT(width(0), width(2) + 2) << "the outline of A stands out around it";
 }
 
 TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNotAndBothFadeWithTheLabel) {
