@@ -62,10 +62,12 @@ private:
 };
 ZESTORY_COMPONENT(OverWindow);
 
-// A full-screen window of a 1080 x 1920 canvas, its background catching taps, with `buttons`
-// (YAML children, indented by nothing).
-std::string WindowTemplate(const std::string& component, const std::string& buttons) {
-    return "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n"
+// A window (full-screen unless `rect` says otherwise) of a 1080 x 1920 canvas, its background catching taps, with
+// `buttons` (YAML children, indented by nothing).
+constexpr const char* FullScreen = "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n";
+std::string WindowTemplate(const std::string& component, const std::string& buttons,
+                           const std::string& rect = FullScreen) {
+    return rect +
            "Canvas: {}\n"
            "Image: {color: '#202020'}\n" +
            component + ": {}\n" + buttons;
@@ -112,9 +114,9 @@ struct LeaveTo : Testing::DriveFixture {
     ~LeaveTo() override { Game::uiManager = nullptr; }
 
     // Home, and over it the window of `buttons` unless there are none.
-    void Start(const std::string& buttons) {
+    void Start(const std::string& buttons, const std::string& rect = FullScreen) {
         taken.clear();
-        files.Write("OverWindow.yaml", WindowTemplate("OverWindow", buttons));
+        files.Write("OverWindow.yaml", WindowTemplate("OverWindow", buttons, rect));
         StartGame([&buttons](Drive::World& world) {
             SceneObject* root = world.scene.Instantiate("UIRoot");
             ASSERT_NE(root, nullptr);
@@ -140,10 +142,13 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
     const std::string close = Button("Close", "OverWindow.Close", 670);
     const std::string pickTwo = Button("PickTwo", "OverWindow.Pick(2)", 850);
     const std::string mainPick = MainButton("MainPick", "OverWindow.Pick(4)", 850);
+    // A popup in the middle, too small to count as a big area, that a tap on it answers.
+    const std::string popup = "RectTransform: {sizeDelta: [600, 600]}\nButton: {onClick: 'OverWindow.Pick(5)'}\n";
     struct Case {
         const char* name;
         std::string buttons;
         std::vector<std::string> taken;
+        std::string rect = FullScreen;
     };
     const Case cases[] = {
         {"already there", "", {}},
@@ -156,10 +161,11 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
         {"a big area before another control", pickOne + big + pickTwo, {"Pick 3"}},
         {"an area of just the share is big", Button("Big", "OverWindow.Pick(3)", 0, 864, 960) + pickTwo, {"Pick 3"}},
         {"the one thing to tap", pickTwo, {"Pick 2"}},
+        {"the window's own answer before another control", pickTwo, {"Pick 5"}, popup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(c.buttons);
+        Start(c.buttons, c.rect);
         ASSERT_TRUE(Run("leave-to HomeWindow"));
         EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
