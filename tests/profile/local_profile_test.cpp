@@ -136,7 +136,7 @@ TEST_F(SavedProfile, TheFileReadsBackEveryValueItHolds) {
     EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::EventChoose, 0u, 0)) << "the file's marks replace";
 
     for (const char* wrong :
-         {R"({"singleTimes":{"a":{"Type":16}}})", R"({"counters":{"a":{"Type":2}}})",
+         {R"({"singleTimes":{"a":{"Type":16}}})", R"({"counters":{"a":{"Type":2}}})", R"({"counters":[2]})",
           R"({"singleTimes":[{"Type":16,"Identifiers":{"a":{"Id":"x"}}}]})", R"({"matchState":[]})", R"([])"}) {
         // A part of the wrong kind is a type error, as the library's own readers report one.
         LocalProfile fresh;
