@@ -304,6 +304,12 @@ TEST_F(AnimatorTest, KeepsItsStateWhileDisabledOnlyWhenAskedTo) {
         rig.SetActive(true);
         Frames(1, Millis(0));
         EXPECT_EQ(Current(a), keep ? "Up" : "Idle") << keep;
+        // A state asked for and not yet entered is forgotten with the rest, or kept with it.
+        a.Play(keep ? "Idle" : "Up");
+        rig.SetActive(false);
+        rig.SetActive(true);
+        Frames(1, Millis(0));
+        EXPECT_EQ(Current(a), "Idle") << keep;
         a.Destroy();
         Tick(1);
     }

@@ -34,6 +34,8 @@ TEST(Shapes, FacesPointOutwardAndNormalsAgree) {
         const Mesh& m = c.mesh;
         ASSERT_GT(m.TriangleCount(), 0) << c.name;
         EXPECT_EQ(m.normals.size(), m.positions.size()) << c.name;
+        EXPECT_EQ(m.uvs.size(), m.positions.size()) << c.name;
+        ASSERT_LT(*std::max_element(m.indices.begin(), m.indices.end()), m.positions.size()) << c.name;
         const Vec3 middle = m.GetBounds().Center();
         int inward = 0, disagreeing = 0;
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
