@@ -174,6 +174,12 @@ layers:
     EXPECT_FLOAT_EQ(now.speedMultiplier, 4);
     EXPECT_FLOAT_EQ(now.length, 2);
     EXPECT_FLOAT_EQ(now.normalizedTime, 1);
+    // Of a layer it does not have, it says nothing.
+    for (const int layer : {-1, a.LayerCount()}) {
+        EXPECT_TRUE(a.GetCurrentStateInfo(layer).name.empty()) << layer;
+        EXPECT_FALSE(a.IsInTransition(layer)) << layer;
+        EXPECT_TRUE(a.GetNextStateInfo(layer).name.empty()) << layer;
+    }
 }
 
 TEST_F(AnimatorTest, CrossFadesBlendAndStatesThatWriteDefaultsRestoreTheRest) {
