@@ -82,6 +82,7 @@ void RunInTheChild() {
     int w = 0, h = 0;
     SDL_Window* native = SDL_GetWindowFromID(1);
     ASSERT_NE(native, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN, 0u) << "a window on a display is shown";
     SDL_GetWindowSize(native, &w, &h);
     std::string error2;
     ASSERT_TRUE(Testing::ClickThroughXServer(native, w / 2, h / 2, error2)) << error2;

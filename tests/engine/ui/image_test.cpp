@@ -99,6 +99,14 @@ TEST(SpriteMeshes, FillEndsDrawNothingOrAll) {
         SpriteMesh::Filled(all, Square, WholeUv, method, 0, true, 1, Color{});
         EXPECT_TRUE(none.vertices.empty());
         EXPECT_NEAR(Area(all), 10000, 1e-2f);
+        // Whole, it is the simple picture's one quad.
+        UiMesh simple;
+        SpriteMesh::Simple(simple, Square, WholeUv, Color{});
+        ASSERT_EQ(all.vertices.size(), simple.vertices.size());
+        for (std::size_t i = 0; i < all.vertices.size(); ++i) {
+            EXPECT_EQ(all.vertices[i].position, simple.vertices[i].position) << i;
+            EXPECT_EQ(all.vertices[i].uv, simple.vertices[i].uv) << i;
+        }
         UiMesh least;
         SpriteMesh::Filled(least, Square, WholeUv, method, 0, true, 0.001f, Color{});
         EXPECT_FALSE(least.vertices.empty()) << "a thousandth is drawn";
