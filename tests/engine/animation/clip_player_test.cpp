@@ -249,6 +249,38 @@ TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
     EXPECT_FALSE(player.Play("Missing", [&] { calls.push_back("never"); }));
     player.Stop();
     EXPECT_EQ(calls.size(), 1u);
+
+    // Stopped by name, only the clip that was asked for ends its action.
+    player.clips.push_back(WriteClip("Anim/Other", "length: 1\n"));
+    player.Play("Pop", [&] { calls.push_back("third"); });
+    player.Stop("Other");
+    EXPECT_TRUE(player.IsPlaying("Pop"));
+    EXPECT_FALSE(player.IsPlaying("Other"));
+    EXPECT_EQ(calls.size(), 1u);
+    player.Stop("Pop");
+    EXPECT_FALSE(player.IsPlaying("Pop"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "third"}));
+}
+
+// Played backwards, a clip runs down to its start and ends there.
+TEST_F(ClipPlayerTest, AClipPlayedBackwardsEndsAtItsStart) {
+    player.AddClip(WriteClip("Anim/Fill",
+                             "tracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                             "keys: [[0, 0], [2, 100]]}]\n"),
+                   "Fill");
+    int ended = 0;
+    player.Play("Fill", Callback<>(loop, [&] { ++ended; }));
+    ClipState& state = *player.State("Fill");
+    state.speed = -1;
+    state.SetNormalizedTime(0.5f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 25);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(player.IsPlaying("Fill"));
+    Seconds(0.75f);
+    EXPECT_FLOAT_EQ(lid.level, 0);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(player.IsPlaying("Fill"));
 }
 
 TEST_F(ClipPlayerTest, SpeedZeroHoldsTheClipWhereItsTimeIsSet) {
