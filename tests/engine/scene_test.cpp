@@ -81,6 +81,13 @@ TEST_F(SceneLife, HooksRunInOrderOverALife) {
     SceneObject& second = scene.CreateObject("second");
     EXPECT_EQ(scene.Find("second"), &second) << "a root found by its name among others";
     EXPECT_EQ(scene.Find("first"), &first);
+    // A path goes on into the first root of its name that has the rest, and finds nothing past an end.
+    SceneObject& twin = scene.CreateObject("first");
+    SceneObject& inside = scene.CreateObject("inside", &twin);
+    EXPECT_EQ(scene.Find("first/inside"), &inside);
+    EXPECT_EQ(scene.Find("first/none"), nullptr);
+    EXPECT_EQ(scene.Find("nobody/inside"), nullptr);
+    twin.Destroy();
     first.Destroy();
     second.Destroy();
     Frames(1);
