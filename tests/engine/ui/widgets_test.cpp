@@ -706,6 +706,23 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     list.Refresh();
     EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
 
+    // Scrolled to the last row, the content stops with its end at the view's bottom.
+    list.ScrollTo(999);
+    Frames(1);
+    EXPECT_NEAR(content.GetRectTransform()->AnchoredPosition().y, list.ContentHeight() - 800, 0.01f);
+    EXPECT_EQ(list.LastShown(), 999);
+    EXPECT_NE(list.ShownRow(999), nullptr);
+    // Fewer rows: those past the new end are let go, and those left are shown.
+    list.SetCount(3);
+    list.ScrollTo(0);
+    Frames(1);
+    EXPECT_EQ(list.LastShown(), 2);
+    std::size_t active = 0;
+    for (std::size_t i = 0; i < content.ChildCount(); ++i) active += content.GetChild(i).ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(active, 3u);
+    EXPECT_EQ(list.ShownRow(500), nullptr);
+    list.SetCount(1000);
+
     // The content hangs from the view's top, across its width: a wider view, a wider content.
     const RectTransform& rect = *content.GetRectTransform();
     const float width = rect.GetRect().size.x;
