@@ -19,6 +19,14 @@ struct ClipPlayerTest : Testing::AnimationFixture {
     Gauge& lid = *rig.Find("Lid")->GetComponent<Gauge>();
 
     void SetUp() override { player.playAutomatically = false; }
+
+    // A clip "Fill" moving the lid's level through `keys`, after the clip's other `fields`.
+    void AddFill(const std::string& keys = "[[0, 0], [2, 100]]", const std::string& fields = "") {
+        player.AddClip(
+            WriteClip("Anim/Fill",
+                      fields + "tracks: [{path: Lid, property: Gauge.level, mode: Linear, keys: " + keys + "}]\n"),
+            "Fill");
+    }
 };
 
 // A property bound for animation reads and writes its component's field while the component
@@ -183,10 +191,7 @@ TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
 // A clip clamped forever reports its end once and keeps holding its last values; played again,
 // it reports its next end.
 TEST_F(ClipPlayerTest, AClampedClipEndsOnceAndKeepsPlaying) {
-    player.AddClip(WriteClip("Anim/Fill",
-                             "wrap: ClampForever\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
-                             "keys: [[0, 0], [1, 10]]}]\n"),
-                   "Fill");
+    AddFill("[[0, 0], [1, 10]]", "wrap: ClampForever\n");
     int ended = 0;
     player.ClipEnded.Add(player, [&](const ClipState&) { ++ended; });
     player.Play("Fill");
@@ -264,10 +269,7 @@ TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
 
 // Played backwards, a clip runs down to its start and ends there.
 TEST_F(ClipPlayerTest, AClipPlayedBackwardsEndsAtItsStart) {
-    player.AddClip(WriteClip("Anim/Fill",
-                             "tracks: [{path: Lid, property: Gauge.level, mode: Linear, "
-                             "keys: [[0, 0], [2, 100]]}]\n"),
-                   "Fill");
+    AddFill();
     int ended = 0;
     player.Play("Fill", Callback<>(loop, [&] { ++ended; }));
     ClipState& state = *player.State("Fill");
@@ -284,10 +286,7 @@ TEST_F(ClipPlayerTest, AClipPlayedBackwardsEndsAtItsStart) {
 }
 
 TEST_F(ClipPlayerTest, SpeedZeroHoldsTheClipWhereItsTimeIsSet) {
-    player.AddClip(WriteClip("Anim/Fill",
-                             "tracks: [{path: Lid, property: Gauge.level, mode: Linear, "
-                             "keys: [[0, 0], [2, 100]]}]\n"),
-                   "Fill");
+    AddFill();
     player.Play("Fill");
     ClipState& state = *player.State("Fill");
     state.speed = 0;
