@@ -21,6 +21,7 @@ namespace Zestory {
 namespace {
 
 using Testing::FakeCharacterController;
+using Testing::FakeCustomerController;
 using Testing::FakeDeviceController;
 using Testing::RecordingPresenter;
 using Timers::TimerType;
@@ -246,24 +247,33 @@ TEST(GameLevel, RunsNothingBeforeItIsBuiltAndStarted) {
     EXPECT_EQ(announced, (std::vector<std::int64_t>{119'000}));
 }
 
-// A started level steps the cooks and the devices only once each kind has been built.
-TEST(GameLevel, StepsTheCooksAndDevicesOnlyOnceTheyAreBuilt) {
+// A started level steps the cooks, the devices and the customers only once each kind has been built.
+TEST(GameLevel, StepsTheCooksDevicesAndCustomersOnlyOnceTheyAreBuilt) {
     Level l;
     auto devices = std::make_shared<FakeDeviceController>();
+    auto customers = std::make_shared<FakeCustomerController>();
     l.level->SetDeviceController(devices);
+    l.level->SetCustomerController(customers);
+    l.level->IsInitializedCustomers = false;
     l.level->StartLevel(l.Now(), false);
     l.characters->calls.clear();
     devices->calls.clear();
+    customers->calls.clear();
     l.level->Update(l.Now());
     EXPECT_TRUE(l.characters->calls.empty());
     EXPECT_TRUE(devices->calls.empty());
+    EXPECT_TRUE(customers->calls.empty());
     l.level->IsInitializedDevices = true;
     l.level->Update(l.Now());
     EXPECT_TRUE(l.characters->calls.empty());
+    EXPECT_TRUE(customers->calls.empty());
     EXPECT_EQ(devices->calls, (std::vector<std::string>{"update", "visual"}));
     l.level->IsInitializedCharacters = true;
     l.level->Update(l.Now());
     EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"update"}));
+    l.level->IsInitializedCustomers = true;
+    l.level->Update(l.Now());
+    EXPECT_EQ(customers->calls, (std::vector<std::string>{"update", "visual"}));
 }
 
 TEST(GameLevel, StartsOnceAndInTheStatedOrder) {

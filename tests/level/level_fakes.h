@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actors/characters/character_controller.h"
+#include "actors/customers/customer_controller.h"
 #include "base/ordered_map.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/level_presenter.h"
@@ -43,6 +44,27 @@ struct FakeDeviceController : IDeviceController {
     void OnLevelStarted(std::int64_t time) override { calls.push_back("started " + std::to_string(time)); }
     void UpdateVisual(std::int64_t) override { calls.push_back("visual"); }
     void Release() override { calls.push_back("release"); }
+    void Update(std::int64_t) override { calls.push_back("update"); }
+};
+
+struct FakeCustomerController : ICustomerController {
+    std::vector<Customer*> none;
+    std::vector<std::string> calls;
+
+    const std::vector<Customer*>& AllCustomers() const override { return none; }
+    std::int32_t TotalCustomers() const override { return 0; }
+    bool QueueIsOver() const override { return false; }
+    void Initialize(const google::protobuf::RepeatedPtrField<SvConfigGame::LevelCustomer>&) override {
+        calls.push_back("initialize");
+    }
+    void Start() override {}
+    void Clear() override {}
+    void TrySpawnNextCustomer() override {}
+    void RemoveCustomer(Customer*) override {}
+    void SetCustomerStatuses(const google::protobuf::RepeatedPtrField<SvMessages::CustomerStatus>&) override {}
+    void PlayFinishAnimations() override {}
+    void UpdateVisual(std::int64_t) override { calls.push_back("visual"); }
+    void Release() override {}
     void Update(std::int64_t) override { calls.push_back("update"); }
 };
 

@@ -101,6 +101,18 @@ TEST(PathFollower, WalksCellByCellAndArrivesWhenTheTimerEnds) {
     EXPECT_EQ(w.arrivals, 1);
     EXPECT_EQ(w.follower.TotalAlpha(), 1.0f);
     EXPECT_EQ(w.cellChanges, (std::vector<Coord>{{0, 0}, {1, 0}, {2, 0}}));
+
+    // A walk finished before its timer ends puts the cook on its last cell with no time left.
+    Walker early;
+    early.follower.Follow(path, early.grid.GetCell(3, 0), T0);
+    early.At(T0 + 130);
+    ASSERT_EQ(early.follower.TimeLeft(), 370);
+    early.follower.FinishMoving();
+    EXPECT_FALSE(early.follower.IsMoving());
+    EXPECT_EQ(early.follower.GetCell()->coord, (Coord{2, 0}));
+    EXPECT_EQ(early.follower.TimeLeft(), 0);
+    EXPECT_EQ(early.follower.TotalAlpha(), 1.0f);
+    EXPECT_EQ(early.arrivals, 1);
 }
 
 TEST(PathFollower, AWalkOfOneCellIsATimerThatEndsAtOnce) {
