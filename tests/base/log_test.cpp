@@ -15,6 +15,7 @@
 #include "base/log_manager.h"
 #include "base/log_setup.h"
 #include "base/random.h"
+#include "base/recording_shipping.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
 
@@ -418,19 +419,8 @@ TEST_F(LogTest, ASinkThatLogsWhileItWritesGoesOnAndItsWarningReachesStandardErro
     EXPECT_EQ(recorder->records.back().message, "after");
 }
 
-struct FakeShipping : ILogShippingAppender {
-    std::vector<std::string> values;
-    int steps = 0, flushes = 0;
-    void Write(const LogRecord&) override {}
-    void SetPersistentValue(std::string_view key, std::string_view value) override {
-        values.push_back(std::string(key) + "=" + std::string(value));
-    }
-    void Step() override { ++steps; }
-    void Flush() override { ++flushes; }
-};
-
 TEST_F(LogTest, TheManagerSetsUpOnceRestoresIdentitiesAndShipsOnlyAfterTheOptions) {
-    auto shipping = std::make_shared<FakeShipping>();
+    auto shipping = std::make_shared<Testing::RecordingShipping>();
     LogPropertySetterDefault properties(dir);
     {
         VexoLogManager manager(
@@ -460,7 +450,7 @@ TEST_F(LogTest, WithShippingOffPersistentValuesGoNowhere) {
     bool made = false;
     VexoLogManager manager({"LogConfig", false}, nullptr, nullptr, [&] {
         made = true;
-        return std::make_shared<FakeShipping>();
+        return std::make_shared<Testing::RecordingShipping>();
     });
     ASSERT_TRUE(manager.Start());
     VexoLogManager::SetPersistentValue("SvUserName", "Bo");

@@ -6,7 +6,7 @@
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 #include "meta_world.h"
-#include "reported_events.h"
+#include "telemetry/reported_events.h"
 
 namespace Zestory {
 namespace {

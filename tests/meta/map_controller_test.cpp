@@ -6,8 +6,8 @@
 #include "meta/timers/timer_manager.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
-#include "reported_events.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 
 namespace Zestory {
 namespace {

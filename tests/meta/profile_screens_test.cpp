@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "base/log_manager.h"
+#include "base/recording_shipping.h"
 #include "engine/platform/desktop_sdks.h"
 #include "meta/social/social_services_controller.h"
 #include "meta_screens.h"
@@ -15,6 +16,7 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/reported_events.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
@@ -156,16 +158,7 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     EXPECT_TRUE(name->IsWaitingResponse());
 
     // The shipped log lines carry the new name from the answer on.
-    struct Shipping : ILogShippingAppender {
-        std::vector<std::string> values;
-        void Write(const LogRecord&) override {}
-        void SetPersistentValue(std::string_view key, std::string_view value) override {
-            values.push_back(std::string(key) + "=" + std::string(value));
-        }
-        void Step() override {}
-        void Flush() override {}
-    };
-    auto shipping = std::make_shared<Shipping>();
+    auto shipping = std::make_shared<Testing::RecordingShipping>();
     VexoLogManager logs(
         {"LogConfig", true}, [](std::string_view) { return std::optional<std::string>(); },
         [](std::string_view) { return std::string(); }, [&] { return shipping; });
@@ -241,23 +234,6 @@ TEST_F(Screens, EachRefusalOfANameSaysItsOwnReason) {
     }
 }
 
-// The state each "sound_changed" event reports, in order.
-struct SoundReports final : IAppMetricsSdk {
-    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{this, nullptr, nullptr, nullptr}, nullptr};
-    SoundReports() {
-        Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(this);
-    }
-    std::vector<std::string> states;
-    void ReportEvent(std::string_view name, const SdkParams& params) override {
-        if (name != "sound_changed") return;
-        for (const auto& [key, value] : params)
-            if (key == "current_state") states.push_back(std::get<std::string>(value));
-    }
-    void ReportUserProfile(const TextPairs&) override {}
-    void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-};
-
 TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     // The back-end client's login providers as on the desktop: the games platform, signing nobody in.
     DesktopGamesPlatformSignIn signIn(loop);
@@ -266,7 +242,7 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     Start(Progress(0));
     auto* settings = ui->ShowWindow<SettingsWindow>();
     Frames(30);
-    SoundReports reports;
+    Testing::ReportedEventsRecorder recorder;
     EXPECT_TRUE(settings->IsSoundShownOn());
     EXPECT_EQ(settings->Version().GetText().rfind("v.", 0), 0u);
     EXPECT_FALSE(settings->IsPlayerIdShown());  // no invites profile
@@ -275,7 +251,8 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     settings->ToggleMusic();
     EXPECT_TRUE(settings->IsSoundShownOn());
-    EXPECT_EQ(reports.states, (std::vector<std::string>{"disabled", "enabled"}));
+    EXPECT_EQ(recorder.reported.Values("sound_changed", "current_state"),
+              (std::vector<std::string>{"disabled", "enabled"}));
     // Opened again after the sound was turned off elsewhere, both switches show it off.
     settings->Close(false);
     Frames(30);

@@ -11,6 +11,7 @@
 #include "base/format.h"
 #include "base/log_manager.h"
 #include "base/loop.h"
+#include "base/recording_shipping.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_avatars.pb.h"
 #include "config/game_config/config_emoji.pb.h"
@@ -226,21 +227,10 @@ struct SilentAttribution final : AttributionAbstractAnalyticTracker {
     void LogEvent(std::string_view, const AnalyticParams*) override {}
 };
 
-// The log collector's shipping, as far as the identities it stamps on each entry.
-struct IdentityShipping : ILogShippingAppender {
-    std::vector<std::string> values;
-    void Write(const LogRecord&) override {}
-    void SetPersistentValue(std::string_view key, std::string_view value) override {
-        values.push_back(std::string(key) + "=" + std::string(value));
-    }
-    void Step() override {}
-    void Flush() override {}
-};
-
 // The services answer whenever they like; the frame step applies what arrived, once.
 TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived) {
     AppStorage::Use(nullptr);
-    auto shipping = std::make_shared<IdentityShipping>();
+    auto shipping = std::make_shared<Testing::RecordingShipping>();
     VexoLogManager logs(
         {"LogConfig", true}, [](std::string_view) { return std::optional<std::string>(); },
         [](std::string_view) { return std::string(); }, [&] { return shipping; });

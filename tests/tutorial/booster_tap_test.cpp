@@ -14,7 +14,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
-#include "tutorial/step_reports.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
@@ -90,7 +90,7 @@ TEST_F(BoosterTap, AnIneffectiveTapOnlySaysSoAndAnEffectiveOneFires) {
 // go on, and after the closing line the closed seats open, the exit
 // comes back and the lesson ends.
 TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     IGameLevel& level = StartWithCoinsBooster();
     ASSERT_FALSE(HasFailure());
     ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
@@ -136,8 +136,8 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 2000));
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_TRUE(manager.IsStepCompleted(Tutorial::TutorialIDType::CoinsBoosterUsage));
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_booster1_step1", "tutorial_booster1_step2",
-                                                                "tutorial_booster1_step3"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_booster1_step1", "tutorial_booster1_step2",
+                                                                   "tutorial_booster1_step3"}));
     window.BoosterClickEvent.Raise(Money);
     EXPECT_FALSE(FramesUntil([&] { return finished > 1; }, 600)) << "a later tap is no longer the lesson's";
 }
@@ -146,7 +146,7 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
 // hole, the hand on it; the tap on the booster lets the kitchen go on and ends the lesson. A HUD
 // without a booster button gets the hole where the button would stand.
 TEST_F(BoosterTap, TheInstantFryLessonHoldsTheKitchenUntilTheBoosterIsTapped) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     IGameLevel& level = StartWithCoinsBooster();
     ASSERT_FALSE(HasFailure());
     ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
@@ -172,7 +172,7 @@ TEST_F(BoosterTap, TheInstantFryLessonHoldsTheKitchenUntilTheBoosterIsTapped) {
     window.BoosterClickEvent.Raise(Money);
     EXPECT_FALSE(level.IsPaused());
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step2"});
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_booster2_step2"});
     window.BoosterClickEvent.Raise(Money);
     EXPECT_EQ(finished, 1) << "a later tap is no longer the lesson's";
 }

@@ -5,8 +5,8 @@
 #include "kitchen/products/product_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/lesson_fixture.h"
-#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 
 namespace Zestory {
@@ -59,18 +59,18 @@ TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
 // Only meat in the hands answers the first piece: a bun taken from a box opened by other means
 // leaves the hand on the meat box.
 TEST_F(BurgerLesson, OnlyMeatInTheHandsAnswersTheFirstPiece) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, {}));
     world.Run(3.1);
     world.manager->UnlockDevice(D::BreadBox, true);
     ASSERT_TRUE(world.Use(D::BreadBox));
     world.Run(4.1);
     EXPECT_TRUE(HandOn(D::MeatBox));
-    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_burger_lvl1_start"});
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_burger_lvl1_start"});
 }
 
 TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, [&] { ++finished; }));
     world.Run(3.1);
@@ -116,7 +116,7 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     EXPECT_TRUE(world.manager->IsStepCompleted(T::BurgerLevel1CookBurger));
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
     // Each part of the lesson is reported once, as it is done.
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_burger_lvl1_start", "tutorial_burger_lvl1_substep_1",
                                         "tutorial_burger_lvl1_substep_2", "tutorial_burger_lvl1_substep_3",
                                         "tutorial_burger_lvl1_substep_4", "tutorial_burger_lvl1_substep_5",
@@ -161,7 +161,7 @@ TEST(BurgerLessonLeft, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
 // The instant-fry booster's closing line comes 3 s into the step and is read for 4 s; the step
 // ends, reported, with it.
 TEST(InstantFryOutro, SaysItsLineAfterThreeSecondsAndEndsWhenItIsRead) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{3, 10301};
     BoosterInstantFryOutroState step;
     step.Initialize(*world.manager, T::InstantFryBoosterPreOutro);
@@ -169,17 +169,17 @@ TEST(InstantFryOutro, SaysItsLineAfterThreeSecondsAndEndsWhenItIsRead) {
     step.Execute([&] { ++finished; });
     world.Run(6.9);
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(recorder.reports.steps.empty());
+    EXPECT_TRUE(recorder.reported.Steps().empty());
     world.Run(0.2);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step3"});
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_booster2_step3"});
 }
 
 // The instant-fry booster's first lesson waits for a sausage on one of the player's grills:
 // anything else on the grill leaves it waiting; the sausage's line is read for 3 s and the step
 // ends, reported, with it.
 TEST(InstantFryIntro, WaitsForASausageOnThePlayersGrillThenSaysItsLineAndEnds) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{31, 30101};
     BoosterInstantFryBeginningState step;
     step.Initialize(*world.manager, T::InstantFryBoosterBeginningIntro);
@@ -200,7 +200,7 @@ TEST(InstantFryIntro, WaitsForASausageOnThePlayersGrillThenSaysItsLineAndEnds) {
     EXPECT_EQ(finished, 0) << "the line is read";
     world.Run(0.2);
     EXPECT_EQ(finished, 1) << "once, however often the grill tells";
-    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step1"});
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_booster2_step1"});
 }
 
 // The script read again (a new account, say) forgets the step that ran, and says so.
@@ -404,7 +404,7 @@ TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
 // The lesson keeps every seat but the player's first closed, as its level asks, so that the juice
 // goes to a guest of the player's; once the juice is served the partner's seats take guests too.
 TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     world.manager->LockAllSeatsExcept({0});
     JuiceOnItsTable();
     if (HasFatalFailure()) return;
@@ -416,7 +416,7 @@ TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
     world.Player().SetTargetDevice(seat);
     ASSERT_TRUE(world.Player().InteractWithDevice(world.level->Time())) << "the juice is served";
     ASSERT_TRUE(world.RunUntil([&] { return finished == 1; }, 10));
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_burger_6_1", "tutorial_burger_6_2", "tutorial_burger_6_3",
                                         "tutorial_burger_6_4", "tutorial_burger_6_5", "tutorial_burger_6_6"}));
     const auto seats = world.level->GetDeviceController()->Seats();
@@ -432,7 +432,7 @@ TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
 // Each piece of the lesson goes on only at a successful use of its own device: a tap that failed on
 // it, or a use of any other device, leaves the lesson where it stands.
 TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     const std::vector<std::string> pieces{"tutorial_burger_6_1", "tutorial_burger_6_2", "tutorial_burger_6_3",
                                           "tutorial_burger_6_4", "tutorial_burger_6_5"};
     const auto reported = [&](std::size_t count) {
@@ -444,40 +444,41 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
                                const char* piece) {
         for (const auto& [uid, success] : uses) {
             world.Player().InteractWithDeviceEvent.Raise(uid, success, 0);
-            EXPECT_EQ(recorder.reports.steps, reported(count)) << piece << ": device " << uid << " success " << success;
+            EXPECT_EQ(recorder.reported.Steps(), reported(count))
+                << piece << ": device " << uid << " success " << success;
         }
     };
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));
     world.Run(3.1);
     offTarget({{cola, false}, {table, true}, {seat, true}, {INetEntity::NoUid, true}}, 0, "take the cola");
     ASSERT_TRUE(world.Use(D::ColaMachine));
-    ASSERT_EQ(recorder.reports.steps, reported(1));
+    ASSERT_EQ(recorder.reported.Steps(), reported(1));
     offTarget({{table, false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 1, "set the cola down");
     ASSERT_TRUE(UseAt(3, 3));
-    ASSERT_EQ(recorder.reports.steps, reported(2));
+    ASSERT_EQ(recorder.reported.Steps(), reported(2));
     ASSERT_NE(At(3, 3).Product(), nullptr);
     for (const std::int32_t other : {At(3, 3).Product()->Uid(), INetEntity::NoUid}) {
         At(3, 6).SetProductEvent.Raise(At(3, 6).Uid(), other);
-        EXPECT_EQ(recorder.reports.steps, reported(2)) << "only a juice is the partner's piece, not " << other;
+        EXPECT_EQ(recorder.reported.Steps(), reported(2)) << "only a juice is the partner's piece, not " << other;
     }
     ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60)) << "the partner's juice";
-    ASSERT_EQ(recorder.reports.steps, reported(3));
+    ASSERT_EQ(recorder.reported.Steps(), reported(3));
     offTarget({{At(3, 6).Uid(), false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 3, "take the juice");
     ASSERT_TRUE(UseAt(3, 6));
-    ASSERT_EQ(recorder.reports.steps, reported(4));
+    ASSERT_EQ(recorder.reported.Steps(), reported(4));
     ASSERT_NE(world.Player().Product(), nullptr);
     At(3, 6).SetProductEvent.Raise(At(3, 6).Uid(), world.Player().Product()->Uid());
-    EXPECT_EQ(recorder.reports.steps, reported(4)) << "a juice on that table again is no longer the lesson's";
+    EXPECT_EQ(recorder.reported.Steps(), reported(4)) << "a juice on that table again is no longer the lesson's";
     offTarget({{seat, false}, {table, true}, {cola, true}, {INetEntity::NoUid, true}}, 4, "serve the juice");
     const auto* bot = dynamic_cast<const Characters::BotControlPlayerModule*>(
         world.level->GetCharacterController()->GetPartner()->BotModule.get());
     ASSERT_NE(bot, nullptr);
     EXPECT_TRUE(bot->IsPaused()) << "the partner waits while the juice is served";
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
-    EXPECT_EQ(recorder.reports.steps, reported(5));
+    EXPECT_EQ(recorder.reported.Steps(), reported(5));
     EXPECT_FALSE(bot->IsPaused()) << "and cooks again once it is";
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
-    EXPECT_EQ(recorder.reports.steps, reported(5)) << "a second serving is no longer the lesson's";
+    EXPECT_EQ(recorder.reported.Steps(), reported(5)) << "a second serving is no longer the lesson's";
 }
 
 TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
@@ -501,7 +502,7 @@ TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAS
 // The salad lesson's hands hold the kitchen still once their line is read, and each lets it go when
 // its step is done: the salad taken, then the lettuce put on the board.
 TEST(SaladLesson, EachHandLetsTheKitchenGoWhenItsStepIsDone) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{3, 10304};
     world.manager->AutoLockDevices(true, {});
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel4MixSalad, {}));
@@ -516,13 +517,13 @@ TEST(SaladLesson, EachHandLetsTheKitchenGoWhenItsStepIsDone) {
     // A second salad taken later is no longer the first sub-step's.
     world.manager->UnlockDevice(D::SaladBox, true);
     ASSERT_TRUE(world.Use(D::SaladBox));
-    EXPECT_EQ(std::ranges::count(recorder.reports.steps, "tutorial_salad_substep_1"), 1);
+    EXPECT_EQ(std::ranges::count(recorder.reported.Steps(), "tutorial_salad_substep_1"), 1);
 }
 
 // The salad lesson followed as its hints say: a lettuce chopped on the board, then a burger made and
 // the chopped salad added to it at the board.
 TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{3, 10304};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
@@ -559,16 +560,17 @@ TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
         },
         30))
         << "a burger in the hands";
-    ASSERT_FALSE(recorder.reports.steps.empty());
-    EXPECT_EQ(recorder.reports.steps.back(), "tutorial_salad_substep_3") << "a burger without salad ends nothing";
+    ASSERT_FALSE(recorder.reported.Steps().empty());
+    EXPECT_EQ(recorder.reported.Steps().back(), "tutorial_salad_substep_3") << "a burger without salad ends nothing";
     ASSERT_TRUE(world.Use(D::SlicingTable)) << "the chopped salad goes onto the burger";
     ASSERT_NE(world.Player().Product(), nullptr);
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::BurgerSalad);
     world.Run(10);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_salad_substep_1", "tutorial_salad_substep_2",
-                                                                "tutorial_salad_substep_3", "tutorial_salad_substep_4",
-                                                                "tutorial_salad_finish"}));
+    EXPECT_EQ(
+        recorder.reported.Steps(),
+        (std::vector<std::string>{"tutorial_salad_substep_1", "tutorial_salad_substep_2", "tutorial_salad_substep_3",
+                                  "tutorial_salad_substep_4", "tutorial_salad_finish"}));
 }
 
 }  // namespace

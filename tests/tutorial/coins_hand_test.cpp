@@ -23,8 +23,8 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/slicing_table_device.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/hints/chef_hints.h"
-#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
@@ -291,7 +291,7 @@ TEST_F(ShownLesson, TheMilkCocktailLessonSaysItsFirstSubStepsLine) {
 // opens every device and gives the exit back as the lesson ends, each part reported once.
 TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) {
     using D = SvConfigCommon::DeviceTypeID;
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     OfflineLevelData data;
     data.activityId = 1;
     data.levelId = 10105;
@@ -343,7 +343,7 @@ TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) 
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_FALSE(locked(D::PistachioIceCreamBox)) << "every device opens";
     EXPECT_FALSE(locked(D::MilkBox));
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_icecream_step22_1", "tutorial_icecream_step22_2",
                                         "tutorial_icecream_step22_3", "tutorial_icecream_step22_4",
                                         "tutorial_icecream_step22_5"}));
@@ -372,7 +372,7 @@ TEST_F(ShownLesson, TheFirstBurgerLessonReadiesThePartnersJumpOverTheCounter) {
 // goes on and the lesson ends with the exit given back.
 TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWalletAndHisSeats) {
     using D = SvConfigCommon::DeviceTypeID;
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
     manager.Init({});
     Game::tutorial = &manager;
@@ -464,8 +464,8 @@ TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWall
     EXPECT_FALSE(level.IsPaused());
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_EQ(finished, 1);
-    ASSERT_FALSE(recorder.reports.steps.empty());
-    EXPECT_EQ(recorder.reports.steps.back(), "tutorial_burger_5.1");
+    ASSERT_FALSE(recorder.reported.Steps().empty());
+    EXPECT_EQ(recorder.reported.Steps().back(), "tutorial_burger_5.1");
 }
 
 // The first cone lesson in a shown level speaks each of its lines over the chef, in turn, as

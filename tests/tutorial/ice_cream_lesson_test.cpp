@@ -7,8 +7,8 @@
 #include "engine/assets/resources.h"
 #include "kitchen/products/product_controller.h"
 #include "support/source_tree.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/lesson_fixture.h"
-#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 
 namespace Zestory {
@@ -41,7 +41,7 @@ struct FirstIceCreamLesson : ::testing::Test {
 };
 
 TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     int finished = 0;
     world.manager->LockDevice(world.Mine(D::CaramelToppingDispenser));  // as the first lesson left it
     ASSERT_TRUE(Locked(D::CaramelToppingDispenser));
@@ -60,7 +60,7 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
         }
         return false;
     };
-    ASSERT_TRUE(world.RunUntil([&] { return !recorder.reports.steps.empty(); }, 60));
+    ASSERT_TRUE(world.RunUntil([&] { return !recorder.reported.Steps().empty(); }, 60));
     EXPECT_TRUE(caramelWaited());
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox)) << "the guest with the caramel order came";
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
@@ -75,7 +75,7 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::PistachioIceCreamWaferConeWithCaramel);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the cone";
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_icecream_step18_1", "tutorial_icecream_step18_2",
                                         "tutorial_icecream_step18_3", "tutorial_icecream_step18_4",
                                         "tutorial_icecream_step18_5"}));
@@ -111,7 +111,7 @@ TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
 // The first cone: the hand goes from the cone box to the ice cream, then to the player's first
 // seat; once the cone is served it stays on that seat for the money, whose taking ends the lesson.
 TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereForTheMoney) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, [&] { ++finished; }));
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox));
@@ -140,7 +140,7 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereFo
     EXPECT_FALSE(Running() && Running()->HandDevice()) << "the hand went with the lesson";
     EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel1));
     EXPECT_FALSE(world.level->IsPaused());
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_icecream_step17_1", "tutorial_icecream_step17_2",
                                         "tutorial_icecream_step17_3", "tutorial_icecream_step17_4",
                                         "tutorial_icecream_step17_5"}));
@@ -180,7 +180,7 @@ TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenASte
 // the seat, and once the guest has eaten, to the dirty bowl left on its table and into the
 // dishwasher, where the lesson ends and the tutorial goes on.
 TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatThenToTheDirtyBowl) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{1, 10103};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
@@ -227,12 +227,12 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
     EXPECT_EQ(finished, 0);
     // The table used again while the hand waits on the dishwasher picks up nothing new.
     player.InteractWithDeviceEvent.Raise(world.Mine(D::DirtyBowlTable).Uid(), true, player.Id());
-    EXPECT_EQ(recorder.reports.steps.size(), 6u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 6u);
     ASSERT_TRUE(follow(D::DishWasher));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel2));
     EXPECT_FALSE(world.level->IsPaused());
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_icecream_step19_1", "tutorial_icecream_step19_2",
                                         "tutorial_icecream_step19_3", "tutorial_icecream_step19_4",
                                         "tutorial_icecream_step19_5", "tutorial_icecream_step20_1",
@@ -250,7 +250,7 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
     // Nor is the next use of the dishwasher.
     player.InteractWithDeviceEvent.Raise(world.Mine(D::DishWasher).Uid(), true, player.Id());
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps.size(), 7u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 7u);
 }
 
 // The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed
@@ -282,7 +282,7 @@ TEST(FourthIceCreamLesson, EachSubStepWaitsForAWorkingUseOfItsDevice) {
 // Leaving the level in the middle of the fourth lesson leaves its sub-steps deaf: a use of the
 // device that the hand was on neither reports nor moves the lesson on.
 TEST(FourthIceCreamLesson, LeavingTheLevelLeavesItsSubStepsDeaf) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::LessonWorld world{1, 10105};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
@@ -293,7 +293,7 @@ TEST(FourthIceCreamLesson, LeavingTheLevelLeavesItsSubStepsDeaf) {
     BaseCharacter& player = world.Player();
     player.InteractWithDeviceEvent.Raise(world.Mine(D::PistachioIceCreamBox).Uid(), true, player.Id());
     world.Run(5);
-    EXPECT_TRUE(recorder.reports.steps.empty());
+    EXPECT_TRUE(recorder.reported.Steps().empty());
     EXPECT_EQ(finished, 0);
 }
 

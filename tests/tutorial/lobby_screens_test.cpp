@@ -17,7 +17,7 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
-#include "tutorial/step_reports.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
@@ -108,13 +108,13 @@ struct LobbySteps : Testing::MetaScreens {
     int finished = 0;
 };
 
-using Testing::StepReports;
+using Testing::ReportedEvents;
 
 // The leaderboard lesson: once the board opens, a clear cover takes every tap while the board
 // plays; 0.3 s after it settles the chef points at the player's own row through a wide hole, and a
 // tap ends the lesson.
 TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePlayersRow) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Start("");
     meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
     NoviceEventLeaderboardStep step;
@@ -153,7 +153,7 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(ladder->IsListInputEnabled()) << "the board scrolls again";
     EXPECT_FALSE(Panel().IsVisible());
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(LobbySteps, EachPurchaseLessonSelectsItsOwnItem) {
 // The first ice-cream table's lesson ends as soon as the table is bought, each of its parts
 // reported once.
 TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     SurveyController survey;
     Game::survey = &survey;
     survey.LockSurvey(true);  // as the manager does when it runs the step
@@ -240,7 +240,7 @@ TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
     EXPECT_EQ(finished, 1) << "bought: the window may stay open";
     EXPECT_FALSE(Panel().IsHandShown());
     EXPECT_FALSE(survey.IsLocked()) << "the survey may be offered once the table is bought";
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"forcing_buy_first_table_start", "forcing_buy_first_table_substep_1",
                                         "forcing_buy_first_table_finish"}));
     ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
@@ -261,7 +261,7 @@ TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
     EXPECT_FALSE(Panel().IsHandShown());
     EXPECT_FALSE(Panel().Hole()->IsShown());
     window->OnBuyAdditionalDevice.Raise();
-    EXPECT_EQ(recorder.reports.steps.size(), 3u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 3u);
     window->Close();
     Frames(30);
     Game::survey = nullptr;
@@ -270,7 +270,7 @@ TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
 // The leaderboard lesson is for a beginner event that the player has played and scored in; once
 // that event is over there is nothing to show, and the lesson counts as seen, once.
 TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Start("Events { " +
           Testing::MetaWorld::Run(2, 21, 5, 0,
                                   "BestCoinsResult: 40 Levels { Levels { LevelID: 201 PlayedCounter: 1 } }") +
@@ -288,7 +288,7 @@ TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
     EXPECT_FALSE(step.CanExecute());
     EXPECT_TRUE(manager.IsStepCompleted(T::NoviceEventLeaderboard));
     EXPECT_FALSE(step.CanExecute());
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
@@ -297,7 +297,7 @@ TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
 // and the board scrolls again.
 struct LeaderboardLessonCutShort : LobbySteps {
     void EndTheActivityAfter(int framesSettled) {
-        Testing::StepReportsRecorder recorder;
+        Testing::ReportedEventsRecorder recorder;
         Start("");
         meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
         Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
@@ -315,7 +315,7 @@ struct LeaderboardLessonCutShort : LobbySteps {
             << "the row's message comes 0.3 s after the board settles";
         timer->EndTimeEvent.Raise();
         EXPECT_EQ(finished, 1);
-        EXPECT_EQ(recorder.reports.steps,
+        EXPECT_EQ(recorder.reported.Steps(),
                   (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
                                             "tutorial_leaderboard_14.2"}))
             << "the board settled, then the activity's end";
@@ -333,7 +333,7 @@ TEST_F(LeaderboardLessonCutShort, DuringTheRowMessage) { EndTheActivityAfter(30)
 // The map opens on the beginner event: the chef points at it and holds the map still, and the
 // player's pick of it ends the step, with the map scrolling and the badges unlocked again.
 TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
-    StepReports reports;
+    ReportedEvents reports;
     Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&reports, nullptr, nullptr, nullptr}, nullptr};
     Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&reports);
     Start("");
@@ -375,7 +375,7 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     EXPECT_FALSE(meta.GetNotificationBadges().IsBadgesLocked());
     for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
     EXPECT_FALSE(Panel().IsVisible());
-    EXPECT_EQ(reports.steps, (std::vector<std::string>{"tutorial_event_map_13.1", "tutorial_event_map_13.2"}));
+    EXPECT_EQ(reports.Steps(), (std::vector<std::string>{"tutorial_event_map_13.1", "tutorial_event_map_13.2"}));
 }
 
 // A map without a beginner event: the step says so, leaves the map scrolling and the badges
@@ -444,7 +444,7 @@ TEST_F(LobbySteps, ThePlayLessonWaitsWhilePlayLeadsToTheMap) {
 // Play opens the start window: the lesson waits there for the selection to be complete, and only
 // then ends.
 TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Start("");
     auto* start = ui->GetWindow<StartLevelWindow>();
     ASSERT_NE(start, nullptr);
@@ -465,20 +465,20 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     start->OnCompleteSelection.Raise();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(exitTakesTaps());
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_2",
                                         "tutorial_burger_lobby_play_finish"}));
     // A later Play and selection are no longer the lesson's.
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
     start->OnCompleteSelection.Raise();
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps.size(), 3u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 3u);
 }
 
 // The lesson's new cooker stands boxed in the lobby's kitchen: the hand points at the box, not at
 // Play, and a tap in the hole opens it; once it is open the chef sends the player to Play.
 TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     StartWithTheNewCookerBoxed();
     Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
     ASSERT_NE(preview.GetDeviceAnchor(SvConfigCommon::CookerNoWare), nullptr);
@@ -509,14 +509,14 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     ASSERT_NE(animation, nullptr);
     animation->OnComplete.Raise();
     preview.OnStartUnpack.Raise();
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_1"}));
 }
 
 // Play pressed while the new cooker is still boxed: the lesson goes on in the start window, and the
 // box opened later no longer sends the player to Play.
 TEST_F(LobbySteps, ThePlayLessonLeavesTheBoxOnceTheStartWindowOpens) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     StartWithTheNewCookerBoxed();
     Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
     ASSERT_FALSE(preview.IsAllUnpacked());
@@ -527,13 +527,13 @@ TEST_F(LobbySteps, ThePlayLessonLeavesTheBoxOnceTheStartWindowOpens) {
     Frames(2);
     const std::vector<std::string> reported = {"tutorial_burger_lobby_play_start",
                                                "tutorial_burger_lobby_play_substep_2"};
-    EXPECT_EQ(recorder.reports.steps, reported);
+    EXPECT_EQ(recorder.reported.Steps(), reported);
     preview.OnStartUnpack.Raise();
     PackedDeviceBoxRewardAnimation* animation = ui->GetWindow<LobbyWindow>()->DeviceRewardAnimation();
     ASSERT_NE(animation, nullptr);
     animation->OnComplete.Raise();
     Frames(60);
-    EXPECT_EQ(recorder.reports.steps, reported);
+    EXPECT_EQ(recorder.reported.Steps(), reported);
     EXPECT_EQ(Panel().ChiefHead()->CurrentMessage(), nullptr) << "no call to Play over the start window";
     EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
 }
@@ -592,7 +592,7 @@ TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
 // lies above the map's view, under the wallet bar. The lesson that points at it scrolls it into
 // view before it holds the map still, so the hand and the hole are on a card the player can tap.
 TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScreen) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     PutBeginnerAndDefaultEvents(EightKitchenEvents());
     Start("");
     graphics.SetScreenSize(768, 1024);
@@ -625,10 +625,10 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
-    EXPECT_TRUE(recorder.reports.steps.empty());
+    EXPECT_TRUE(recorder.reported.Steps().empty());
     item->Click();
     EXPECT_EQ(finished, 1) << "the card picked";
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_pvp_tips_16.1"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_pvp_tips_16.1"}));
 }
 
 // The same for the map step's Beginner event (the Default one still locked), which the step
@@ -658,7 +658,7 @@ TEST_F(LobbySteps, TheBeginnerEventThatTheMapStepPointsAtIsWhollyInTheMapsView) 
 // Default event; a new open Default card leaves it waiting. A map without a Default event ends it
 // at once.
 TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     PutBeginnerAndDefaultEvents();
     Start("");
     ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
@@ -699,7 +699,7 @@ TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
         pick();
         Frames(2);
         EXPECT_EQ(finished, ++ended);
-        EXPECT_EQ(recorder.reports.steps.size(), std::size_t(ended)) << "reported once";
+        EXPECT_EQ(recorder.reported.Steps().size(), std::size_t(ended)) << "reported once";
         EXPECT_FALSE(Panel().IsVisible());
         for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
             EXPECT_TRUE(scroll->IsEnabled()) << "the map scrolls again";
@@ -725,7 +725,7 @@ TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
 // press again, and leaving the window ends the step, wakes the wallets bar and lets the survey be
 // offered.
 TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAndOut) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Testing::ExpectLogError noVisual("visual not found"), noLot("lotType isn't found"),
         noCosts("product costs wasn't found for kitchen");
     Put(SvConfigCommon::ConfigDataTypeKitchens,
@@ -791,32 +791,32 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     wallets.OpenPlayerWindow();
     Frames(2);
     EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers again";
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_lobby_upgrade_start",
-                                                                "tutorial_burger_lobby_upgrade_substep_1",
-                                                                "tutorial_burger_lobby_upgrade_screen_exit"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_burger_lobby_upgrade_start",
+                                                                   "tutorial_burger_lobby_upgrade_substep_1",
+                                                                   "tutorial_burger_lobby_upgrade_screen_exit"}));
     Game::survey = nullptr;
 }
 
 // The intro clip's lesson plays the clip and ends with it, however much of it was watched.
 TEST_F(LobbySteps, TheIntroClipLessonEndsWithTheClip) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Start("");
     VideoIntroStep step;
     Run(step, T::Intro);
     ASSERT_TRUE(ui->IsOpenedWindow<VideoWindow>()) << "the clip plays";
     Frames(10);
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(recorder.reports.steps.empty());
+    EXPECT_TRUE(recorder.reported.Steps().empty());
     ui->GetWindow<VideoWindow>()->SkipVideo();
     Frames(2);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_intro_trailer_step1"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_intro_trailer_step1"}));
 }
 
 // The road's first box: the chef frames the box with a round hole while the wallets bar waits; his
 // line goes when the rewards open, and the lesson ends, reported, when the player closes them.
 TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     Start("");
     CollectProgressRewardStep step;
     Run(step, T::CollectProgressReward);
@@ -842,7 +842,7 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     ui->GetWindow<RewardsWindow>()->Close();
     Frames(30);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_final_reward"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_burger_final_reward"}));
 
     // Rewards opened and closed later are no longer the lesson's.
     ui->ShowWindow<RewardsWindow>();
@@ -850,7 +850,7 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     ui->GetWindow<RewardsWindow>()->Close();
     Frames(30);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps.size(), 1u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 1u);
 }
 
 // A road whose first box is not drawn yet: the first box's hole stands where that box will be, at the
@@ -894,7 +894,7 @@ TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
 // A player who chose a chef before (on another device, say), Basil by name, goes straight to the
 // name lesson.
 struct ChefChosenBefore : LobbySteps {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     SelectCharacterAndNameStep step;
     EnterNameWindow* name = nullptr;
     void SetUp() override {
@@ -927,7 +927,7 @@ TEST_F(ChefChosenBefore, TheNameMustBeGivenAndTheLessonEndsOnceItIsAccepted) {
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<EnterNameWindow>()) << "no chef without a name";
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(recorder.reports.steps.empty()) << "the chef was not chosen here";
+    EXPECT_TRUE(recorder.reported.Steps().empty()) << "the chef was not chosen here";
     name->Input().SetText("Rosemary");
     name->EnterName();
     ASSERT_EQ(profiles.changeName.size(), 1u);
@@ -936,7 +936,7 @@ TEST_F(ChefChosenBefore, TheNameMustBeGivenAndTheLessonEndsOnceItIsAccepted) {
     profiles.changeName[0].second(200, &answer);
     Frames(30);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
 
     // A later rename from the settings is no longer the lesson's.
     ui->CloseAllWindows();  // as the lesson level that follows does
@@ -950,7 +950,7 @@ TEST_F(ChefChosenBefore, TheNameMustBeGivenAndTheLessonEndsOnceItIsAccepted) {
     profiles.changeName[1].second(200, &answer);
     Frames(30);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps.size(), 1u);
+    EXPECT_EQ(recorder.reported.Steps().size(), 1u);
 }
 
 // Keeping the account's own name is a name given: the lesson ends, reported, with no request.
@@ -960,7 +960,7 @@ TEST_F(ChefChosenBefore, KeepingTheAccountsOwnNameEndsTheLessonWithoutARequest) 
     Frames(30);
     EXPECT_TRUE(profiles.changeName.empty());
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
 }
 
 }  // namespace

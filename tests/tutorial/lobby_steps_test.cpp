@@ -7,7 +7,7 @@
 #include "meta/survey_controller.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
-#include "tutorial/step_reports.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -50,7 +50,7 @@ struct CharacterChoice : ::testing::Test {
 };
 
 TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
     // No chef is owned yet: after the greeting the first chef is claimed, whatever the answer.
@@ -63,7 +63,7 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
     tavo.AnswerOldest();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
 }
 

@@ -10,8 +10,8 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
 #include "support/fake_game_services.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/lesson_fixture.h"
-#include "tutorial/step_reports.h"
 #include "tutorial/steps/step_bases.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_trigger_util.h"
@@ -85,7 +85,7 @@ TEST_F(TrashBoxWatch, AGivenUpHintWatchesAgainWithOneListenerOfItsOwn) {
 // The showing that brings the count to five completes the hint when the player moves on; after
 // more than five the watcher completes it by itself at its first look and lets go.
 TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
-    Testing::StepReportsRecorder recorder;
+    Testing::ReportedEventsRecorder recorder;
     SetShown(3);
     ASSERT_TRUE(world.Use(D::MeatBox));
     ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
@@ -98,7 +98,7 @@ TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
     EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
     EXPECT_EQ(finished, 1) << "the caller hears the hint's end";
-    EXPECT_EQ(recorder.reports.steps,
+    EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"trashbox_start", "trashbox_interrupt", "trashbox_start", "trashbox_finish"}));
 }
 
@@ -201,7 +201,7 @@ TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Testing::StepReportsRecorder recorder;
+        Testing::ReportedEventsRecorder recorder;
         HintLesson lesson(10302);
         Testing::LessonWorld& world = lesson.world;
         ASSERT_TRUE(world.Use(D::MeatBox));
@@ -219,7 +219,7 @@ TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
         EXPECT_EQ(HintShown(world), !c.ends);
         EXPECT_EQ(step->HandDevice().has_value(), !c.hidesHand);
         const std::vector<std::string> ended{"trashbox_start", "trashbox_interrupt"}, shown{"trashbox_start"};
-        EXPECT_EQ(recorder.reports.steps, c.ends ? ended : shown);
+        EXPECT_EQ(recorder.reported.Steps(), c.ends ? ended : shown);
     }
 }
 
@@ -228,7 +228,7 @@ TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
 TEST(TrashBoxShowing, EndsWhenTheHandsChangeOrAPlayersCustomerLeaves) {
     for (const bool customerLeaves : {false, true}) {
         SCOPED_TRACE(customerLeaves ? "a customer leaves" : "the hands change");
-        Testing::StepReportsRecorder recorder;
+        Testing::ReportedEventsRecorder recorder;
         HintLesson lesson(10302);
         Testing::LessonWorld& world = lesson.world;
         Customer* customer = nullptr;
@@ -253,7 +253,7 @@ TEST(TrashBoxShowing, EndsWhenTheHandsChangeOrAPlayersCustomerLeaves) {
         }
         EXPECT_FALSE(HintShown(world));
         EXPECT_EQ(step->HandDevice().has_value(), customerLeaves);
-        EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"trashbox_start", "trashbox_interrupt"}));
+        EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"trashbox_start", "trashbox_interrupt"}));
     }
 }
 
@@ -343,7 +343,7 @@ struct StillPartner {
 TEST(TrashBoxShowing, EndsWhenAPlayersCustomerOrdersWhatIsHeld) {
     for (const bool ordersIt : {true, false}) {
         SCOPED_TRACE(ordersIt ? "the held cola is ordered" : "another dish is ordered");
-        Testing::StepReportsRecorder recorder;
+        Testing::ReportedEventsRecorder recorder;
         HintLesson lesson(10302);
         Testing::LessonWorld& world = lesson.world;
         const LessonHands mixes(world);  // the orders are matched through the game's mix graphs
@@ -375,7 +375,7 @@ TEST(TrashBoxShowing, EndsWhenAPlayersCustomerOrdersWhatIsHeld) {
         EXPECT_EQ(HintShown(world), !ordersIt);
         EXPECT_EQ(step->HandDevice().has_value(), !ordersIt);
         const std::vector<std::string> ended{"trashbox_start", "trashbox_interrupt"}, shown{"trashbox_start"};
-        EXPECT_EQ(recorder.reports.steps, ordersIt ? ended : shown);
+        EXPECT_EQ(recorder.reported.Steps(), ordersIt ? ended : shown);
     }
 }
 

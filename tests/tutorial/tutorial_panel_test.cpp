@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/video/video_player.h"
 #include "support/log_guard.h"
-#include "tutorial/step_reports.h"
+#include "telemetry/reported_events.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/screens/video/video_window.h"
@@ -148,8 +148,7 @@ TEST_F(TutorialScreens, AHeadEndedBeforeItsBackdropDarkensLeavesItClear) {
 // A bubble that names a step reports it when the player taps past it; one without a name reports
 // nothing, and neither does an ended head.
 TEST_F(TutorialScreens, ABubbleReportsItsStepWhenTappedPastOnlyIfItNamesOne) {
-    Testing::StepReportsRecorder recorder;
-    const std::vector<std::string>& reports = recorder.reports.steps;
+    Testing::ReportedEventsRecorder recorder;
     auto named = Line("tutorial_burger_lvl1_intro_1");
     named.AnalyticsKey = "intro_seen";
     panel->ShowChefMessage({named, Line("tutorial_burger_lvl1_intro_2"), Line("tutorial_burger_lvl1_outro")});
@@ -157,13 +156,13 @@ TEST_F(TutorialScreens, ABubbleReportsItsStepWhenTappedPastOnlyIfItNamesOne) {
     Frames(40);
     Tap();
     EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_2");
-    EXPECT_EQ(reports, (std::vector<std::string>{"intro_seen"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"intro_seen"}));
     Frames(40);
     Tap();
     Frames(40);
     Tap();
     Tap();
-    EXPECT_EQ(reports, (std::vector<std::string>{"intro_seen"}));
+    EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"intro_seen"}));
 }
 
 // A head hidden before its bubble has come up never asks for the tap that the bubble would have.
