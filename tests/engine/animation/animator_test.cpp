@@ -104,7 +104,7 @@ TEST_F(AnimatorTest, PlaysAStateAtANormalisedTimeAndAZeroStepShowsIt) {
 }
 
 TEST_F(AnimatorTest, ExitTimeReentersALoopingStateOncePerPassWithItsHooks) {
-    Make(R"(
+    Animator& a = Make(R"(
 layers:
   - states:
       Spin:
@@ -116,6 +116,11 @@ layers:
     EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Spin", "hook: exit Spin", "hook: enter Spin",
                                                        "hook: exit Spin", "hook: enter Spin"}));
     EXPECT_EQ(rig.GetComponent<Gauge>()->calls.size(), 3u);  // its event, once in each pass
+    // Played again by name, the first state is left with its hooks too.
+    hooks.entries.clear();
+    a.Play("Spin");
+    Tick(1);
+    EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: exit Spin", "hook: enter Spin"}));
 }
 
 TEST_F(AnimatorTest, AnyStateTransitionsWinAndDoNotReenterTheirTarget) {
@@ -319,6 +324,17 @@ TEST_F(AnimatorTest, KeepsItsStateWhileDisabledOnlyWhenAskedTo) {
         a.Destroy();
         Tick(1);
     }
+}
+
+// Long names that differ only in their first letters are parameters apart.
+TEST_F(AnimatorTest, ParametersOfLongNamesAlikeButForTheirStartStayApart) {
+    Animator& a = Make(
+        "parameters: {FrontBurnerHeatingLevelOfTheStove: Float, BackBurnerHeatingLevelOfTheStove: Float}\n"
+        "layers:\n  - states: {Idle: {}}\n");
+    a.SetFloat("FrontBurnerHeatingLevelOfTheStove", 1);
+    a.SetFloat("BackBurnerHeatingLevelOfTheStove", 2);
+    EXPECT_EQ(a.GetFloat("FrontBurnerHeatingLevelOfTheStove"), 1);
+    EXPECT_EQ(a.GetFloat("BackBurnerHeatingLevelOfTheStove"), 2);
 }
 
 TEST_F(AnimatorTest, EachAnimatorHasHooksOfItsOwnWithTheFieldsOfTheGraph) {
