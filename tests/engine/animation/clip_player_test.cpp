@@ -395,6 +395,10 @@ TEST_F(ClipPlayerTest, AClipWithAMistakeIsOneErrorWithItsLine) {
         {"events:\n  - {time: 1, call: 'Ping('}\n", "expected Operation", 3},
         {"wrap: Sometimes\n", "'Sometimes' is not one of", 2},
         {"speed: 2\n", "a clip has no 'speed'", 2},
+        {"tracks:\n  - {property: position..y, keys: [[0, 1]]}\n", "expected a property such as", 3},
+        {"tracks:\n  - {property: position.y.z, keys: [[0, 1]]}\n", "expected a property such as", 3},
+        {"tracks:\n  - {property: Gauge, keys: [[0, 1]]}\n", "expected a property such as", 3},
+        {"tracks:\n  - {property: width, keys: [[0, 1]]}\n", "a transform has no animatable 'width'", 3},
     };
     int index = 0;
     for (const Case& c : cases) {
