@@ -17,6 +17,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "profile/profile_facade.h"
@@ -197,6 +198,15 @@ TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
     confirm.SetAnchoredPosition({-2000, 200});
     EXPECT_EQ(Try("tap TestPanel.Confirm").why, "no control on screen is bound to TestPanel.Confirm after 2 s");
     confirm.SetAnchoredPosition({0, 200});
+    // Nor is one that a group fades out, on it or above it.
+    for (SceneObject* faded : {&Find("Confirm"), &*Find("Confirm").Parent()}) {
+        CanvasGroup& group = faded->AddComponent<CanvasGroup>();
+        group.SetAlpha(0);
+        EXPECT_EQ(Try("tap TestPanel.Confirm").why, "no control on screen is bound to TestPanel.Confirm after 2 s")
+            << faded->Name();
+        group.Destroy();
+    }
+    EXPECT_EQ(panel->confirmed, 0);
     EXPECT_TRUE(Tap("TestPanel.Confirm"));
 }
 

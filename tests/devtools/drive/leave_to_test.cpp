@@ -213,6 +213,7 @@ Routine SlideDown(Ref<RectTransform> rect, int frames) {
         co_await NextFrame();
     }
     log.Info("the close button stands still");
+    taken.emplace_back("still");
 }
 
 // A window that waits for a name, its field focused and empty, gets one typed, and then its main
@@ -241,12 +242,27 @@ TEST_F(LeaveTo, AWayOutIsTappedOnlyOnceItStandsStill) {
     ASSERT_NE(close, nullptr);
     GetWorld().loop.Start(GetWorld().scene, SlideDown(Ref<RectTransform>(close->GetComponent<RectTransform>()), 60));
     ASSERT_TRUE(Run("leave-to HomeWindow"));
-    EXPECT_EQ(taken, std::vector<std::string>{"Close"});
+    EXPECT_EQ(taken, (std::vector<std::string>{"still", "Close"}));
     std::vector<std::string> order;
     for (const LogRecord& record : Testing::CapturedLogs())
         if (record.message.starts_with("leaving: a tap") || record.message.starts_with("the close button"))
             order.push_back(record.message);
     EXPECT_EQ(order, (std::vector<std::string>{"the close button stands still", "leaving: a tap at 270 695"}));
+}
+
+// A control asked for by its binding or as the main button is tapped too only once it
+// stands still.
+TEST_F(LeaveTo, ATapWaitsForItsControlToStandStill) {
+    for (const char* command : {"tap OverWindow.Close", "tap-main"}) {
+        SCOPED_TRACE(command);
+        Start(MainButton("Close", "OverWindow.Close", 670));
+        SceneObject* close = Game::uiManager->GetWindow<OverWindow>()->Object().FindDeep("Close");
+        ASSERT_NE(close, nullptr);
+        GetWorld().loop.Start(GetWorld().scene,
+                              SlideDown(Ref<RectTransform>(close->GetComponent<RectTransform>()), 60));
+        ASSERT_TRUE(Run(command));
+        EXPECT_EQ(taken, (std::vector<std::string>{"still", "Close"}));
+    }
 }
 
 // A monkey told where to stay leaves a window that came on top for that screen, and goes on.
