@@ -28,6 +28,7 @@
 #include "view/level/teleport_setup.h"
 #include "view/pools/pool_manager.h"
 #include "view/view_fixture.h"
+#include "view/viewed_kitchen.h"
 
 namespace Zestory {
 namespace {
@@ -339,6 +340,37 @@ TEST_F(LevelViews, AStoppedUnpackShowsItsDeviceAndIsNeverReportedFinished) {
     EXPECT_TRUE(oven.ActiveSelf());
     EXPECT_EQ(oven.GetTransform().LocalScale(), Vec3(1, 1, 1)) << "whole, not where the effect stopped";
     EXPECT_FLOAT_EQ(oven.GetTransform().LocalPosition().y, 0) << "in its own place";
+}
+
+// A device bought for the level waits hidden under an unpack effect on its cell of the level's view,
+// and the overlay hears of it too; with no level view, or no view of the device, only the overlay.
+TEST_F(LevelViews, AnExtraDeviceWaitsHiddenUnderItsUnpackEffect) {
+    struct Overlay : NullKitchenPresenter {
+        int unpacks = 0;
+        void PlayExtraDeviceUnpack(const BaseDevice&) override { ++unpacks; }
+    } overlay;
+    files.Write("T/Device.yaml", Testing::DeviceTemplate("BoxView"));
+    Testing::TemplatePools pools{scene};
+    Testing::DeviceKitchen kitchen;
+    SceneObject& root = scene.CreateObject("Kitchen");
+    KitchenViewPresenter views{pools, root.GetTransform(), kitchen.mix, overlay};
+    const BaseDevice& unseen = kitchen.Place(SvConfigCommon::EmptyTable, {0, 0});
+    kitchen.presenter.views = &views;
+    const BaseDevice& bought = kitchen.Place(SvConfigCommon::EmptyTable, {1, 1});
+    views.PlayExtraDeviceUnpack(bought);
+    EXPECT_EQ(overlay.unpacks, 1) << "no level view yet";
+    auto& level = TakeLevel(1);
+    views.SetLevelView(level);
+    views.PlayExtraDeviceUnpack(unseen);
+    EXPECT_EQ(level.UnpackEffectCount(), 0u) << "a device with no view";
+    const Transform* shown = views.GetDeviceView(bought.Uid())->ViewTransform();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Object().ActiveSelf());
+    views.PlayExtraDeviceUnpack(bought);
+    EXPECT_EQ(level.UnpackEffectCount(), 1u);
+    EXPECT_FALSE(shown->Object().ActiveSelf()) << "hidden until the start plays the effect";
+    EXPECT_EQ(overlay.unpacks, 3);
+    kitchen.presenter.views = nullptr;
 }
 
 TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
