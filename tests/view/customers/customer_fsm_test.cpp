@@ -670,6 +670,11 @@ TEST_F(CustomerFsmTest, AFigureMovesOnlyWithASeatAQueueAndAWalkOnItsTimer) {
     CustomerLoyalBehaviour{}.OnStateEnter(*animator, clip, 0);
     Seconds(0.2);
     EXPECT_EQ(donut.Object().Parent(), &holder) << "no hand to take it";
+    view.OnReturnToPull();
+    const Vec3 pooled = view.GetTransform().Position();
+    view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
+    view.UpdateView(customer, 500);
+    EXPECT_EQ(view.GetTransform().Position(), pooled) << "a figure back in its pool walks nowhere";
 }
 
 // A walking figure turns, at its customer's turning speed, to face where its path goes.
@@ -741,7 +746,8 @@ struct WalkingOut : CustomerFsmTest {
     Customer leaving{entities, nullptr};
     CustomerView& view = fsm->Object().AddComponent<CustomerView>();
 
-    // `gestureOver`: the level time of the frame in which the leaving gesture ends.
+    // `gestureOver`: the level time of the frame in which the leaving gesture ends; at 1000 it ends in
+    // the frame in which the figure sees its customer leave, before the figure's update.
     explicit WalkingOut(std::int64_t gestureOver = 1000) {
         auto config = std::make_shared<Customers::CustomerConfig>();
         config->set_character_linear_speed(1);
@@ -753,7 +759,7 @@ struct WalkingOut : CustomerFsmTest {
         view.Init(leaving, queue);
         leaving.State = SvMessages::CustomerStateSeatExitMoving;
         view.UpdateVisualState(leaving, 1000);
-        view.UpdateView(leaving, gestureOver);
+        if (gestureOver > 1000) view.UpdateView(leaving, gestureOver);
         fsm->GetState<CustomerStateMoveOut>()->finishState();
         view.UpdateView(leaving, 2000);
     }
@@ -768,6 +774,10 @@ TEST_F(WalkingOutLate, TheWalkOutStartsWhenTheGestureEnds) {
     EXPECT_NEAR(view.GetTransform().Position().z, 0.5f, 1e-3f) << "half a second after the gesture ended";
     view.UpdateView(leaving, 2500);
     EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f);
+}
+
+TEST_F(WalkingOut, AGestureOverAsTheLeaveIsSeenStartsTheWalkOutThen) {
+    EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f) << "a second after the leave was seen";
 }
 
 // A figure made before its customer had a seat walks out by the exit of the seat it was given; one
