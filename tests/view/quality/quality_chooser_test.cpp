@@ -73,6 +73,7 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(eye->targetTexture, nullptr);
 
     std::optional<Tier> slow;
+    graphics.SetQualityLevel(QualitySettings::High);  // what the test puts back, before the tier applies
     QualityChooser::Instance()->SetAutoQualityLevel([&](Tier t) { slow = t; });
     Frames(30, Millis(50));  // 50 ms frames: slow
     ASSERT_TRUE(slow);
