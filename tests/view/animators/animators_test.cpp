@@ -64,6 +64,15 @@ TEST_F(AnimatorRig, ARingsTemplateGivesItsWindowAndSmoothing) {
     EXPECT_FLOAT_EQ(ring.smoothOutSpeed, 2);
     EXPECT_FLOAT_EQ(ring.smoothOutTime, 0.5f);
     EXPECT_FLOAT_EQ(ring.Transition, 0.4f);
+    // A strip's template gives its gradient; a gradient of one colour shows it at any transition.
+    files.Write("M/Strip.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write("T/Strip.yaml", "MeshRenderer: {material: M/Strip}\nMaterialColorBlender: {colors: ['#FF0000FF']}\n");
+    auto& strip = *scene.Instantiate("T/Strip")->GetComponent<Helpers::Art::MaterialColorBlender>();
+    ASSERT_EQ(strip.colors.size(), 1u);
+    strip.SetTransition(0.5f);
+    const auto* shown = strip.GetRenderer()->GetPropertyBlock().Find(PropertyId("_Color"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->vector, Vec4(1, 0, 0, 1));
 }
 
 TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
@@ -178,6 +187,12 @@ TEST_F(AnimatorRig, AFaderDarkensItsGraphicsTowardBlack) {
     EXPECT_NEAR(glm::length(Vec4(panel.GetColor().r - warm.r, panel.GetColor().g - warm.g, panel.GetColor().b - warm.b,
                                  panel.GetColor().a - warm.a)),
                 0, 1e-5f);
+    // Reset, it takes its graphics' colours of then as its starting colours.
+    fader.Reset();
+    panel.SetColor({0, 1, 0, 1});
+    fader.value = 0.5f;
+    Frames(1);
+    EXPECT_EQ(panel.GetColor(), (Color{0, 0.5f, 0, 1}));
 }
 
 // A helper switches together the renderers and behaviours that its shown children offer: a mesh's
@@ -209,6 +224,12 @@ TEST_F(AnimatorRig, AnEnableHelperSwitchesItsChildrensPartsTogether) {
     EXPECT_TRUE(spin->IsEnabled());
     EXPECT_TRUE(lamp.Find("Empty")->GetComponent<Helpers::Components::BehaviorComponentEnabler>()->IsEnabled())
         << "a child with nothing else to switch is passed over";
+    // Looked at again, it switches only what its shown children offer now.
+    lamp.Find("Bulb")->SetActive(false);
+    helper.Init();
+    helper.Enable(false);
+    EXPECT_TRUE(bulb->IsEnabled()) << "hidden when the helper looked again";
+    EXPECT_FALSE(spin->IsEnabled());
 }
 
 TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
