@@ -203,6 +203,10 @@ layers:
     const float expected[] = {5 / 6.f, 4 / 6.f, 3 / 6.f, 2 / 6.f, 1 / 6.f, 0, 0, 0};
     ASSERT_EQ(weights.size(), std::size(expected));
     for (std::size_t i = 0; i < weights.size(); ++i) EXPECT_NEAR(weights[i], expected[i], 1e-4f) << i;
+    // The fade runs once a visit of its state: a second refusal in the same walk leaves the layer up.
+    animator->SetTrigger("Reject");
+    Frames(30, Millis(50));
+    EXPECT_EQ(animator->GetLayerWeight(1), 1);
 }
 
 TEST_F(CharacterFsmTest, TheFinishActionRunsOnceWhenTheFinishClipHasLeftByItself) {
