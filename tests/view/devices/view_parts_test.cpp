@@ -972,13 +972,17 @@ TEST_F(ViewPartsTest, ACookRefusesOnlyAFailedUseWhoseRefusalIsShown) {
     }
 }
 
-// A product or a ware set on a table casts its shadow; in a cook's hands it casts none.
+// A product or a ware set on a table casts its shadow, and a product on the dirty bowls' table
+// too; in a cook's hands it casts none.
 TEST_F(ViewPartsTest, OnATableAnItemCastsItsShadowAndInTheHandsNone) {
     files.Write("T/ShadedPlate.yaml", "ProductViewAbstract: {shadow: Shadow}\nShadow: {}\n");
     files.Write("T/ShadedPan.yaml", "FryingWareView: {productHolder: ., shadow: Shadow}\nShadow: {}\n");
+    files.Write("T/DirtyTable.yaml", Testing::DeviceTemplate("DirtyBowlTableView"));
     auto& table = Make<TableView>("T/Table");
+    auto& dirtyTable = Make<DirtyBowlTableView>("T/DirtyTable");
     Cell cell(Coord{1, 1});
     table.Init(Devices::DeviceInfo{}, &cell);
+    dirtyTable.Init(Devices::DeviceInfo{}, &cell);
     auto& cook = Make<CharacterView>("T/Cook");
     cook.Fsm()->Initialize([] { return false; });
     auto& plate = Make<ProductViewAbstract>("T/ShadedPlate");
@@ -995,6 +999,9 @@ TEST_F(ViewPartsTest, OnATableAnItemCastsItsShadowAndInTheHandsNone) {
         EXPECT_TRUE(plateShadow.ActiveInHierarchy()) << round;
         EXPECT_TRUE(panShadow.ActiveSelf()) << round;
     }
+    cook.OnSetProduct(9, &plate);
+    dirtyTable.OnSetProduct(1, 9, &plate);
+    EXPECT_TRUE(plateShadow.ActiveInHierarchy()) << "on the dirty bowls' table";
 }
 
 // A cook returned while the level's end played (or mid-teleport) is taken again for the next level
