@@ -52,6 +52,8 @@ TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAt
     EXPECT_EQ(registration.Header("Authorization"), "");
     EXPECT_EQ(registration.Header("Content-Type"), "application/proto");
     EXPECT_EQ(registration.Header("Custom-User-Agent"), "Zestory.linux/1.2.3");
+    EXPECT_EQ(registration.Header("Accept-Language"), "EN");
+    EXPECT_EQ(registration.Header("X-UTC-Offset"), "0");
     EXPECT_FALSE(registration.Header("X-Request-Id").empty());
     ::auth::RegisterRequest sent;
     ASSERT_TRUE(sent.ParseFromString(registration.body));
@@ -69,6 +71,7 @@ TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAt
     EXPECT_EQ(call.envelopeHeaders.at("X-Timeout"), "5000");
     EXPECT_EQ(call.envelopeHeaders.count("Content-Type"), 0u);
     EXPECT_EQ(call.envelopeHeaders.count("x-config-version"), 0u);
+    EXPECT_EQ(call.envelopeHeaders.at("Accept-Language"), "EN");
 
     EXPECT_EQ(preferences->GetString("SvAuthDeviceToken"), "device-token-secret-0001");
     EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "session-token-1-secret");
