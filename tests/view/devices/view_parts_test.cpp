@@ -620,6 +620,21 @@ TEST_F(ViewPartsTest, ABounceEndsByPuttingItsAnimatorOut) {
     }
 }
 
+// A cut of a product that the table has no bits for throws none.
+TEST_F(ViewPartsTest, ACutOfAProductWithNoBitsThrowsNone) {
+    files.Write("Fx/Bits.yaml", "ParticleSystem: {looping: false}\n");
+    files.Write("T/Cuts.yaml", "SlicingTableDeviceAnimator: {particles: [{productType: Tomato, particle: Fx/Bits}]}\n");
+    auto& cuts = Make<SlicingTableDeviceAnimator>("T/Cuts");
+    cuts.PlayEffect();
+    EXPECT_EQ(cuts.Object().ChildCount(), 0u) << "no product yet";
+    cuts.SetProductType(SvConfigCommon::Cheese);
+    cuts.PlayEffect();
+    EXPECT_EQ(cuts.Object().ChildCount(), 0u) << "cheese has no bits here";
+    cuts.SetProductType(SvConfigCommon::Tomato);
+    cuts.PlayEffect();
+    EXPECT_EQ(cuts.Object().ChildCount(), 1u);
+}
+
 // Every kind of view given back to its pool forgets what held it, so that its next use starts
 // unheld.
 TEST_F(ViewPartsTest, EveryViewGivenBackForgetsWhatHeldIt) {
