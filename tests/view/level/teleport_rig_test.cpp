@@ -124,6 +124,19 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     }
 }
 
+// Of two cooks as near as each other to arm 1, arm 1 takes the one listed first.
+TEST_F(TeleportRig, ArmOneTakesTheFirstListedOfTwoCooksAsNear) {
+    SceneObject& kitchen = scene.CreateObject("Kitchen");
+    const Vec3 arm = rig->arm1->GetTransform().Position();
+    for (std::uint32_t first : {0u, 1u}) {
+        const std::vector<TeleportSetup::CharacterData> moves{
+            Cook(first, kitchen, {arm.x, 0, arm.z - 1}, {5, 0, 4}),
+            Cook(1 - first, kitchen, {arm.x, 0, arm.z + 1}, {1, 0, 4})};
+        rig->RunSwitch(moves, 4);
+        EXPECT_EQ(rig->GetCharacter(TeleportSetup::CharacterNumber::One).characterId, first);
+    }
+}
+
 // Set down, a cook faces the players (here cooks that do not turn by themselves, to see it).
 TEST_F(TeleportRig, ALateSwitchIsOverInOneFrameWithTheCooksInPlace) {
     SceneObject& kitchen = scene.CreateObject("Kitchen");
