@@ -122,6 +122,11 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
             << move.characterId;
         EXPECT_FALSE(Teleporting(move)) << move.characterId;
     }
+    // Once the switch's clip is over, both arms are turned as they started.
+    Run(5);
+    for (const ArmHandler* handler : {rig->arm1.Get(), rig->arm2.Get()}) {
+        EXPECT_LT(Angle(handler->arm->Rotation(), handler->armStartPoint->Rotation()), 0.01f);
+    }
 }
 
 // Of two cooks as near as each other to arm 1, arm 1 takes the one listed first.
