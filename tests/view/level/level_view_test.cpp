@@ -406,6 +406,18 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     events.PointerUp(0, at({0, 1}));
     Frames(1);
     EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 1}}));
+    // A move of just the drag threshold is a drag: pressed a little before a cell's edge, it reaches
+    // the cell beyond.
+    taps.clear();
+    const Vec2 edge = (at({0, 1}) + at({1, 1})) * 0.5f;
+    const Vec2 pressed(std::round(edge.x - events.dragThreshold / 2), std::round(edge.y));
+    events.PointerDown(0, pressed);
+    Frames(1);
+    events.PointerMove(0, pressed + Vec2(events.dragThreshold, 0));
+    Frames(1);
+    events.PointerUp(0, pressed + Vec2(events.dragThreshold, 0));
+    Frames(1);
+    EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}}));
 }
 
 struct NoCooks final : ICookViews {
