@@ -128,20 +128,31 @@ TEST(BotCustomerRecipesRule, ACustomerLeavingWhileItsOrderIsToldAgainIsWaitedFor
 
 // Each served dish closes one plan of its kind, the first; the customer's other plans stay open.
 // An order told again meanwhile is not waited for once a dish has come.
-TEST(BotCustomerRecipesRule, AServedDishClosesOnePlanOfItsKindAndEndsAnOrderToldAgain) {
-    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
+// A customer who ordered two burgers, taken on by the bot's rule: a plan per burger.
+struct TwoBurgersTakenOn {
+    BotLevel level{Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
 Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
-         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] } })");
+         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] } })"};
     Customer* ordering = StartUntilFirstOrder(level);
-    ASSERT_NE(ordering, nullptr);
-    Customer& customer = *ordering;
-    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
-    level.Run(300);
-    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(customer.Uid(), false);
+    CreateCustomerRecipesTasksRule* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+    ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
+    // After the order's delay, the customer's plans.
+    const std::vector<std::int32_t>* Plans() {
+        level.Run(300);
+        return ordering && rule ? rule->GetActiveCustomerRecipes(ordering->Uid(), false) : nullptr;
+    }
+};
+
+TEST(BotCustomerRecipesRule, AServedDishClosesOnePlanOfItsKindAndEndsAnOrderToldAgain) {
+    TwoBurgersTakenOn t;
+    const std::vector<std::int32_t>* plans = t.Plans();
     ASSERT_NE(plans, nullptr);
     ASSERT_EQ(plans->size(), 2u) << "a plan per burger";
+    Customer& customer = *t.ordering;
+    auto* rule = t.rule;
+    BotLevel& level = t.level;
     const std::vector<std::int32_t> opened = *plans;
-    ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
+    ISampleProductManager& samples = t.samples;
 
     level.level->GetCustomerController()->CustomerMakeOrderEvent.Raise(customer);
     ASSERT_TRUE(rule->IsWaitingOrder(customer.Uid()));
@@ -151,12 +162,36 @@ Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10,
     EXPECT_EQ(*plans, std::vector<std::int32_t>{opened[1]});
     EXPECT_EQ(samples.GetContainer(opened[0]), nullptr);
     EXPECT_NE(samples.GetContainer(opened[1]), nullptr);
+    EXPECT_EQ(rule->GetActiveCustomerRecipes(customer.Uid(), true), plans) << "found, so nothing logged";
+    {
+        Testing::ExpectLogError unknown("no such customer");
+        EXPECT_EQ(rule->GetActiveCustomerRecipes(customer.Uid() + 100, true), nullptr);
+    }
 
     // A released rule hears no more of its customers.
     const std::size_t dishes = customer.GotRecipeEvent.Count(), leaving = customer.MoveOutEvent.Count();
     rule->Dispose();
     EXPECT_EQ(customer.GotRecipeEvent.Count(), dishes - 1);
     EXPECT_EQ(customer.MoveOutEvent.Count(), leaving - 1);
+    EXPECT_EQ(rule->GetActiveCustomerRecipes(customer.Uid(), false), nullptr) << "nor keeps its plans";
+}
+
+// A plan that the manager no longer knows is logged and passed over when a dish comes: the next
+// plan of the dish's kind is closed instead.
+TEST(BotCustomerRecipesRule, AServedDishPassesOverAPlanTheManagerNoLongerKnows) {
+    TwoBurgersTakenOn t;
+    const std::vector<std::int32_t>* plans = t.Plans();
+    ASSERT_NE(plans, nullptr);
+    ASSERT_EQ(plans->size(), 2u);
+    const std::vector<std::int32_t> opened = *plans;
+    ASSERT_TRUE(t.samples.TryRemoveSampleProductContainer(opened[0]));
+    {
+        Testing::ExpectLogError lost("Maybe synchronize bug");
+        t.ordering->GiveRecipe(SvConfigCommon::Burger, 5);
+        t.level.Frame();
+    }
+    EXPECT_EQ(*plans, std::vector<std::int32_t>{opened[0]});
+    EXPECT_EQ(t.samples.GetContainer(opened[1]), nullptr);
 }
 
 // A dish the bot cannot plan is left to the other cook: logged, and the order goes on without it.
