@@ -92,13 +92,17 @@ TEST(Kcp, ClampsTheUpdateInterval) {
     }
 }
 
-// Flushes keep their cadence: an update that comes late does not push the next one later.
+// Flushes keep their cadence: an update that comes late does not push the next one later; one a
+// whole interval late or more starts the cadence again from itself.
 TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
-    Endpoint a;
-    a.kcp.Update(1000);
-    EXPECT_EQ(a.kcp.Check(1000), 1020u);
-    a.kcp.Update(1025);
-    EXPECT_EQ(a.kcp.Check(1025), 1040u);
+    for (const auto& [late, next] :
+         {std::pair{1025u, 1040u}, std::pair{1039u, 1040u}, std::pair{1040u, 1060u}, std::pair{1065u, 1085u}}) {
+        Endpoint a;
+        a.kcp.Update(1000);
+        EXPECT_EQ(a.kcp.Check(1000), 1020u);
+        a.kcp.Update(late);
+        EXPECT_EQ(a.kcp.Check(late), next) << late;
+    }
 }
 
 // A clock set back by more than ten seconds from the next flush starts the schedule over at once;
@@ -1326,6 +1330,35 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     now += 1000;
     EXPECT_EQ(round(true), 6u);
     EXPECT_EQ(round(true), 5u);
+}
+
+// A loss with two in flight keeps the threshold at its floor of two segments: after the time-out
+// the two go again, and their acks take the window from one back to two only (the first adds a
+// segment, the second, past the threshold, a share of one).
+TEST(Kcp, ALossAtAWindowOfTwoKeepsTheThresholdAtTwo) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 0, 0);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
+    std::uint32_t now = 1000;
+    const auto round = [&](bool acked) {
+        end.sent.clear();
+        end.kcp.FlushAt(now);
+        const auto pushes = Pushes(end.sent);
+        now += 10;
+        if (!acked) return pushes.size();
+        for (const auto& [sn, ts] : pushes)
+            EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, ts, sn, sn + 1)), 0);
+        return pushes.size();
+    };
+    std::vector<std::size_t> sent;
+    sent.push_back(round(true));
+    sent.push_back(round(true));
+    sent.push_back(round(false));
+    now += 1000;
+    sent.push_back(round(true));
+    sent.push_back(round(true));
+    sent.push_back(round(true));
+    EXPECT_EQ(sent, (std::vector<std::size_t>{0, 1, 2, 2, 2, 4}));
 }
 
 // After a time-out, the window is one segment, which the resent one fills until it is acked.

@@ -293,6 +293,9 @@ TEST(NetCore, RegistersEachHandlerOnceAndActionsOnlyAfterIt) {
     EXPECT_TRUE(rig.core.RegisterAction(ENetMsgId(77), [&](const std::any& v) { size = std::any_cast<int>(v); }));
     EXPECT_TRUE(rig.core.Invoke(ENetMsgId(77), Bytes(3)));
     EXPECT_EQ(size, 3);
+    Testing::ExpectLogError unknown("78 is not registered");
+    EXPECT_FALSE(rig.core.Invoke(ENetMsgId(78), Bytes(3)));
+    EXPECT_EQ(unknown.Count(), 1);
 }
 
 TEST(UdpSocket, TimesOutOnlyAfterHearingAndThenGoingSilent) {

@@ -284,6 +284,20 @@ TEST(Character, ServerStatusesPutTheChefOnItsCellAndOnlyOnTheBoard) {
     }
 }
 
+// A status stops a walk under way: the chef stands on the status's cell, its walking timer gone.
+TEST(Character, AStatusStopsTheChefsWalk) {
+    ChefLevel l;
+    const Paths::Coordinate walk[] = {{1, 4}, {2, 4}, {3, 4}};
+    l.Chef().PathFollower().Follow(walk, l.level->GetGrid().GetCell(3, 4), l.level->Time());
+    ASSERT_TRUE(l.Chef().PathFollower().IsMoving());
+    SvMessages::CharacterStatus status;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString("CharacterID: 0 EndPosition { X: 2 Y: 5 }", &status));
+    l.chefs->SetStatus(status);
+    EXPECT_FALSE(l.Chef().PathFollower().IsMoving());
+    EXPECT_FALSE(l.level->GetTimersBucket().IsExists(l.Chef().Uid(), TimerType::CharacterMoving));
+    EXPECT_EQ(l.Chef().PathFollower().GetCell()->coord, (Coord{2, 5}));
+}
+
 TEST(Character, TheChefsFigureLooksWhereItsWalkerLooks) {
     // A status's target cell, and a device right beside the chef, reached without a step.
     ChefLevel l;
