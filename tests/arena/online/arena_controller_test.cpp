@@ -97,6 +97,34 @@ TEST(ArenaController, SendsReadyLeaveAndEmojiAsTheServerReadsThem) {
     EXPECT_TRUE(world.room().IsCreated()) << "the player leaves only on the server's GameLeave";
 }
 
+// Each message that drives the match's flow is reported by its kind with the seconds since the
+// match was run; the level's own messages and the readiness echo are not.
+TEST(ArenaController, EachFlowMessageIsReportedByItsKindAsItArrives) {
+    MatchWorld world;
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    const auto reported = [&] {
+        const std::string kind = events["arena_message"]["arena_message_type"];
+        EXPECT_NEAR(std::stod(events["arena_message"]["time"]), world.room().TimePassedSinceMatchmakingStart(), 0.051)
+            << kind;
+        events.clear();
+        return kind;
+    };
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    EXPECT_EQ(reported(), "LoadRoom");
+    world.FramesUntil([] { return false; }, 40);
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
+    EXPECT_EQ(reported(), "GameStart");
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gameready(); });
+    world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_stateupdate()->mutable_state(); });
+    EXPECT_FALSE(events.contains("arena_message"));
+    world.ReceiveFinish();
+    EXPECT_EQ(reported(), "GameFinish");
+    world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gameleave(); });
+    EXPECT_EQ(reported(), "GameLeave");
+}
+
 // A booster tap in a match is sent and fired only when the booster would do something: the
 // multiplier with no customer seated changes nothing, fast cooking always helps.
 TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {

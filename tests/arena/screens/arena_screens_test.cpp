@@ -18,6 +18,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_manager.h"
+#include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "ui/kit_fixture.h"
@@ -41,6 +42,24 @@ struct ArenaScreens : Testing::KitFixture {
         ProfileManager::persistentDataPath.clear();
         std::filesystem::remove_all(data);
     }
+    // A match run a second into the scene's life over a scripted link, and its end.
+    void RunMatch() {
+        Game::routines = &loop;
+        Frames(60);
+        ArenaController& arena = Game::Arena();
+        arena.arenaService = [this] { return &link; };
+        arena.ownUserId = [] { return std::string("me"); };
+        arena.RunArena("token", nullptr, nullptr, 0, "match");
+    }
+    void LeaveMatch() {
+        if (Game::Mode() == GameMode::Master) Game::Arena().ExitArena();
+        ui->CloseAllWindows();
+        Frames(1);
+        Game::Reset();
+        Game::routines = nullptr;
+    }
+    Testing::ScriptedLink link;
+
     // An object of that window, found by name.
     template <class W>
     SceneObject& In(const std::string& name) {
@@ -60,15 +79,9 @@ struct ArenaScreens : Testing::KitFixture {
 // An error of the match server ends the match behind the fatal error window, which names the
 // server's cause; its exit leaves the match.
 TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
-    Game::routines = &loop;
     std::map<std::string, std::map<std::string, std::string>> events;
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
-    Frames(60);
-    Testing::ScriptedLink link;
-    ArenaController& arena = Game::Arena();
-    arena.arenaService = [&] { return &link; };
-    arena.ownUserId = [] { return std::string("me"); };
-    arena.RunArena("token", nullptr, nullptr, 0, "match");
+    RunMatch();
     SvEvents::ArenaError error;
     error.set_code(SvEvents::ArenaError::JoinArenaFailed);
     error.set_message("join failed");
@@ -90,11 +103,28 @@ TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
         window->OnExit();
         EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
     }();
-    if (Game::Mode() == GameMode::Master) arena.ExitArena();
-    ui->CloseAllWindows();
-    Frames(1);
-    Game::Reset();
-    Game::routines = nullptr;
+    LeaveMatch();
+}
+
+// A room the game cannot place (no such activity or level in its balance) ends the match behind
+// the fatal error window, as the server's own errors do.
+TEST_F(ArenaScreens, ALoadRoomOfAnUnknownActivityEndsTheMatchBehindTheFatalWindow) {
+    RunMatch();
+    SvMessages::GameMessage message;
+    message.mutable_loadroom()->mutable_activityinfo()->set_activityid(21);
+    message.mutable_loadroom()->mutable_activityinfo()->set_levelid(20201);
+    Testing::ExpectLogError unknown("LoadRoom of an unknown activity 21");
+    link.Deliver(message);
+    Frames(2);
+    auto* window = ui->GetWindow<ErrorArenaWindow>();
+    [&] {
+        ASSERT_TRUE(window->IsActive());
+        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_unknown_error", {"arena_error", "0"}));
+        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+        window->OnExit();
+        EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
+    }();
+    LeaveMatch();
 }
 
 TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {
