@@ -461,22 +461,36 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     ui->CloseAllWindows();
 }
 
-// A window shown again counts each score up from 0, not from the last match's.
+// A window shown again counts each score up from 0, not from the last match's, and Continue
+// rises again from below the window with each verdict, duel or co-operative.
 TEST_F(FinishScreen, AWindowShownAgainCountsTheScoresFromZero) {
     CounterAnimator& winner = *Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>();
     CounterAnimator& loser = *Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>();
+    const auto continueAt = [&] { return Find("Continue").GetRectTransform()->AnchoredPosition(); };
+    const Vec2 below{0, -260}, raised{0, 150};
     ui->ShowWindow<FinishGameWindow>(Data(Match{}));
     PlayOut();
     ASSERT_EQ(winner.CurrentValue(), 150);
     ASSERT_EQ(loser.CurrentValue(), 90);
+    Frames(30, Millis(20));
+    ASSERT_EQ(continueAt(), raised);
     ui->CloseAllWindows();
     Frames(1);
     ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 40, .theirs = 20}));
     EXPECT_EQ(winner.CurrentValue(), 0);
     EXPECT_EQ(loser.CurrentValue(), 0);
+    EXPECT_EQ(continueAt(), below);
     PlayOut();
     EXPECT_EQ(winner.CurrentValue(), 40);
     EXPECT_EQ(loser.CurrentValue(), 20);
+    Frames(30, Millis(20));
+    ui->CloseAllWindows();
+    Frames(1);
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true}));
+    EXPECT_EQ(continueAt(), below);
+    PlayOut();
+    Frames(30, Millis(20));
+    EXPECT_EQ(continueAt(), raised);
     ui->CloseAllWindows();
 }
 
