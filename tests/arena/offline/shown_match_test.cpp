@@ -21,6 +21,7 @@
 #include "arena/hud/flying_coin.h"
 #include "arena/hud/hud_presenter.h"
 #include "arena/hud/hud_states.h"
+#include "arena/hud/level_widgets.h"
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/pause/arena_windows.h"
@@ -32,6 +33,8 @@
 #include "engine/ui/image.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/wares/base_ware.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "level/offline/offline_room.h"
@@ -48,6 +51,7 @@
 #include "view/level/grid_view.h"
 #include "view/pools/pool_manager.h"
 #include "view/products/product_view.h"
+#include "view/wares/ware_view.h"
 
 namespace Zestory {
 namespace {
@@ -483,12 +487,38 @@ TEST_F(ShownMatch, CollectedCoinsFromTheLevelsPoolsLandAndTheMoneyGoalCounts) {
     ASSERT_EQ(money.ShownText(), "0/40");
     const std::uint32_t cook = level->stats->CharacterIds().at(0);
     level->stats->AddWalletValue(cook, CharacterWalletField::Cheque, 13);
-    const MoneyWareCoins ware{{0, 0, 0}, {{{0, 0, 0}}, {{0.1f, 0, 0}}}};
+    const MoneyWareCoins ware{{1, 0, 2}, {{{1, 0, 2}}, {{1.1f, 0, 2}}}};
     hud->CollectCoins(cook, &ware, *level->stats, 13);
+    // The "+13" rises from over the table the money lay on.
+    const auto texts = hud->Panel()->Object().GetComponentsInChildren<RewardUiText>();
+    ASSERT_EQ(texts.size(), 1u);
+    Vec2 over;
+    ASSERT_TRUE(hud->Panel()->GetUIPosition(Vec3{1, 1, 2}, over));
+    EXPECT_EQ(texts[0]->Object().GetRectTransform()->AnchoredPosition(), over);
     Frame();
     EXPECT_EQ(money.ShownValue(), 0) << "the coins are in the air";
     EXPECT_TRUE(FramesUntil([&] { return money.ShownValue() == 13; }, 200)) << money.ShownText();
     EXPECT_EQ(money.ShownText(), "13/40");
+
+    // Money collected from a table of the kitchen flies as the coins that table shows, one each.
+    const BaseWare* paid = level->GetWareController()->CreateWare(SvConfigCommon::Money, nullptr);
+    ASSERT_NE(paid, nullptr);
+    const std::int32_t tableUid = paid->Uid();
+    auto* table = dynamic_cast<MoneyWareView*>(room.Presenter().KitchenViews()->GetWareView(tableUid));
+    ASSERT_NE(table, nullptr);
+    table->SetState(MoneyWare::MoneyStateType::OrderBonusTips);
+    const auto* coins = table->GetMoneyCoins();
+    ASSERT_TRUE(coins && coins->size() > 1);
+    (*coins)[0]->Object().SetActive(false);
+    const auto flying = [&] {
+        const auto all = scene.FindComponents<FlyingCoin>();
+        return std::count_if(all.begin(), all.end(), [](const FlyingCoin* coin) { return coin->IsFlying(); });
+    };
+    ASSERT_EQ(flying(), 0);
+    level->stats->AddWalletValue(cook, CharacterWalletField::Cheque, 5);
+    room.Presenter().CollectCoins(cook, tableUid, 18);
+    EXPECT_EQ(flying(), std::ptrdiff_t(coins->size() - 1)) << "the hidden coin stays behind";
+    EXPECT_TRUE(FramesUntil([&] { return money.ShownValue() == 18; }, 200)) << money.ShownText();
 }
 
 }  // namespace
