@@ -458,9 +458,9 @@ TEST_F(TwoPlayerMatchTest, OnlyTheCooksOwnPlayerFiresItsBooster) {
     EXPECT_EQ(bob.Count(Case::kActivatedBooster), 1);
 }
 
-// A player who has left hears no more of the match: the partner leaving after her tells her
-// nothing, though her link is still open.
-TEST_F(TwoPlayerMatchTest, APlayerWhoLeftIsToldNothingOfThePartnerLeavingAfter) {
+// A player who has left hears no more of the match: neither what the room tells everyone nor the
+// partner leaving after her, though her link is still open.
+TEST_F(TwoPlayerMatchTest, APlayerWhoLeftHearsNoMoreOfTheMatch) {
     auto [ann, bob] = PlayAnnAndBobToTheStart();
     SvMessages::GameMessage leave;
     leave.set_type(SvMessages::GameMessageTypeGameLeave);
@@ -469,6 +469,14 @@ TEST_F(TwoPlayerMatchTest, APlayerWhoLeftIsToldNothingOfThePartnerLeavingAfter) 
     ASSERT_EQ(ann.Count(Case::kGameLeave), 1);
     ASSERT_EQ(bob.Count(Case::kPlayersUpdate), 1) << "bob hears that a bot took her place";
     const std::size_t heard = ann.messages.size();
+    // What the room tells both players, a booster fired, reaches only the one still there.
+    SvMessages::GameMessage fire;
+    fire.set_type(SvMessages::GameMessageTypeBoosterActivation);
+    fire.mutable_boosteractivation()->set_characterid(2);
+    fire.mutable_boosteractivation()->set_boosterid(2);
+    bob.Send(fire);
+    Settle();
+    EXPECT_EQ(bob.Count(Case::kActivatedBooster), 1);
     bob.Send(leave);
     Settle();
     EXPECT_EQ(bob.Count(Case::kGameLeave), 1);
