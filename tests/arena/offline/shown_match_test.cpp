@@ -32,11 +32,13 @@
 #include "engine/animation/animator.h"
 #include "engine/ui/image.h"
 #include "kitchen/devices/base_device.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/wares/base_ware.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
+#include "level/input/game_input.h"
 #include "level/offline/offline_room.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
@@ -46,6 +48,7 @@
 #include "view/base/kitchen_view_presenter.h"
 #include "view/camera/camera_controller.h"
 #include "view/characters/character_view.h"
+#include "view/customers/customer_status.h"
 #include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
 #include "view/level/grid_view.h"
@@ -337,7 +340,7 @@ TEST_F(ShownMatch, AHiddenPartnerIsOutOfSightOffTheHudAndNoBot) {
 }
 
 // A customer who has chosen what to eat waits under a bubble that shows the order.
-TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleShowingTheOrder) {
+TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleThatATapTakesToItsSeat) {
     Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
     Room& room = Game::GetRoom();
     ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
@@ -348,9 +351,28 @@ TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleShowingTheOrder) {
         return nullptr;
     };
     ASSERT_TRUE(FramesUntil([&] { return waiting() != nullptr; }, 3000));
-    const CustomerStatus* bubble = ui->GetWindow<ArenaWindow>()->Panel()->GetCustomerOrder(waiting()->Uid());
+    CustomerStatus* bubble = ui->GetWindow<ArenaWindow>()->Panel()->GetCustomerOrder(waiting()->Uid());
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->ShownState(), CustomerStatus::StateType::Waiting);
+
+    // A tap on the bubble is a tap on the guest's seat: the seat bounces and the cook goes to it.
+    GameLevel& level = *room.GetGameLevel();
+    const CustomerSeatDevice* seat = waiting()->Seat();
+    ASSERT_NE(seat, nullptr);
+    DeviceViewAbstract* seatView = room.Presenter().KitchenViews()->GetDeviceView(seat->Uid());
+    ASSERT_NE(seatView, nullptr);
+    Trackable heard;
+    std::vector<std::uint32_t> started;
+    level.GetGameInput()->InputStartedEvent.Add(
+        heard, [&](std::uint32_t character, const Inputs::QueueItem&) { started.push_back(character); });
+    bubble->OnClick();
+    Frame();
+    const auto animators = seatView->Object().GetComponentsInChildren<Animator>();
+    EXPECT_TRUE(std::any_of(animators.begin(), animators.end(), [](Animator* animator) {
+        return animator->GetCurrentStateInfo(0).name == "DeviceClick";
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !started.empty(); }, 100));
+    EXPECT_EQ(started.front(), level.GetGameInput()->PlayerCharacterId);
 }
 
 // The HUD's difficulty buttons step the bot of the level played through its complexities, and the
