@@ -368,9 +368,8 @@ TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleThatATapTakesToItsSeat
     bubble->OnClick();
     Frame();
     const auto animators = seatView->Object().GetComponentsInChildren<Animator>();
-    EXPECT_TRUE(std::any_of(animators.begin(), animators.end(), [](Animator* animator) {
-        return animator->GetCurrentStateInfo(0).name == "DeviceClick";
-    }));
+    EXPECT_TRUE(std::any_of(animators.begin(), animators.end(),
+                            [](Animator* animator) { return animator->GetCurrentStateInfo(0).name == "DeviceClick"; }));
     ASSERT_TRUE(FramesUntil([&] { return !started.empty(); }, 100));
     EXPECT_EQ(started.front(), level.GetGameInput()->PlayerCharacterId);
 }

@@ -58,6 +58,12 @@ struct ArenaScreens : Testing::KitFixture {
         Game::Reset();
         Game::routines = nullptr;
     }
+    // The fatal error window is open, naming its cause by the text `key` and the code.
+    void ExpectFatalError(const std::string& key, int code) {
+        ASSERT_TRUE(ui->GetWindow<ErrorArenaWindow>()->IsActive());
+        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized(key, {"arena_error", std::to_string(code)}));
+        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+    }
     Testing::ScriptedLink link;
 
     // An object of that window, found by name.
@@ -89,9 +95,7 @@ TEST_F(ArenaScreens, AnArenaErrorShowsTheFatalWindowWhoseExitLeavesTheMatch) {
     Frames(2);
     auto* window = ui->GetWindow<ErrorArenaWindow>();
     [&] {
-        ASSERT_TRUE(window->IsActive());
-        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_doesnt_exist", {"arena_error", "4"}));
-        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+        ASSERT_NO_FATAL_FAILURE(ExpectFatalError("arena_match_doesnt_exist", 4));
         EXPECT_EQ(Game::Mode(), GameMode::Master);
         // The analytics hear the server's code and cause, and the seconds since the matchmaking began.
         ASSERT_TRUE(events.contains("arena_error"));
@@ -118,9 +122,7 @@ TEST_F(ArenaScreens, ALoadRoomOfAnUnknownActivityEndsTheMatchBehindTheFatalWindo
     Frames(2);
     auto* window = ui->GetWindow<ErrorArenaWindow>();
     [&] {
-        ASSERT_TRUE(window->IsActive());
-        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_unknown_error", {"arena_error", "0"}));
-        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+        ASSERT_NO_FATAL_FAILURE(ExpectFatalError("arena_match_unknown_error", 0));
         window->OnExit();
         EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
     }();
