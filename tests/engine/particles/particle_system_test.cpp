@@ -94,6 +94,39 @@ TEST_F(ParticlesTest, RatesAndBurstsRepeatEveryLoopAndGravityPullsDown) {
     EXPECT_LT(s.Particles().front().position.y, -4.0f);  // about half of 9.81 after a second
 }
 
+// A delay holds the first burst back, the cap holds the count, a hemisphere sends its
+// particles upwards only, and drag slows them by its share a second.
+TEST_F(ParticlesTest, ADelayACapAHemisphereAndDragShapeABurst) {
+    for (const float drag : {0.0f, 0.5f}) {
+        ParticleSystem& s = scene.CreateObject("Steam").AddComponent<ParticleSystem>();
+        s.playOnAwake = false;
+        s.looping = false;
+        s.duration = 1;
+        s.rate = 0;
+        s.bursts = {ParticleBurst{0, 20}};
+        s.maxParticles = 5;
+        s.startDelay = 0.5f;
+        s.startLifetime = {10, 10};
+        s.startSpeed = {2, 2};
+        s.shape.kind = EmitterKind::Hemisphere;
+        s.drag = drag;
+        s.Play();
+        Seconds(0.25f);
+        EXPECT_EQ(s.ParticleCount(), 0u) << "still in its delay";
+        Seconds(0.5f);
+        ASSERT_EQ(s.ParticleCount(), 5u);
+        for (const ParticleSystem::Particle& p : s.Particles()) {
+            EXPECT_GE(p.velocity.y, 0) << drag;
+            const float speed = glm::length(p.velocity);
+            if (drag == 0)
+                EXPECT_FLOAT_EQ(speed, 2);
+            else
+                EXPECT_NEAR(speed, 2 * std::exp(-0.5f * 0.25f), 0.02f) << "a quarter second of drag";
+        }
+        s.Object().DestroyNow();
+    }
+}
+
 // A frame that spans many loops (a long hitch) fires each loop's burst, but no more than a
 // thousand loops' worth, however long the frame.
 TEST_F(ParticlesTest, ALongFrameFiresAtMostAThousandLoopsOfBursts) {
