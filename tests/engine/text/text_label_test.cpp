@@ -149,6 +149,34 @@ TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
     EXPECT_GT(height, label.fontSize * 0.9f);
 }
 
+// A sprite named by its path is read from its picture, top row first.
+TEST_F(Labels, ASpritesPictureIsReadTopRowFirst) {
+    files.Write("UI/Bands.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"3\">"
+                "<rect x=\"0\" y=\"0\" width=\"2\" height=\"1\" fill=\"#FF0000\"/>"
+                "<rect x=\"0\" y=\"1\" width=\"2\" height=\"2\" fill=\"#0000FF\"/></svg>");
+    Text& label = Label("<sprite name=\"UI/Bands\">");
+    const Text::SpriteLookup lookup = Text::SetSpriteLookup(nullptr);
+    Text::SetSpriteLookup(lookup);
+    ASSERT_TRUE(lookup);
+    InlineItem item;
+    item.name = "UI/Bands";
+    const std::optional<InlineSpritePicture> picture = lookup(label, item);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 2);
+    ASSERT_EQ(picture->height, 3);
+    std::vector<std::uint8_t> rgba;
+    picture->read(rgba);
+    ASSERT_EQ(rgba.size(), 2u * 3 * 4);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const std::uint8_t* p = &rgba[std::size_t(y * 2 + x) * 4];
+            EXPECT_EQ(int(p[0]), y == 0 ? 255 : 0) << x << ", " << y;
+            EXPECT_EQ(int(p[2]), y == 0 ? 0 : 255) << x << ", " << y;
+            EXPECT_EQ(int(p[3]), 255) << x << ", " << y;
+        }
+}
+
 TEST_F(Labels, ASpritesPictureIsReadOnceForEachSizeItIsDrawnAt) {
     // A picture that the shared atlas has never held, however often the test runs.
     static std::vector<std::unique_ptr<char>> pictures;

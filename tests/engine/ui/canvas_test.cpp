@@ -285,6 +285,20 @@ TEST_F(CanvasFixture, APictureKeepingItsAspectSitsInItsRectByItsPivot) {
     picture.preserveAspect = false;
     picture.SetVerticesDirty();
     EXPECT_EQ(DrawnBounds(picture).second, Vec2(100, 300));
+
+    // Without a sprite, simple or filled, it spreads its material's whole texture over the rect.
+    picture.SetSprite(nullptr);
+    for (const auto type : {UI::Image::Type::Simple, UI::Image::Type::Filled}) {
+        picture.type = type;
+        picture.SetVerticesDirty();
+        Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const CanvasVertex& v : picture.Mesh().vertices) {
+            low = glm::min(low, v.uv);
+            high = glm::max(high, v.uv);
+        }
+        EXPECT_EQ(low, Vec2(0, 0)) << int(type);
+        EXPECT_EQ(high, Vec2(1, 1)) << int(type);
+    }
 }
 
 // A sliced picture keeps its borders at their size, in pixels over the density, and stretches
@@ -449,6 +463,13 @@ TEST_F(CanvasFixture, AnUnchangedCanvasDoesNoWork) {
     root.GetChild(4).GetComponent<Graphic>()->SetColor({1, 0, 0, 1});
     Frames(1);
     EXPECT_EQ(system.counters.meshRebuilds, before.meshRebuilds + 1);
+    // Recoloured twice in a frame, it is rebuilt once; a hidden one not at all.
+    root.GetChild(4).GetComponent<Graphic>()->SetColor({0, 1, 0, 1});
+    root.GetChild(4).GetComponent<Graphic>()->SetColor({0, 0, 1, 1});
+    root.GetChild(5).SetActive(false);
+    root.GetChild(5).GetComponent<Graphic>()->SetColor({0, 0, 1, 1});
+    Frames(1);
+    EXPECT_EQ(system.counters.meshRebuilds, before.meshRebuilds + 2);
 }
 
 TEST_F(CanvasFixture, GraphicsOfOneTextureMergeAndMasksKeepTheirOrder) {

@@ -677,6 +677,8 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     Frames(1);
     EXPECT_NEAR(list.ContentHeight(), 500 * 100 + 500 * 200 + 999 * 10, 0.01f);
     EXPECT_EQ(list.FirstShown(), 0);
+    // Rows 0 to 9 start within two views' height; row 10 starts just at it (5 pairs of 320).
+    EXPECT_EQ(list.LastShown(), 9);
     const int shown = list.LastShown() - list.FirstShown() + 1;
     EXPECT_LT(shown, 30);
     EXPECT_EQ(content.ChildCount(), std::size_t(shown));
