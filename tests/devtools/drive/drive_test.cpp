@@ -14,6 +14,7 @@
 #include "base/routine.h"
 #include "core/game.h"
 #include "devtools/drive/game_hooks.h"
+#include "engine/render/graphics.h"
 #include "engine/render/image.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
@@ -165,6 +166,16 @@ TEST_F(Drive, ATapByOperationPressesItsButtonThroughHitTesting) {
     Find("Status").GetComponent<Text>()->SetText("Play later");  // before the button's label, and holds its text
     EXPECT_TRUE(TapText("Play"));
     EXPECT_EQ(panel->confirmed, 4) << "a label that says exactly the text comes before one that holds it";
+}
+
+// On a screen of another size, the game's screen is that size and taps land by its pixels.
+TEST_F(Drive, TheScreenIsOfTheSizeAsked) {
+    options.width = 1080;
+    options.height = 1920;
+    Start();
+    EXPECT_EQ(GetWorld().graphics.screen.Size(), Vec2(1080, 1920));
+    EXPECT_TRUE(TapAt(Pixel({0, 200}) * 2.0f));
+    EXPECT_EQ(panel->confirmed, 1);
 }
 
 TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
