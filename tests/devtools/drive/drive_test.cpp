@@ -206,8 +206,12 @@ TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
     Find("Cover").SetActive(false);
     // A control moved past the screen's left edge, level with its middle, is not on screen.
     RectTransform& confirm = *Find("Confirm").GetRectTransform();
-    confirm.SetAnchoredPosition({-2000, 200});
-    EXPECT_EQ(Try("tap TestPanel.Confirm").why, "no control on screen is bound to TestPanel.Confirm after 2 s");
+    // Nor is one whose right edge just meets that edge.
+    for (const float x : {-2000.0f, -780.0f}) {
+        confirm.SetAnchoredPosition({x, 200});
+        EXPECT_EQ(Try("tap TestPanel.Confirm").why, "no control on screen is bound to TestPanel.Confirm after 2 s")
+            << x;
+    }
     confirm.SetAnchoredPosition({0, 200});
     // Nor is one that a group fades out, on it or above it.
     for (SceneObject* faded : {&Find("Confirm"), &*Find("Confirm").Parent()}) {
