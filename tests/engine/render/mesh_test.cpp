@@ -127,6 +127,17 @@ TEST(Shapes, ALathesNormalAtABendLiesBetweenItsTwoSides) {
     EXPECT_TRUE(near(normals[0], Vec3(1, 0, 0)));
     EXPECT_TRUE(near(normals[1], glm::normalize(Vec3(2, -1, 0)))) << normals[1].x << " " << normals[1].y;
     EXPECT_TRUE(near(normals[2], glm::normalize(Vec3(1, -1, 0)))) << normals[2].x << " " << normals[2].y;
+
+    // Where the profile turns straight back on itself, the normal stands across the way it came.
+    const Vec2 folded[] = {{0.5f, 0}, {1, 0}, {0.5f, 0}};
+    const Mesh f = Shapes::Lathe(folded, 8);
+    int checked = 0;
+    for (std::size_t i = 0; i < f.positions.size(); ++i)
+        if (std::abs(f.positions[i].z) < 1e-6f && f.positions[i].x > 0.9f && f.uvs[i].x == 0) {
+            EXPECT_TRUE(near(f.normals[i], Vec3(0, -1, 0))) << f.normals[i].x << " " << f.normals[i].y;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 1);
 }
 
 // The texture of a shape turned about its axis starts and ends on one seam, the side towards +X,
