@@ -53,6 +53,29 @@ TEST(Pictures, AlphaIsMultipliedInAndOutAgainAsOftenAsAsked) {
     }
 }
 
+// Halved, each pixel is the average of the two by two it stands for; an odd last row or column
+// counts twice, and a side of one stays one.
+TEST(Pictures, AHalvedPictureAveragesEachSquareOfFour) {
+    Image wide(4, 2);
+    const std::uint8_t reds[2][4] = {{0, 40, 100, 200}, {80, 120, 60, 0}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) wide.Set(x, y, {reds[y][x], 0, std::uint8_t(10 * x), 255});
+    wide.premultiplied = false;
+    const Image half = wide.HalfSize();
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    EXPECT_FALSE(half.premultiplied);
+    EXPECT_EQ(half.At(0, 0), (Color32{60, 0, 5, 255}));
+    EXPECT_EQ(half.At(1, 0), (Color32{90, 0, 25, 255}));
+
+    Image tall(1, 3);
+    for (int y = 0; y < 3; ++y) tall.Set(0, y, {std::uint8_t(60 * y), 0, 0, std::uint8_t(100 * y)});
+    const Image thin = tall.HalfSize();
+    ASSERT_EQ(thin.width, 1);
+    ASSERT_EQ(thin.height, 1);
+    EXPECT_EQ(thin.At(0, 0), (Color32{30, 0, 0, 50}));
+}
+
 TEST(Pictures, BrokenPictureSaysSo) {
     std::string error;
     EXPECT_TRUE(DecodeImage(Bytes("not a picture"), &error).Empty());
