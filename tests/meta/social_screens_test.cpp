@@ -447,6 +447,7 @@ TEST_F(Social, ThePlayerCardOffersWhatFitsTheRelation) {
     TapButton(*card, "Content/Body/Actions/Remove");
     auto* removal = ui->GetWindow<RemoveFriendWindow>();
     ASSERT_TRUE(ui->IsOpenedWindow<RemoveFriendWindow>());
+    EXPECT_TRUE(ui->IsFocusedWindow<RemoveFriendWindow>());
     EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>());
     EXPECT_EQ(removal->Say().GetText(), "Remove Bob from your friends?");
     ExpectLabelsFit(removal->Object());
@@ -475,6 +476,7 @@ TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
     ann->ShowInfo();
     Frames(30);
     ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_TRUE(ui->IsFocusedWindow<PlayerInfoWindow>());
     EXPECT_EQ(card->PlayerName().GetText(), "Ann");
     EXPECT_TRUE(card->IsRemoveShown());
     card->Close();
