@@ -207,6 +207,7 @@ TEST_F(TutorialScreens, ABubbleCutShortWhileComingUpAsksForNoTap) {
 TEST_F(TutorialScreens, EachMessageShowsTheSignBackdropAndHoleItAsksFor) {
     const SceneObject& sign = *panel->Object().FindDeep("TapToContinue");
     const SceneObject& dark = *panel->Object().FindDeep("Dark");
+    const SceneObject& backdrop = *panel->Object().Find("Container/Head/Background");
     RectTransform& control = *panel->Object().GetRectTransform();
     ImageHoleData hole;
     hole.Size = {300, 200};
@@ -234,6 +235,7 @@ TEST_F(TutorialScreens, EachMessageShowsTheSignBackdropAndHoleItAsksFor) {
         Frames(40);
         EXPECT_EQ(sign.ActiveSelf(), c.signShown);
         EXPECT_EQ(panel->ChiefHead()->IsWaitingForTap(), c.waits);
+        EXPECT_EQ(backdrop.ActiveSelf(), c.waits) << "the backdrop takes the tap that is waited for";
         EXPECT_EQ(dark.ActiveSelf(), c.darkShown);
         EXPECT_EQ(panel->Hole()->IsShown(), c.withHole);
         EXPECT_EQ(panel->IsHandShown(), c.hand && c.withHole) << "a hand comes with its hole";
@@ -245,6 +247,27 @@ TEST_F(TutorialScreens, EachMessageShowsTheSignBackdropAndHoleItAsksFor) {
         EXPECT_TRUE(panel->ChiefHead()->IsWaitingForTap());
         panel->Hide();
     }
+}
+
+// A hole shown alone over a line still up ends the line: its backdrop, sign and tap go, so a press
+// reaches the control in the hole.
+TEST_F(TutorialScreens, AHoleShownOverALineEndsTheLinesTap) {
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1"), Line("tutorial_burger_lvl1_intro_2")});
+    panel->Show();
+    Frames(40);
+    const SceneObject& backdrop = *panel->Object().Find("Container/Head/Background");
+    ASSERT_TRUE(backdrop.ActiveSelf());
+    ImageHoleData hole;
+    hole.Size = {300, 200};
+    hole.IsRaycastTarget = true;
+    panel->ShowImageHole(hole);
+    Frames(40);
+    EXPECT_FALSE(backdrop.ActiveSelf());
+    EXPECT_FALSE(panel->ChiefHead()->IsWaitingForTap());
+    EXPECT_FALSE(panel->Object().FindDeep("TapToContinue")->ActiveSelf());
+    EXPECT_FALSE(panel->Object().FindDeep("Dark")->ActiveSelf());
+    EXPECT_TRUE(panel->Hole()->IsShown());
+    EXPECT_EQ(Bubble(), "");
 }
 
 // The hand stands over its control, and follows it only when asked; over a point of the world it
