@@ -190,6 +190,32 @@ TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
     EXPECT_EQ(landed, 1);
 }
 
+// A spinning coin turns about its upright by five degrees a frame for each unit of its way, one
+// way or the other, from the first frame of its delay on and after it lands.
+TEST_F(Flights, ASpinningCoinTurnsEachFrameByFiveDegreesAUnitOfItsWay) {
+    struct Fixed : IPositionProvider {
+        Vec3 at;
+        explicit Fixed(Vec3 point) : at(point) {}
+        Vec3 Get() override { return at; }
+    };
+    SceneObject& object = scene.CreateObject("Coin", root, true);
+    auto& coin = object.AddComponent<FlyingCoinV2>();
+    coin.Fly(std::make_shared<Fixed>(Vec3(0, 0, 0)), std::make_shared<Fixed>(Vec3(3, 4, 0)), 0.1f, true, true,
+             [] {});
+    const auto turnedBy = [&](float degrees) {
+        const Quat now = object.GetTransform().LocalRotation();
+        return std::abs(glm::dot(now, AngleAxis(degrees, Axis::Up))) > 1 - 1e-5f ||
+               std::abs(glm::dot(now, AngleAxis(-degrees, Axis::Up))) > 1 - 1e-5f;
+    };
+    for (int frame = 1; frame <= 3; ++frame) {
+        Frames(1, Millis(20));
+        EXPECT_TRUE(turnedBy(25.0f * float(frame))) << "frame " << frame << ", in the delay";
+    }
+    Frames(60, Millis(20));
+    EXPECT_FALSE(coin.IsFlying());
+    EXPECT_TRUE(turnedBy(25.0f * 63)) << "landed, it spins on";
+}
+
 TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
     const Burst b = MakeBurst();
     SceneObject &burst = *b.object, &start = *b.start, &coin = *b.coin, &wallet = *b.wallet;
