@@ -236,9 +236,13 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
         return window->Views()[page]->Object().Find("Content/Podium")->GetComponent<UI::Image>()->GetColor();
     };
     const Color dark = *ParseColor("#333333"), lit = *ParseColor("#FFFFFF");
-    window->Right();
-    window->Right();
-    window->Right();
+    // Each page between the ends offers both ways on, the next-to-last too.
+    for (int page = 1; page <= 3; ++page) {
+        window->Right();
+        EXPECT_EQ(window->SkinIndex(), page);
+        EXPECT_TRUE(window->LeftArrow().ActiveSelf()) << page;
+        EXPECT_EQ(window->RightArrow().ActiveSelf(), page < 3) << page;
+    }
     for (std::size_t page : {0u, 1u}) EXPECT_EQ(podium(page), dark) << page;
     Frames(60);
     for (std::size_t page = 0; page < 4; ++page) {
