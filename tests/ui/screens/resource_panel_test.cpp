@@ -209,6 +209,22 @@ TEST_F(Panel, TheLevelWidgetReadsTheRoadsThresholds) {
     EXPECT_FLOAT_EQ(level.Bar().Value(), 20.0f / 50.0f);
 }
 
+// A screen that hides the level widget leaves it drawn at the current total, a count under way
+// included; one that shows it lets a count under way go on.
+TEST_F(Panel, TheLevelWidgetIsRedrawnAtOnceOnlyWhenAScreenHidesIt) {
+    OpenLobby();
+    PlayerLevelWidget& level = panel->LevelWidget();
+    level.UpdatePlayerProgress(60, 20);
+    panel->SetActiveResources({"gold", "gems", "exp"});
+    EXPECT_TRUE(level.Object().ActiveSelf());
+    EXPECT_EQ(level.LevelText().GetText(), "1") << "the count from 40 goes on";
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 40.0f / 50.0f);
+    panel->SetActiveResources({"gold", "gems"});
+    EXPECT_FALSE(level.Object().ActiveSelf());
+    EXPECT_EQ(level.LevelText().GetText(), "2");
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 10.0f / 50.0f);
+}
+
 // The road's thresholds are 0, 50, 100, 200 and 400: a level begins at its threshold exactly,
 // both in the widget and in the count that animates a gain.
 TEST_F(Panel, ALevelBeginsAtItsExactThreshold) {
