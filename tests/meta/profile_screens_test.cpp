@@ -234,6 +234,25 @@ TEST_F(Screens, EachRefusalOfANameSaysItsOwnReason) {
     }
 }
 
+// The name already worn, given again from the settings, is kept: said once, sent nowhere, and the
+// window closes; a window set up again answers a typed Return once too.
+TEST_F(Screens, TheOwnNameGivenAgainClosesTheWindowWithoutARequest) {
+    Start(Progress(0), "Settings { NameData { Name: 'Basil' } }");
+    auto* name = ui->GetWindow<EnterNameWindow>();
+    name->Init();
+    std::vector<std::string> said;
+    name->OnNameChangedEvent.Add(*root, [&](const std::string& kept) { said.push_back(kept); });
+    ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Basil", .State = EnterNamePopupState::Settings});
+    Frames(30);
+    name->Input().SetText(" Basil");
+    name->Input().ActivateInputField();
+    name->Input().PressKey({Key::Return});
+    Frames(30);
+    EXPECT_EQ(said, std::vector<std::string>{"Basil"});
+    EXPECT_TRUE(profiles.changeName.empty());
+    EXPECT_FALSE(ui->IsOpenedWindow<EnterNameWindow>());
+}
+
 TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     // The back-end client's login providers as on the desktop: the games platform, signing nobody in.
     DesktopGamesPlatformSignIn signIn(loop);
