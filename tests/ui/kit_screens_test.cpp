@@ -8,7 +8,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
+#include "support/analytic_events.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/profile/enter_name_window.h"
+#include "ui/screens/rewards/rewards_window.h"
+#include "ui/screens/settings/settings_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/flying_items.h"
@@ -199,6 +203,27 @@ TEST_F(KitScreens, EverySystemPopup) {
         ASSERT_EQ(panel->Items().size(), 2u);
         EXPECT_EQ(panel->Items()[0]->PriceText().GetText(), "1 500");
     });
+}
+
+// Each screen that opens tells the analytics its name, once for each opening; one that only gets
+// the focus back tells nothing.
+TEST_F(KitScreens, EachScreenThatOpensIsReportedByItsName) {
+    Testing::AnalyticEvents screens("set_screen", "screen_name");
+    ui->ShowWindow<LoadingWindow>();
+    ui->CloseAllWindows();
+    ui->GetWindow<ErrorPopup>()->Init("Something went wrong.", "OK", {});
+    ui->ShowWindow<ErrorPopup>();
+    ui->CloseAllWindows();
+    ui->ShowWindow<FeedbackPopup>();
+    ui->CloseAllWindows();
+    ui->ShowWindow<SettingsWindow>();
+    ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Chef", .State = EnterNamePopupState::Settings});
+    ui->CloseTopWindow();
+    Frames(30);
+    ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{.BoxType = RewardBoxType::Pink});
+    Frames(30);
+    EXPECT_EQ(screens.values, (std::vector<std::string>{"Loading", "Error", "FeedbackPopup", "SettingsWindow",
+                                                        "EnterNameWindow", "CollectRewardsWindow"}));
 }
 
 TEST_F(KitScreens, FeedbackTeleportSpinnerUpdateAndToasts) {
