@@ -19,13 +19,24 @@ struct SettingsScreen : Testing::KitFixture {
 TEST_F(SettingsScreen, ALinkStatusShowsOnItsOwnButtonOnly) {
     auto* settings = ui->GetWindow<SettingsWindow>();
     ASSERT_NE(settings, nullptr);
-    const char* const types[] = {SocialTypes::SocialNetwork, SocialTypes::GamesPlatform, SocialTypes::GameCenter,
-                                 SocialTypes::AppleSignIn};
-    for (const char* linked : types) {
-        for (const char* type : types) settings->UpdateSocialButtonState(type, false);
+    // Each type and the place of its button in the window.
+    const std::pair<const char*, const char*> types[] = {{SocialTypes::SocialNetwork, "Content/Links/SocialNetwork"},
+                                                         {SocialTypes::GamesPlatform, "Content/Links/GamesPlatform"},
+                                                         {SocialTypes::GameCenter, "Content/Links/GameCenter"},
+                                                         {SocialTypes::AppleSignIn, "Content/Links/Apple"}};
+    for (const auto& [linked, unused] : types) {
+        for (const auto& [type, place] : types) settings->UpdateSocialButtonState(type, false);
         settings->UpdateSocialButtonState(linked, true);
-        for (const char* type : types)
-            EXPECT_EQ(settings->LinkButton(type).IsLinkedLook(), type == linked) << linked << " linked, " << type;
+        for (const auto& [type, place] : types) {
+            SCOPED_TRACE(testing::Message() << linked << " linked, " << type);
+            const SceneObject& button = *settings->Object().Find(place);
+            EXPECT_EQ(&settings->LinkButton(type).Object(), &button);
+            EXPECT_EQ(settings->LinkButton(type).IsLinkedLook(), type == linked);
+            // Linked: it says so; not linked: it offers the link, which a tap makes.
+            EXPECT_EQ(button.Find("Linked")->ActiveSelf(), type == linked);
+            EXPECT_EQ(button.Find("Link")->ActiveSelf(), type != linked);
+            EXPECT_EQ(button.Find("Link")->GetComponent<Button>()->IsInteractable(), type != linked);
+        }
     }
 }
 
