@@ -339,11 +339,28 @@ TEST_F(Season, ATiersHighlightLeansTowardsTheRewardItPointsAt) {
         Vec2 pivot;
     } cases[] = {{pdatalegacy::SeasonTierRewardTypeExtra, -20, {1, 0.5f}},
                  {pdatalegacy::SeasonTierRewardTypeDefault, 20, {0, 0.5f}}};
+    const ScaleProgress& fill = *bar.Object().GetComponent<ScaleProgress>();
+    SceneObject& extraGlow = *row.Object().Find("Extra/Glow");
+    SceneObject& freeGlow = *row.Object().Find("Free/Glow");
     for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        extraGlow.SetActive(false);
+        freeGlow.SetActive(false);
         row.Highlight(c.type);
-        EXPECT_TRUE(row.IsHighlighted()) << int(c.type);
-        EXPECT_EQ(highlight.AnchoredPosition(), Vec2(c.x, y)) << int(c.type);
-        EXPECT_EQ(bar.Pivot(), c.pivot) << int(c.type);
+        EXPECT_TRUE(row.IsHighlighted());
+        EXPECT_EQ(highlight.AnchoredPosition(), Vec2(c.x, y));
+        EXPECT_EQ(bar.Pivot(), c.pivot);
+        // The bar grows from nothing over half a second, and then its reward's cell lights up.
+        EXPECT_EQ(fill.Value(), 0);
+        Frames(15);
+        EXPECT_GT(fill.Value(), 0.2f);
+        EXPECT_LT(fill.Value(), 0.8f);
+        EXPECT_FALSE(extraGlow.ActiveSelf() || freeGlow.ActiveSelf()) << "lit before the bar is full";
+        Frames(30);
+        EXPECT_FLOAT_EQ(fill.Value(), 1);
+        const bool extra = c.type == pdatalegacy::SeasonTierRewardTypeExtra;
+        EXPECT_EQ(extraGlow.ActiveSelf(), extra);
+        EXPECT_EQ(freeGlow.ActiveSelf(), !extra);
     }
 }
 
