@@ -58,6 +58,7 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     Tap(*panel.Object().Find("Card/Accept")->GetComponent<Button>());
     EXPECT_EQ(inbox.confirmed, std::vector<std::string>{"11111111-2222-4333-8444-555555555555"});
     EXPECT_FALSE(panel.IsActive);
+    EXPECT_FALSE(panel.Object().ActiveSelf()) << "an accepted invitation goes at once, without its clip";
     EXPECT_FALSE(Widget().Current()) << "an accepted invitation is never offered again";
     EXPECT_EQ(retiredAnalytics.Count(), 2) << "the invitation and its acceptance are each reported";
     Frames(30);
@@ -74,6 +75,9 @@ TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
     int partnerHidden = 0;
     Widget().HidePartnerEvent.Add(*root, [&] { ++partnerHidden; });
     Tap(*panel.Object().Find("Card/Decline")->GetComponent<Button>());
+    EXPECT_TRUE(panel.Object().ActiveSelf()) << "a declined one plays its way out";
+    Frames(60);
+    EXPECT_FALSE(panel.Object().ActiveSelf());
     EXPECT_EQ(partnerHidden, 1);
     EXPECT_EQ(tavo.declinedInvites, std::vector<std::string>{"99999999-2222-4333-8444-555555555555"});
     EXPECT_TRUE(inbox.confirmed.empty());
