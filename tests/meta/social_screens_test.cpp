@@ -491,6 +491,30 @@ TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
     EXPECT_TRUE(card->IsReceivedShown());
 }
 
+// A card due to close once it is on top again, closed with every window meanwhile, forgets that:
+// the next card opened stays.
+TEST_F(Social, ACardClosedWhileItWaitedToCloseOpensAgainAndStays) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
+    StartLobby();
+    FriendWindows::ShowPlayerInfo(friends.list[0]);
+    Frames(30);
+    auto* info = ui->GetWindow<AddFriendInfoWindow>();
+    info->Init("ann", "already_added_friend_message");
+    ui->ShowWindow<AddFriendInfoWindow>();
+    Frames(30);
+    friends.list.clear();
+    Reload();
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    ui->CloseAllWindows();
+    Frames(30);
+
+    friends.list = {FakeFriendsManager::Entry("bob", "Bob|2", FriendStateFriend)};
+    FriendWindows::ShowPlayerInfo(friends.list[0]);
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_EQ(ui->GetWindow<PlayerInfoWindow>()->PlayerName().GetText(), "Bob");
+}
+
 TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
     friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
     StartLobby();
