@@ -309,6 +309,22 @@ TEST_F(Popups, FeedbackNeedsATextAndClosesOnSuccessOnlyWhenItIsStillOnTop) {
     EXPECT_FALSE(ui->IsOpenedWindow<FeedbackPopup>());
 }
 
+// The send button stays pressable but looks off while there is nothing to send, and on as soon
+// as a text is typed; it follows the text as it empties and fills again.
+TEST_F(Popups, TheSendButtonLooksOnOnlyWithATextToSend) {
+    auto& feedback = *ui->ShowWindow<FeedbackPopup>();
+    Button& send = ButtonOf<FeedbackPopup>("Send");
+    auto& input = *feedback.Object().FindDeep("Input")->GetComponent<InputField>();
+    ASSERT_NE(send.colors.normalColor, send.colors.disabledColor);
+    for (const char* text : {"", "More burgers!", "", "Fries"}) {
+        SCOPED_TRACE(text);
+        input.SetText(text);
+        Frames(2);
+        EXPECT_EQ(send.TargetGraphic()->GetColor(), *text ? send.colors.normalColor : send.colors.disabledColor);
+        EXPECT_TRUE(send.Interactable());
+    }
+}
+
 TEST_F(Popups, AFailedFeedbackKeepsTheTextForAnotherTry) {
     auto& feedback = *ui->ShowWindow<FeedbackPopup>();
     auto& input = *feedback.Object().FindDeep("Input")->GetComponent<InputField>();
