@@ -9,6 +9,7 @@
 #include "configs/config_container.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "net/app_single_point.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
 #include "support/stub_vexo.h"
@@ -159,6 +160,53 @@ TEST_F(Popups, OutOfAMatchAHangingRequestShowsTheLostConnectionAndAnAnswerHidesI
         EXPECT_EQ(panel.IsVisible(), c.shown) << c.what;
     }
     panel.Disable();
+}
+
+// A back end that does not answer shows the full message when the device has no network at all,
+// and only the small icon when it has one, for a hanging request as for a closed socket.
+TEST_F(Popups, AnUnansweredBackEndShowsTheMessageOnlyWithoutANetwork) {
+    struct Network : Testing::StubVexo {
+        NetworkInfo info;
+        NetworkInfo GetNetworkInfo() override { return info; }
+    };
+    auto network = std::make_shared<Network>();
+    Game::SetVexo(network);
+    Reachability reachability = Reachability::None;
+    AppSinglePoint::Create(nullptr, nullptr).reachabilitySource = [&] { return reachability; };
+    const struct Restore {
+        ~Restore() {
+            AppSinglePoint::Reset();
+            Game::SetVexo(nullptr);
+            Game::State().SetGameState(GameState::Loading);
+        }
+    } restore;
+    Game::State().SetGameState(GameState::Lobby);
+    NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
+    const auto shown = [&](const char* path) { return panel.Object().Find(path)->ActiveSelf(); };
+    using Request = NetworkInfo::Request;
+    for (const Request::Type type : {Request::Type::Http, Request::Type::Socket}) {
+        for (const Reachability reach : {Reachability::None, Reachability::Lan, Reachability::Carrier}) {
+            SCOPED_TRACE(testing::Message() << "socket " << (type == Request::Type::Socket) << ", network "
+                                            << int(reach));
+            reachability = reach;
+            NetworkInfo& info = network->info;
+            info.request.state = Request::State::InProcess;
+            info.request.type = type;
+            // Hanging past its time, or over a socket closed past the socket's.
+            info.request.startTime = TimeData::UnixTimeNowMs() - (type == Request::Type::Http ? 16000 : 1000);
+            info.webSocket.isInitialized = true;
+            info.webSocket.isOpen = type == Request::Type::Http;
+            info.webSocket.startTime = TimeData::UnixTimeNowMs() - 6000;
+            panel.Enable();
+            Frames(70);
+            ASSERT_TRUE(panel.IsVisible());
+            EXPECT_EQ(shown("Overlay/Message"), reach == Reachability::None);
+            EXPECT_EQ(shown("Safe/Icon"), reach != Reachability::None);
+            panel.Disable();
+            panel.Hide();
+            Frames(2);
+        }
+    }
 }
 
 // In a match only an offline one looks at the back end's requests; an online one listens to its
