@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
-#include "support/analytic_events.h"
+#include "telemetry/reported_events.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
@@ -208,7 +208,7 @@ TEST_F(KitScreens, EverySystemPopup) {
 // Each screen that opens tells the analytics its name, once for each opening; one that only gets
 // the focus back tells nothing.
 TEST_F(KitScreens, EachScreenThatOpensIsReportedByItsName) {
-    Testing::AnalyticEvents screens("set_screen", "screen_name");
+    Testing::ReportedEventsRecorder analytics;
     ui->ShowWindow<LoadingWindow>();
     ui->CloseAllWindows();
     ui->GetWindow<ErrorPopup>()->Init("Something went wrong.", "OK", {});
@@ -222,8 +222,9 @@ TEST_F(KitScreens, EachScreenThatOpensIsReportedByItsName) {
     Frames(30);
     ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{.BoxType = RewardBoxType::Pink});
     Frames(30);
-    EXPECT_EQ(screens.values, (std::vector<std::string>{"Loading", "Error", "FeedbackPopup", "SettingsWindow",
-                                                        "EnterNameWindow", "CollectRewardsWindow"}));
+    EXPECT_EQ(analytics.reported.Values("set_screen", "screen_name"),
+              (std::vector<std::string>{"Loading", "Error", "FeedbackPopup", "SettingsWindow", "EnterNameWindow",
+                                        "CollectRewardsWindow"}));
 }
 
 TEST_F(KitScreens, FeedbackTeleportSpinnerUpdateAndToasts) {
