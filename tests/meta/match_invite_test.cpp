@@ -51,7 +51,8 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     EXPECT_EQ(partners, (std::vector<std::pair<std::int32_t, std::string>>{{2, "Ann"}}));
     EXPECT_EQ(panel.UserName().GetText(), "Ann");
     // It names the invitation's event, here a random match.
-    EXPECT_EQ(panel.Object().Find("Card/Random/Event")->GetComponent<Text>()->GetText(), Game::Loc()->Get("random_match"));
+    EXPECT_EQ(panel.Object().Find("Card/Random/Event")->GetComponent<Text>()->GetText(),
+              Game::Loc()->Get("random_match"));
     ExpectLabelsFit(panel.Object());
     Shoot("match_invite");
 

@@ -61,6 +61,18 @@ struct Social : Testing::MetaScreens {
         friends.Announce();
         Frames(5);
     }
+    // Ann's card open under a message about her; returns the message window.
+    AddFriendInfoWindow& AnnsCardUnderAMessage() {
+        friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
+        StartLobby();
+        FriendWindows::ShowPlayerInfo(friends.list[0]);
+        Frames(30);
+        auto* info = ui->GetWindow<AddFriendInfoWindow>();
+        info->Init("ann", "already_added_friend_message");
+        ui->ShowWindow<AddFriendInfoWindow>();
+        Frames(30);
+        return *info;
+    }
     static std::vector<std::string> Names(const std::vector<FriendItemV2*>& rows) {
         std::vector<std::string> names;
         names.reserve(rows.size());
@@ -494,14 +506,7 @@ TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
 // A card due to close once it is on top again, closed with every window meanwhile, forgets that:
 // the next card opened stays.
 TEST_F(Social, ACardClosedWhileItWaitedToCloseOpensAgainAndStays) {
-    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
-    StartLobby();
-    FriendWindows::ShowPlayerInfo(friends.list[0]);
-    Frames(30);
-    auto* info = ui->GetWindow<AddFriendInfoWindow>();
-    info->Init("ann", "already_added_friend_message");
-    ui->ShowWindow<AddFriendInfoWindow>();
-    Frames(30);
+    AnnsCardUnderAMessage();
     friends.list.clear();
     Reload();
     ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
@@ -516,14 +521,7 @@ TEST_F(Social, ACardClosedWhileItWaitedToCloseOpensAgainAndStays) {
 }
 
 TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
-    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
-    StartLobby();
-    FriendWindows::ShowPlayerInfo(friends.list[0]);
-    Frames(30);
-    auto* info = ui->GetWindow<AddFriendInfoWindow>();
-    info->Init("ann", "already_added_friend_message");
-    ui->ShowWindow<AddFriendInfoWindow>();
-    Frames(30);
+    AddFriendInfoWindow* info = &AnnsCardUnderAMessage();
 
     friends.list.clear();
     Reload();

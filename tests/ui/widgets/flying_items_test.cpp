@@ -25,6 +25,13 @@ struct PooledName : FlyingItems::Item {
     std::string GetPoolName() override { return name; }
 };
 
+// A point that stays where it is put.
+struct Fixed : IPositionProvider {
+    Vec3 at;
+    explicit Fixed(Vec3 point) : at(point) {}
+    Vec3 Get() override { return at; }
+};
+
 struct Flights : Testing::KitFixture {
     FlyingItems* flying = nullptr;
     SceneObject* target = nullptr;
@@ -158,11 +165,6 @@ TEST_F(Flights, ReleaseWhilePlayingDropsPendingCallbacksAndReturnsTheIcons) {
 // A coin crosses at an even pace over the whole of its flying time and lands, calling back once,
 // only when that time is up.
 TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
-    struct Fixed : IPositionProvider {
-        Vec3 at;
-        explicit Fixed(Vec3 point) : at(point) {}
-        Vec3 Get() override { return at; }
-    };
     SceneObject& object = scene.CreateObject("Coin", root, true);
     auto& coin = object.AddComponent<FlyingCoinV2>();  // one second, linear
     // Set out turned, a coin that does not spin straightens up over the first half of its way.
@@ -193,15 +195,9 @@ TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
 // A spinning coin turns about its upright by five degrees a frame for each unit of its way, one
 // way or the other, from the first frame of its delay on and after it lands.
 TEST_F(Flights, ASpinningCoinTurnsEachFrameByFiveDegreesAUnitOfItsWay) {
-    struct Fixed : IPositionProvider {
-        Vec3 at;
-        explicit Fixed(Vec3 point) : at(point) {}
-        Vec3 Get() override { return at; }
-    };
     SceneObject& object = scene.CreateObject("Coin", root, true);
     auto& coin = object.AddComponent<FlyingCoinV2>();
-    coin.Fly(std::make_shared<Fixed>(Vec3(0, 0, 0)), std::make_shared<Fixed>(Vec3(3, 4, 0)), 0.1f, true, true,
-             [] {});
+    coin.Fly(std::make_shared<Fixed>(Vec3(0, 0, 0)), std::make_shared<Fixed>(Vec3(3, 4, 0)), 0.1f, true, true, [] {});
     const auto turnedBy = [&](float degrees) {
         const Quat now = object.GetTransform().LocalRotation();
         return std::abs(glm::dot(now, AngleAxis(degrees, Axis::Up))) > 1 - 1e-5f ||

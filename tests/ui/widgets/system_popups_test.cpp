@@ -107,14 +107,16 @@ TEST_F(Popups, InAnOnlineMatchAnUnheardHeartbeatShowsTheLostConnection) {
     EXPECT_TRUE(panel.IsVisible());
 }
 
+// A back-end client whose network state the test sets.
+struct Network : Testing::StubVexo {
+    NetworkInfo info;
+    NetworkInfo GetNetworkInfo() override { return info; }
+};
+
 // Out of a match the panel looks at the back end once a second: a request hanging past its limit,
 // or one over a socket that has stayed closed past the socket's limit, shows it; an answered
 // request over an open socket hides it again.
 TEST_F(Popups, OutOfAMatchAHangingRequestShowsTheLostConnectionAndAnAnswerHidesIt) {
-    struct Network : Testing::StubVexo {
-        NetworkInfo info;
-        NetworkInfo GetNetworkInfo() override { return info; }
-    };
     auto network = std::make_shared<Network>();
     Game::SetVexo(network);
     const struct Restore {
@@ -165,10 +167,6 @@ TEST_F(Popups, OutOfAMatchAHangingRequestShowsTheLostConnectionAndAnAnswerHidesI
 // A back end that does not answer shows the full message when the device has no network at all,
 // and only the small icon when it has one, for a hanging request as for a closed socket.
 TEST_F(Popups, AnUnansweredBackEndShowsTheMessageOnlyWithoutANetwork) {
-    struct Network : Testing::StubVexo {
-        NetworkInfo info;
-        NetworkInfo GetNetworkInfo() override { return info; }
-    };
     auto network = std::make_shared<Network>();
     Game::SetVexo(network);
     Reachability reachability = Reachability::None;
@@ -186,8 +184,8 @@ TEST_F(Popups, AnUnansweredBackEndShowsTheMessageOnlyWithoutANetwork) {
     using Request = NetworkInfo::Request;
     for (const Request::Type type : {Request::Type::Http, Request::Type::Socket}) {
         for (const Reachability reach : {Reachability::None, Reachability::Lan, Reachability::Carrier}) {
-            SCOPED_TRACE(testing::Message() << "socket " << (type == Request::Type::Socket) << ", network "
-                                            << int(reach));
+            SCOPED_TRACE(testing::Message()
+                         << "socket " << (type == Request::Type::Socket) << ", network " << int(reach));
             reachability = reach;
             NetworkInfo& info = network->info;
             info.request.state = Request::State::InProcess;
@@ -212,10 +210,6 @@ TEST_F(Popups, AnUnansweredBackEndShowsTheMessageOnlyWithoutANetwork) {
 // In a match only an offline one looks at the back end's requests; an online one listens to its
 // own heartbeat instead.
 TEST_F(Popups, InAMatchOnlyAnOfflineOneShowsAHangingRequest) {
-    struct Network : Testing::StubVexo {
-        NetworkInfo info;
-        NetworkInfo GetNetworkInfo() override { return info; }
-    };
     auto network = std::make_shared<Network>();
     network->info.request.state = NetworkInfo::Request::State::InProcess;
     network->info.request.type = NetworkInfo::Request::Type::Http;
