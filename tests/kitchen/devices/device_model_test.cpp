@@ -424,9 +424,13 @@ TEST(BaseDeviceState, IsReadFromTheDeviceAsItStands) {
     ASSERT_TRUE(state.timer.has_value());
     EXPECT_TRUE(Timers::Timer::IsSame(state.timer, oven.Timer()));
     EXPECT_EQ(state.timer->endTime, oven.Timer()->endTime);
+    EXPECT_FALSE(state.speedBoosted);
+    EXPECT_EQ(state.interactionsCounter, oven.InteractionCounter());
     oven.SetProduct(nullptr);
     EXPECT_EQ(oven.GetState().productUid, INetEntity::NoUid);
     EXPECT_TRUE(Timers::Timer::IsSame(oven.GetState().timer, oven.Timer()));
+    oven.EnableSpeedBoost(1, 3000);
+    EXPECT_TRUE(oven.GetState().speedBoosted) << "the state shows the speed boost";
 }
 
 TEST(BaseDeviceState, ComparesProductsByUidWaresByIdentityAndTimersWithoutTheirTimes) {
