@@ -88,6 +88,9 @@ TEST(AreaProcessQueries, AFreshCupGoesToItsMachine) {
     const GraphRouterHistory& fresh = *cup.GetMixRouter()->Routers().front();
     ASSERT_EQ(fresh.GetFirst().currentVertex->buffer, 1u);
     EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(fresh, cola), &machine);
+    // A machine that holds a cup already is no place for a second one.
+    machine.SetProduct(&kitchen.Fresh(Cola));
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(fresh, cola), nullptr);
 }
 
 // Among free devices the nearest wins, whichever order they were placed in.

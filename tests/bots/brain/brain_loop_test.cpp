@@ -90,6 +90,10 @@ TEST(BotLoop, TheComplexityItemGivesTheRulesGroups) {
         Characters::BotControlPlayerModule bot(*level.level, level.Player());
         EXPECT_EQ(bot.TasksController().ComplexityRulesGroupId(), c.current) << c.complexityId;
         EXPECT_EQ(Groups(bot.TasksController()), c.groups) << c.complexityId;
+        // Disposed, the loop keeps no group and no rule.
+        bot.TasksController().Dispose();
+        EXPECT_TRUE(bot.TasksController().AvailableComplexityRules().empty()) << c.complexityId;
+        EXPECT_TRUE(bot.TasksController().Rules().empty()) << c.complexityId;
     }
 }
 

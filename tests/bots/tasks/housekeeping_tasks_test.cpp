@@ -52,7 +52,11 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
         ASSERT_TRUE(task->CanExecute()) << online;
         FinishCounter finished(*task);
         int cuts = 0;
-        k.BotCook().CutEvent.Add(finished, [&cuts](std::int32_t) { ++cuts; });
+        std::vector<std::int64_t> cutAt;
+        k.BotCook().CutEvent.Add(finished, [&](std::int32_t) {
+            ++cuts;
+            cutAt.push_back(k.level->Time());
+        });
         task->Execute();
         EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Executed) << online;
         for (int i = 0; i < 600 && finished.count == 0; ++i) {
@@ -63,6 +67,8 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
         }
         EXPECT_EQ(finished.count, 1) << online;
         EXPECT_GT(cuts, 1) << "one cut per tap";
+        for (std::size_t i = 1; i < cutAt.size(); ++i)
+            EXPECT_GE(cutAt[i] - cutAt[i - 1], 250) << "each tap waits its time after the last, " << online;
         // The last tap's use may already have picked the sliced leaf up.
         const BaseProduct* sliced = table.Product() ? table.Product() : k.BotCook().Product();
         ASSERT_NE(sliced, nullptr);

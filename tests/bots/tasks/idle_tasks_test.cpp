@@ -120,6 +120,10 @@ TEST(BotChangeAreaTask, MovesToANeighbourOtherThanThePreviousAreaElseBack) {
     // An area without neighbours keeps the bot where it is.
     link(2, {});
     EXPECT_EQ(change(), 2u);
+    // So does a mask that names no area of the kitchen.
+    l.bot->mask = 64;
+    ASSERT_FALSE(areas.Contains(64));
+    EXPECT_EQ(change(), 64u);
 }
 
 TEST(BotBoosterTask, FiresTheFirstBoosterOnlyWhenThePowerIsReady) {
