@@ -82,16 +82,17 @@ TEST(PassiveBoosters, ANonStickSurfaceOnlyShortensTheOverTimeOfTheCooksOwnHeater
 
 TEST(PassiveBoostersPatientCustomers, AddGreenZoneTimeOnceToCustomersWhoSitOnTheCooksSide) {
     BoosterLevel l;
+    Boosters::AbstractPassiveBooster* booster = nullptr;
     // Applied twice: it still listens once.
     l.Start(R"(
         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
         Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] })",
-            [&l] {
+            [&l, &booster] {
                 l.GivePassive({});
                 SvMessages::PassiveBoosterInfo info;
                 info.set_id(PatientCustomers);
                 info.set_count(1);
-                Boosters::AbstractPassiveBooster* booster = l.passives->CreatePassiveBooster(info, 0);
+                booster = l.passives->CreatePassiveBooster(info, 0);
                 booster->Apply();
                 booster->Apply();
             });
@@ -99,6 +100,13 @@ TEST(PassiveBoostersPatientCustomers, AddGreenZoneTimeOnceToCustomersWhoSitOnThe
     ASSERT_TRUE(l.OnSeat(0) && l.OnSeat(1));
     EXPECT_EQ(l.OnSeat(0)->AdditionalWaitingTimeInGreenZone, 3000);
     EXPECT_EQ(l.OnSeat(1)->AdditionalWaitingTimeInGreenZone, 0);
+    // A customer it still waits for hears it no more once it is released.
+    Customer& late = *l.OnSeat(0);
+    const std::size_t listeners = late.StateChangedEvent.Count();
+    l.level->GetCustomerController()->CustomerCreated.Raise(late);
+    ASSERT_EQ(late.StateChangedEvent.Count(), listeners + 1);
+    booster->Release();
+    EXPECT_EQ(late.StateChangedEvent.Count(), listeners);
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ TEST(OfflineLevelController, MoneyGoalsEndOnTheSumOrOnOneCooksOwnCount) {
         EXPECT_EQ(kitchen.level->IsLevelFinished(), c.over) << c.goal << " " << c.player << "+" << c.bot;
         kitchen.Frames(10);
         EXPECT_EQ(kitchen.finished.size(), c.over ? 1u : 0u) << c.goal;
+        // Released, the controller holds no finish and no goal.
+        OfflineLevelController& controller = *kitchen.level->offlineLevelController;
+        controller.Release();
+        EXPECT_FALSE(controller.IsLevelFinished()) << c.goal;
+        EXPECT_EQ(controller.GoalValue(), 0u) << c.goal;
+        EXPECT_EQ(controller.GoalProgressMaxValue(), 0u) << c.goal;
     }
 }
 
