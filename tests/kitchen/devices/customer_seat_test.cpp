@@ -139,6 +139,8 @@ TEST(CustomerSeatDevice, SeatingTheSameCustomerAgainKeepsWhatTheOrderStillLacks)
     cook.SetProduct(l.StarterDish(Burger));
     ASSERT_TRUE(l.Use(cook, seat));
     ASSERT_EQ(seat.RecipeComponents(), std::set<ProductTypeID>{Cheese});
+    EXPECT_EQ(seat.OrderGiverId, 0u) << "the order is not complete yet";
+    EXPECT_FALSE(l.First()->IsReadyToMoveOut);
     std::vector<Customer*> seated;
     seat.CustomerSettedEvent.Add(cook, [&](CustomerSeatDevice&, Customer* customer) { seated.push_back(customer); });
     seat.SetCustomer(l.First());

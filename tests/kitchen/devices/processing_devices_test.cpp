@@ -444,6 +444,7 @@ TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
     EXPECT_EQ(scoop->costAdditions, cost + 2);
     EXPECT_FALSE(kitchen.blender.Timer()) << "its look shows no shaking";
     EXPECT_EQ(kitchen.blender.ActiveProcess(), kitchen.blender.GetProcess(*scoop, WareNone)) << "the shaking is over";
+    EXPECT_TRUE(kitchen.blender.CanInterrupt(kitchen.cook.Id())) << "a finished cocktail may be taken";
     BaseProduct* moreMilk = kitchen.products.CreateProduct(Milk, 0, INetEntity::NoUid);
     EXPECT_FALSE(kitchen.blender.IsWaitingProduct(*moreMilk)) << "a finished cocktail awaits nothing";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
