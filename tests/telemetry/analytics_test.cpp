@@ -508,6 +508,12 @@ TEST_F(FacadeFixture, FrameOfNoTimeGivesNoSample) {
     Frame(Millis(20));
     sampler.Update();
     EXPECT_EQ(sampler.Min, 50);
+    // A period that starts at a frame of no time starts with no sample either.
+    loop.Step();
+    states.SetGameState(GameState::Arena);
+    Frame(Millis(20));
+    sampler.Update();
+    EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({50, 50, 50}));
 }
 
 TEST_F(FacadeFixture, EventProgressReportsTheGainAndTheFirstThresholdPassed) {
