@@ -449,10 +449,18 @@ TEST_F(Pixels, AFrameReachesTheWindowDrawnIntoItOrPresented) {
     graphics.SetQualityLevel(QualitySettings::High);
     EXPECT_PIXEL(Draw(), 10, 10, (Color32{0, 255, 0, 255}));
     EXPECT_PIXEL(windowPixels(), 10, 10, Red) << "a multisampled frame not yet presented";
+    // Presented whole and in place: the frame's first column is the window's first column.
+    Camera& left = AddCamera({0, 0, -5}, {0, 0, 1, 1});
+    left.depth = 2;
+    left.viewport = {0, 0, 1.0f / 64, 1};
     graphics.SetQualityLevel(QualitySettings::High);
     Draw();
     graphics.Present();
-    EXPECT_PIXEL(windowPixels(), 10, 10, (Color32{0, 255, 0, 255})) << "presented";
+    left.SetEnabled(false);
+    const Image presented = windowPixels();
+    EXPECT_PIXEL(presented, 10, 10, (Color32{0, 255, 0, 255})) << "presented";
+    EXPECT_PIXEL(presented, 0, 10, Blue);
+    EXPECT_PIXEL(presented, 1, 10, (Color32{0, 255, 0, 255}));
 
     // A frame of 64 x 32, blue on its lower half, presented to the whole window: stretched upwards.
     bottom.SetEnabled(true);
