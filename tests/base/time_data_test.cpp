@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -98,6 +99,22 @@ TEST_F(TimerTest, DisposedOrDestroyedBeforeItsTimeCallsNothing) {
     holding.Dispose();
     EXPECT_TRUE(watched.expired());
     EXPECT_FALSE(holding.Pending());
+}
+
+// The real clock's wall time is the system's, in milliseconds since 1970, and its monotonic time
+// the steady clock's, in nanoseconds: each read lies between two reads of the clock it follows.
+TEST(RealClockTest, ReadsTheSystemsWallAndSteadyClocks) {
+    using namespace std::chrono;
+    const RealClock clock;
+    const auto wallNow = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
+    const auto steadyNow = [] { return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count(); };
+    const std::int64_t wallBefore = wallNow(), steadyBefore = steadyNow();
+    const std::int64_t wall = clock.WallMillis(), steady = clock.MonotonicNanos();
+    const std::int64_t wallAfter = wallNow(), steadyAfter = steadyNow();
+    EXPECT_GE(wall, wallBefore);
+    EXPECT_LE(wall, wallAfter);
+    EXPECT_GE(steady, steadyBefore);
+    EXPECT_LE(steady, steadyAfter);
 }
 
 // The real clock's local offset is the zone's, in minutes, half hours included.

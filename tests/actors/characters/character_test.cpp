@@ -142,6 +142,32 @@ TEST(Character, TheFiguresFollowTheirChefsWalksAndGestures) {
                                                "chef 0 waves", "chef 1 waves"}));
 }
 
+// A use that mixes the patty the chef holds into the bun on a table says so once, after the chef
+// has taken the burger and before the use is told.
+TEST(Character, AUseThatMixesSaysSoBeforeTheUse) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    // A patty fried by two taps at a slicing table, as the cut test does, is taken back.
+    auto& slicer = l.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, R"(
+        ID: 4 DeviceRoleID: Slicer ProcessesAggregator { DeviceProcessID: CounterProcess
+          Processes { TapCount: 2 InputProducts { ProductID: Meat } AddedProduct { ProductID: Meat ProcessStages: [Fresh, Fried] } } })");
+    chef.SetProduct(l.Make(SvConfigCommon::Meat));
+    for (int use = 0; use < 4 && chef.Product(); ++use) ASSERT_TRUE(l.Use(slicer));
+    for (int use = 0; use < 4 && !chef.Product(); ++use) l.Use(slicer);
+    ASSERT_NE(chef.Product(), nullptr);
+    TableDevice& table = l.Place<TableDevice>(SvConfigCommon::EmptyTable, {3, 2}, TableConfig);
+    BaseProduct* bread = l.Make(SvConfigCommon::Bread);
+    table.SetProduct(bread);
+    Heard heard;
+    heard.Watch(chef);
+    EXPECT_TRUE(l.Use(table));
+    const std::string chefUid = std::to_string(chef.Uid());
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"product " + chefUid + " -1 -1",
+                                                      "product " + chefUid + " " + std::to_string(bread->Uid()) + " -1",
+                                                      "mix", "used " + std::to_string(table.Uid()) + " ok 0"}));
+    EXPECT_EQ(chef.Product(), bread) << "the cook takes the burger";
+}
+
 // A released chef, whose level is going away, tells its listeners nothing more.
 TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
     ChefLevel l;
