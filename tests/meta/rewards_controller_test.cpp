@@ -95,6 +95,32 @@ TEST(Rewards, ATakeDropsWhatWasQueuedAndABadOrEmptyAnswerEndsTheReveal) {
     EXPECT_EQ(world.tavo.takeReward.size(), 3u);
 }
 
+// The collector's caller hears once that its rewards were taken, and never after the collector was
+// let go of; nothing to collect is over at once.
+TEST(Rewards, ACollectionEndsOnceForItsCallerAndNotAfterTheCollectorIsReleased) {
+    RewardsWorld world;
+    auto& collector = world.meta.GetCollectRewardsController();
+    int collected = 0;
+    collector.OpenCollectRewardsWindow(
+        {}, [&] { ++collected; }, false, RewardBoxType::Blue);
+    EXPECT_EQ(collected, 1);
+
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    for (const bool release : {false, true}) {
+        collected = 0;
+        collector.OpenCollectRewardsWindow(
+            {{.RewardId = 4, .Source = RewardSource::ExpRoad}}, [&] { ++collected; }, false, RewardBoxType::Blue);
+        EXPECT_EQ(collected, 0);
+        collector.TakeRewards();
+        if (release) collector.Release();
+        world.tavo.AnswerTakeReward(world.tavo.takeReward.size() - 1, 200, &gold);
+        world.Rewards().OnRewardAnimationFinished();
+        EXPECT_EQ(collected, release ? 0 : 1) << release;
+        world.Rewards().TakeRewards({});  // a later reveal of someone else's
+        EXPECT_EQ(collected, release ? 0 : 1) << release;
+    }
+}
+
 TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) {
     RewardsWorld world;
     const auto models = world.Convert(R"(

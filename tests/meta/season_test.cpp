@@ -135,6 +135,20 @@ TEST_F(Season, TheModelOrdersTiersByThresholdAndFindsThePreviousAndCurrentTier) 
     EXPECT_EQ(Model().CurrentTierIndex(), -1);
 }
 
+// A record that comes while the seasons' balance holds nothing readable waits for it: no tiers, no
+// timer.
+TEST_F(Season, ARecordWithoutTheSeasonsBalanceLeavesTheModelEmpty) {
+    {
+        Testing::ExpectLogError wrong("config message has wrong type");
+        configs.Container().UpdateConfig(SvConfigCommon::ConfigDataTypeSeasons,
+                                         std::make_shared<pdatalegacy::Season>());
+    }
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " }");
+    Set(Record(150, {{1, true}, {2}}));
+    EXPECT_TRUE(Model().Tiers().empty());
+    EXPECT_FALSE(Controller().Timer().IsActive);
+}
+
 // A season without tiers has no length to fill: its bar stands empty, not at a number divided by
 // nothing.
 TEST_F(Season, ASeasonWithoutTiersShowsAnEmptyBar) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine_fixture.h"
+#include "engine/render/layers.h"
 #include "meta/wardrobe/select_character_controller.h"
 #include "meta_screens.h"
 #include "ui/screens/wardrobe/select_character_environment.h"
@@ -275,6 +276,14 @@ TEST_F(ChefChoice, ThePlatformShowsWholeAndTheChefBehindOverTheOneInFront) {
         return box;
     };
     const SceneObject& platform = *window->Object().Find("Stage/Environment");
+    // Only the stage's camera draws the platform and its chefs: every part is on the preview layer.
+    ASSERT_EQ(platform.ChildCount(), 1u);
+    std::vector<const SceneObject*> parts{&platform.GetChild(0)};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i]->layer, Layers::Preview) << parts[i]->Name();
+        for (std::size_t c = 0; c < parts[i]->ChildCount(); ++c) parts.push_back(&parts[i]->GetChild(c));
+    }
+    EXPECT_GT(parts.size(), 5u);
     constexpr float HiddenAtMost = 0.2f;  // its shoes, behind the hat
     for (const auto& [w, h] : Testing::ShotSizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -366,6 +375,13 @@ TEST_F(ChefChoice, ADragTurnsThePlatformByTheFingersTravelAtAnyFrameRate) {
     // wide, turn the platform by the drag's speed over that share of the width.
     EXPECT_NEAR(turns[0], 50.0f / 540 * SelectCharacterController::RotationSpeed * 1000 / 60, 0.005f);
     EXPECT_NEAR(turns[1], turns[0], 0.01f);
+    // On a window of a single pixel's width a point is the whole width.
+    graphics.SetScreenSize(1, 960);
+    Frames(1);
+    const float before = controller.RotationY();
+    controller.RotatePlatform(1, 0.016f);
+    EXPECT_NEAR(controller.RotationY() - before, SelectCharacterController::RotationSpeed * 1000 / 60, 0.01f);
+    graphics.SetScreenSize(540, 960);
 }
 
 // A slow drag let go between two chefs snaps to the chef nearest the front.

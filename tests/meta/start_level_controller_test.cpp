@@ -100,6 +100,10 @@ TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
 
 TEST(LevelStart, TheWindowShowsTheLevelAndWhyABoosterCannotBeChosen) {
     MetaWorld world;
+    // The token that a locked booster needs tells, in its long form, the level that brings it.
+    world.Put(SvConfigCommon::ConfigDataTypeSimpleTokenTypes,
+              "SimpleTokenTypes { key: 'event_online_open' value { IntTokenTypeID: 3 Visual { LocKey: 'level_number' "
+              "ShortLocKey: 'activity_burger' Account { Level: 5 } } } }");
     world.Start("");
     auto& start = world.meta.GetStartLevelController();
     world.meta.StartMatch(MatchmakerInfo{.LevelId = 102});
@@ -114,7 +118,7 @@ TEST(LevelStart, TheWindowShowsTheLevelAndWhyABoosterCannotBeChosen) {
     EXPECT_EQ(data.AvailableSlots, 2u);
     const auto& locked = *data.PassiveBoosters.Find(2);
     EXPECT_FALSE(locked.IsUnlocked);
-    EXPECT_TRUE(locked.BoosterUnavailableReasonLocalized.has_value());
+    EXPECT_EQ(locked.BoosterUnavailableReasonLocalized, MetaServices::Text("level_number", {"5"}));
     EXPECT_EQ(data.PassiveBoosters.Find(1)->BoosterUnavailableReasonLocalized,
               "start_level_window_disabled_booster_in_kitchen");
 }
