@@ -2,9 +2,12 @@
 
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "core/localization_manager.h"
 #include "level/stats/level_stats.h"
+#include "meta/cap/cap_controller.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "telemetry/reported_events.h"
 
@@ -99,6 +102,21 @@ TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
     EXPECT_EQ(world.tavo.getProfiles, 0);
     EXPECT_EQ(controller->GetWinState(), (std::pair{true, false}));
     EXPECT_FALSE(controller->IsNeedShowSeasonBonus()) << "no star pass and no season gold";
+}
+
+// The gold cap's tooltip on the finish screen counts down to the end of the cap's phase.
+struct FinishScreenTexts : Testing::MetaScreens {};
+TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
+    Game::Arena().RunOffline();
+    auto controller = std::dynamic_pointer_cast<FinishGameController>(Game::Arena().FinishGameController);
+    ASSERT_NE(controller, nullptr);
+    const std::int64_t left = meta.GetCapController().GetTimeLeft();
+    ASSERT_GT(left, 60'000);
+    const std::string text = controller->GetEventCapTooltipText();
+    EXPECT_EQ(text,
+              Game::Loc()->Get(FinishGameController::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(left)}));
+    EXPECT_NE(text, Game::Loc()->Get(FinishGameController::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(0)}));
 }
 
 // The level's finish is reported once, when its result is first shown: a result shown already

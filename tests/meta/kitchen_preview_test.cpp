@@ -114,6 +114,41 @@ TEST(KitchenPreviewControl, AFirstUpgradeIsUnlockedWithoutAGradeOrRestrictionEls
     EXPECT_TRUE(preview.IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill));
 }
 
+// Each kind of requirement of a first upgrade holds it back until the player meets it: a device's
+// levels, a product's quality, a simple token held.
+TEST(KitchenPreviewControl, AFirstUpgradeWaitsForEachKindOfRequirement) {
+    struct Case {
+        const char* requirement;
+        std::string met;  // the game profile that meets it
+    };
+    const Case cases[] = {
+        {"Devices { DeviceTypeID: CookerNoWare MinimalAmount: 1 }",
+         Kitchen("Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeAmount GradeLevel: 1 } }")},
+        {"Products { ProductTypeID: Meat MinimalGrade: 2 }",
+         Kitchen("Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 2 } }")},
+        {"SimpleTokens: 'event_online_open'", MetaWorld::OnlineOpen()},
+    };
+    for (const Case& c : cases) {
+        PreviewWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions,
+                  std::string("Devices { KitchenID: 1 DeviceTypeID: Grill GradeType: GradeTypeQuality GradeLevel: 1 "
+                              "Requirements { ") +
+                      c.requirement + " } }");
+        EXPECT_FALSE(world.Preview().IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill)) << c.requirement;
+        world.PushGame(c.met, {KitchensField, std::uint32_t(pdata::PDataGameBase::kSimpleTokensFieldNumber)});
+        EXPECT_TRUE(world.Preview().IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill)) << c.requirement;
+    }
+    // Half of a device requirement is not enough: the amount is met, the grade is not.
+    PreviewWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions,
+              "Devices { KitchenID: 1 DeviceTypeID: Grill GradeType: GradeTypeQuality GradeLevel: 1 Requirements { "
+              "Devices { DeviceTypeID: CookerNoWare MinimalAmount: 1 MinimalGrade: 2 } } }");
+    world.Change(Device("CookerNoWare", 1, 1));
+    EXPECT_FALSE(world.Preview().IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill));
+    world.Change(Device("CookerNoWare", 2, 1));
+    EXPECT_TRUE(world.Preview().IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill));
+}
+
 TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     PreviewWorld world;
     EXPECT_EQ(KitchenPreview::CellPosition(0, 0, 3, 4), (Vec3{-1.5f, 0, 2.0f}));
