@@ -401,7 +401,8 @@ TEST(Matchmaker, EachMatchmakingAsksWithItsOwnRequestOnly) {
     EXPECT_EQ(ids.size(), std::size(cases)) << "a new id for each";
 }
 
-// A matchmaking resumed at game entry counts as a random one, whatever the one before invited.
+// A matchmaking resumed at game entry counts as a random one, whatever the one before invited:
+// no refusal ends it, and its end reads as a random one's.
 TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
     MatchmakingWorld world;
     SvEvents::MatchmakeKickNotification kick;
@@ -417,6 +418,13 @@ TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
     answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
     world.service.checkState(0, &answer);
     ASSERT_EQ(done, std::optional<bool>(true));
+    // The friend invited before has nothing to refuse in it.
+    ::notifications::Notification refusal;
+    refusal.set_code(10);
+    refusal.set_senderid("ann");
+    world.inbox.Push(10, refusal);
+    EXPECT_TRUE(world.toasts.empty());
+    EXPECT_TRUE(world.service.leaves.empty());
     world.service.OnMatchmakeKickNotification.Raise(kick);
     ASSERT_EQ(world.lobbies.size(), 2u);
     EXPECT_EQ(world.lobbies[0].first, "Waiting time has expired.");
