@@ -20,6 +20,7 @@ using T = TutorialIDType;
 
 // The first ice-cream lesson with its sources locked, as its data locks them when it loads.
 struct FirstIceCreamLesson : ::testing::Test {
+    void TestBody() override {}
     FirstIceCreamLesson() { world.manager->AutoLockDevices(true, {}); }
     Testing::LessonWorld world{1, 10102};
 
@@ -28,6 +29,18 @@ struct FirstIceCreamLesson : ::testing::Test {
     }
     bool HandOn(D type) const { return Running() && Running()->HandDevice() == world.Mine(type).Uid(); }
     bool Locked(D type) const { return world.Mine(type).IsLockedProductAndWare(); }
+    // Whether a guest at one of the seats waits for the caramel cone.
+    bool CaramelWaited() const {
+        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats()) {
+            const Customer* guest = seat->GetCustomer();
+            const auto* recipes = seat->GetCustomerRecipes();
+            if (guest && guest->IsWaitingOrder() && recipes && std::ranges::any_of(*recipes, [](const auto& recipe) {
+                    return recipe.typeid_() == SvConfigCommon::PistachioIceCreamWaferConeWithCaramel;
+                }))
+                return true;
+        }
+        return false;
+    }
     // Waits for the hand on the device, then taps it as the hand asks.
     bool FollowTheHandTo(D type) {
         return world.RunUntil([&] { return HandOn(type); }, 30) && world.Use(type);
@@ -49,19 +62,8 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_FALSE(Locked(D::CaramelToppingDispenser)) << "the lesson opens what the sources' locks leave";
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "and closes the sources";
     // It begins only once a guest of the player's waits for the caramel cone.
-    const auto caramelWaited = [&] {
-        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats()) {
-            const Customer* guest = seat->GetCustomer();
-            const auto* recipes = seat->GetCustomerRecipes();
-            if (guest && guest->IsWaitingOrder() && recipes && std::ranges::any_of(*recipes, [](const auto& recipe) {
-                    return recipe.typeid_() == SvConfigCommon::PistachioIceCreamWaferConeWithCaramel;
-                }))
-                return true;
-        }
-        return false;
-    };
     ASSERT_TRUE(world.RunUntil([&] { return !recorder.reported.Steps().empty(); }, 60));
-    EXPECT_TRUE(caramelWaited());
+    EXPECT_TRUE(CaramelWaited());
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox)) << "the guest with the caramel order came";
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::PistachioIceCreamBox));
@@ -79,6 +81,31 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
               (std::vector<std::string>{"tutorial_icecream_step18_1", "tutorial_icecream_step18_2",
                                         "tutorial_icecream_step18_3", "tutorial_icecream_step18_4",
                                         "tutorial_icecream_step18_5"}));
+}
+
+// A caramel guest waiting is not enough while the chef's hands are full, whether the guest came
+// before the lesson or during it: the lesson begins once they are empty.
+TEST(FirstIceCreamLessonHands, TheCaramelStepWaitsForTheChefsHandsToBeEmpty) {
+    for (const bool guestFirst : {true, false}) {
+        SCOPED_TRACE(guestFirst ? "the guest came first" : "the lesson came first");
+        FirstIceCreamLesson lesson;
+        auto& world = lesson.world;
+        if (guestFirst) {
+            ASSERT_TRUE(world.RunUntil([&] { return lesson.CaramelWaited(); }, 60));
+        }
+        Testing::ReportedEventsRecorder recorder;
+        world.Player().SetProduct(
+            world.level->GetProductController()->CreateProduct(SvConfigCommon::Cola, 0, INetEntity::NoUid));
+        ASSERT_NE(world.Player().Product(), nullptr);
+        ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, {}));
+        ASSERT_TRUE(world.RunUntil([&] { return lesson.CaramelWaited(); }, 60));
+        world.Run(5);
+        EXPECT_TRUE(recorder.reported.Steps().empty());
+        EXPECT_FALSE(lesson.HandOn(D::WaferConeBox));
+        world.Player().DestroyProduct();
+        ASSERT_TRUE(world.RunUntil([&] { return lesson.HandOn(D::WaferConeBox); }, 10));
+        EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_icecream_step18_1"});
+    }
 }
 
 // The chef's line comes first: the hand that follows it holds the kitchen still only a second
