@@ -250,6 +250,27 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.HideHand();
 }
 
+// The trash box hint points the arena's hand at the trash a second after it starts, over the
+// trash's own view, and lets the kitchen run meanwhile.
+TEST_F(ShownLesson, TheTrashBoxHintsHandComesOverTheTrashASecondOn) {
+    ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
+    IGameLevel& level = *Game::GetRoom().Level();
+    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
+    manager.Init({});
+    ASSERT_TRUE(Use(level, SvConfigCommon::MeatBox));
+    ArenaPanel& panel = *ui->GetWindow<ArenaWindow>()->Panel();
+    const auto shown = [&] { return panel.HandTap() && panel.HandTap()->IsShown(); };
+    ASSERT_FALSE(shown());
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::TrashBox, {}));
+    for (int i = 0; i < 55; ++i) Frame();  // 0.88 s
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(FramesUntil(shown, 15));
+    EXPECT_FALSE(level.IsPaused());
+    auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->HandDevice(), Mine(level, SvConfigCommon::TrashBox).Uid());
+}
+
 // A lesson's level whose header says so starts with the arena's exit hidden; others keep it.
 TEST_F(ShownLesson, ALessonsHeaderHidesTheExitWhenItsLevelStarts) {
     for (const bool disables : {true, false}) {
