@@ -376,6 +376,12 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
     EXPECT_FALSE(Panel().IsVisible());
     EXPECT_EQ(reports.Steps(), (std::vector<std::string>{"tutorial_event_map_13.1", "tutorial_event_map_13.2"}));
+    // The map opened again after the lesson is the player's own.
+    map->OnFinishOpenMap.Raise();
+    Frames(60);
+    EXPECT_FALSE(Panel().IsVisible());
+    for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+    EXPECT_EQ(reports.Steps().size(), 2u);
 }
 
 // A map without a beginner event: the step says so, leaves the map scrolling and the badges
