@@ -8,6 +8,7 @@
 #include "telemetry/reported_events.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/steps/level_steps.h"
+#include "tutorial/tutorial_trigger_util.h"
 
 namespace Zestory {
 namespace {
@@ -29,6 +30,43 @@ struct BurgerLessonWorld {
     BaseProduct* Held() const { return world.Player().Product(); }
 };
 struct BurgerLesson : ::testing::Test, BurgerLessonWorld {};
+
+// A lesson's level starts with what the player reaches locked: each box that makes its product from
+// nothing, every table and the trash; what works on a product (the cooker, the board), the dirty
+// bowls' table and the partner's side stay open.
+TEST(LessonLocks, TheLevelLocksThePlayersSourcesTablesAndTrashOnly) {
+    struct Case {
+        std::uint32_t activity, level;
+        D device;
+        bool locked;
+    };
+    const Case cases[] = {
+        {3, 10302, D::MeatBox, true},
+        {3, 10302, D::BreadBox, true},
+        {3, 10302, D::EmptyTable, true},
+        {3, 10302, D::TrashBox, true},
+        {3, 10302, D::Stand, false},
+        {3, 10302, D::CustomerSeat, false},
+        {3, 10302, D::TutorialCookerNoWare, false},
+        {3, 10304, D::SaladBox, true},
+        {3, 10304, D::SlicingTable, false},
+        {1, 10103, D::BowlBox, true},
+        {1, 10103, D::DirtyBowlTable, false},
+        {1, 10103, D::EmptyTable, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ", device " + std::to_string(int(c.device)));
+        Testing::LessonWorld world{c.activity, c.level};
+        ASSERT_FALSE(world.Mine(c.device).IsLockedProductAndWare());
+        world.manager->AutoLockDevices(true, {});
+        EXPECT_EQ(world.Mine(c.device).IsLockedProductAndWare(), c.locked);
+        const auto partners = world.level->GetDeviceController()->GetDevices(c.device);
+        for (const BaseDevice* device : partners) {
+            if (TutorialTriggerUtil::IsPlayerDevice(*world.level, *device)) continue;
+            EXPECT_FALSE(device->IsLockedProductAndWare()) << "the partner's";
+        }
+    }
+}
 
 TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
     int finished = 0;
