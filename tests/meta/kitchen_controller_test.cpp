@@ -146,6 +146,7 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     ASSERT_TRUE(copies.Price);
     EXPECT_EQ(copies.Price->tokens(0).count(), 600u);
     EXPECT_EQ(data.AdditionalDevices[1].AdditionalCount, 0u);
+    EXPECT_EQ(data.AdditionalDevices[1].Grade, 0u) << "a table not owned is pictured at its base quality";
     ASSERT_TRUE(data.AdditionalDevices[1].Price);
     EXPECT_EQ(data.AdditionalDevices[1].Price->tokens(0).count(), 50u);
 
