@@ -1301,14 +1301,17 @@ TEST(Kcp, ARoundTripBeyondAMinuteHoldsTheTimeOutAtAMinute) {
     EXPECT_EQ(now - from, 60'000u + 7'500u);
 }
 
-TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
+// A sender with congestion control and `queued` messages waiting, flushed in rounds 10 ms apart.
+struct CongestedSender {
     Endpoint end;
-    end.kcp.NoDelay(1, 20, 0, 0);
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
     std::uint32_t now = 1000;
-    // Each round: flush, count what went, and acknowledge all of it one datagram at a time, or
-    // none for a lost round.
-    const auto round = [&](bool acked) {
+    explicit CongestedSender(int queued) {
+        end.kcp.NoDelay(1, 20, 0, 0);
+        for (int i = 0; i < queued; ++i) EXPECT_EQ(end.kcp.Send(Text("queued")), 0);
+    }
+    // A round: flush, count what went, and acknowledge all of it one datagram at a time, or none
+    // for a lost round.
+    std::size_t Round(bool acked) {
         end.sent.clear();
         end.kcp.FlushAt(now);
         const auto pushes = Pushes(end.sent);
@@ -1317,7 +1320,13 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
         for (const auto& [sn, ts] : pushes)
             EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, ts, sn, sn + 1)), 0);
         return pushes.size();
-    };
+    }
+};
+
+TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
+    CongestedSender sender(200);
+    std::uint32_t& now = sender.now;
+    const auto round = [&](bool acked) { return sender.Round(acked); };
     std::vector<std::size_t> sent;
     for (int i = 0; i < 6; ++i) sent.push_back(round(true));
     // The first flush finds no window yet; then one, two, and slower growth past the threshold
@@ -1336,28 +1345,13 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
 // the two go again, and their acks take the window from one back to two only (the first adds a
 // segment, the second, past the threshold, a share of one).
 TEST(Kcp, ALossAtAWindowOfTwoKeepsTheThresholdAtTwo) {
-    Endpoint end;
-    end.kcp.NoDelay(1, 20, 0, 0);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
-    std::uint32_t now = 1000;
-    const auto round = [&](bool acked) {
-        end.sent.clear();
-        end.kcp.FlushAt(now);
-        const auto pushes = Pushes(end.sent);
-        now += 10;
-        if (!acked) return pushes.size();
-        for (const auto& [sn, ts] : pushes)
-            EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, ts, sn, sn + 1)), 0);
-        return pushes.size();
-    };
+    CongestedSender sender(50);
     std::vector<std::size_t> sent;
-    sent.push_back(round(true));
-    sent.push_back(round(true));
-    sent.push_back(round(false));
-    now += 1000;
-    sent.push_back(round(true));
-    sent.push_back(round(true));
-    sent.push_back(round(true));
+    sent.push_back(sender.Round(true));
+    sent.push_back(sender.Round(true));
+    sent.push_back(sender.Round(false));
+    sender.now += 1000;
+    for (int i = 0; i < 3; ++i) sent.push_back(sender.Round(true));
     EXPECT_EQ(sent, (std::vector<std::size_t>{0, 1, 2, 2, 2, 4}));
 }
 

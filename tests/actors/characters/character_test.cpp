@@ -101,14 +101,19 @@ TEST(Character, AReplayedUseStartsTheCookingAsATapsUseDoes) {
                                                       std::to_string(meat->Uid())}));
 }
 
+// The test balance knows only buns and patties: this table at (2, 2) cuts a patty in two taps,
+// which fries it.
+SlicingTableDevice& PattySlicer(ChefLevel& l) {
+    return l.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, R"(
+        ID: 4 DeviceRoleID: Slicer ProcessesAggregator { DeviceProcessID: CounterProcess
+          Processes { TapCount: 2 InputProducts { ProductID: Meat } AddedProduct { ProductID: Meat ProcessStages: [Fresh, Fried] } } })");
+}
+
 // A tap that cuts at a slicing table says so, naming the table, before the use is told.
 TEST(Character, ACutAtASlicingTableIsToldWithTheTable) {
     ChefLevel l;
     BaseCharacter& chef = l.Chef();
-    // The test balance knows only buns and patties: this table cuts a patty in two taps.
-    auto& slicer = l.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, R"(
-        ID: 4 DeviceRoleID: Slicer ProcessesAggregator { DeviceProcessID: CounterProcess
-          Processes { TapCount: 2 InputProducts { ProductID: Meat } AddedProduct { ProductID: Meat ProcessStages: [Fresh, Fried] } } })");
+    auto& slicer = PattySlicer(l);
     chef.SetProduct(l.Make(SvConfigCommon::Meat));
     ASSERT_TRUE(l.Use(slicer)) << "the patty goes down";
     Heard heard;
@@ -147,10 +152,8 @@ TEST(Character, TheFiguresFollowTheirChefsWalksAndGestures) {
 TEST(Character, AUseThatMixesSaysSoBeforeTheUse) {
     ChefLevel l;
     BaseCharacter& chef = l.Chef();
-    // A patty fried by two taps at a slicing table, as the cut test does, is taken back.
-    auto& slicer = l.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, R"(
-        ID: 4 DeviceRoleID: Slicer ProcessesAggregator { DeviceProcessID: CounterProcess
-          Processes { TapCount: 2 InputProducts { ProductID: Meat } AddedProduct { ProductID: Meat ProcessStages: [Fresh, Fried] } } })");
+    // A patty fried by two taps at a slicing table is taken back.
+    auto& slicer = PattySlicer(l);
     chef.SetProduct(l.Make(SvConfigCommon::Meat));
     for (int use = 0; use < 4 && chef.Product(); ++use) ASSERT_TRUE(l.Use(slicer));
     for (int use = 0; use < 4 && !chef.Product(); ++use) l.Use(slicer);
