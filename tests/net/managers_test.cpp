@@ -137,6 +137,24 @@ TEST_F(ManagersOnline, TheInboxAskedForHoldsBothListsOfTheAnswer) {
     EXPECT_EQ(manager.Notifications()[1].code(), 8);
     ASSERT_EQ(manager.GlobalNotifications().size(), 1u);
     EXPECT_EQ(manager.GlobalNotifications()[0].code(), 11);
+
+    // A failed load tells the error with its code and keeps the lists it had.
+    Testing::ExpectLogError failed("failed to make request");
+    Testing::ExpectLogError reported("erorr while getting notifications. code 404");
+    backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "notifications/GetNotifications") return ScriptedBackend::Answer(request, 404);
+        return backend->DefaultSocket(request);
+    };
+    std::vector<int> errors;
+    manager.OnNotificationManagerError.Add(owner, [&](int code, const std::string&) { errors.push_back(code); });
+    told.clear();
+    manager.GetNotifications();
+    ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<int>{404});
+    EXPECT_EQ(reported.Count(), 1);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(manager.Notifications().size(), 2u);
+    EXPECT_EQ(manager.GlobalNotifications().size(), 1u);
 }
 
 TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnlyFriends) {
