@@ -1,6 +1,8 @@
 // The friends and notifications managers over the real clients and the scripted back end.
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "backend_fixture.h"
 #include "net/services/friends_manager.h"
@@ -19,6 +21,7 @@ class ManagersOnline : public Testing::BackendFixture {
 protected:
     bool StartWithManagers() {
         backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (refused.contains(request.path())) return ScriptedBackend::Answer(request, 404);
             if (request.path() == "friends/FriendsList") {
                 if (holdFriendsList) return std::nullopt;
                 return ScriptedBackend::Answer(request, 200, friendsList.SerializeAsString());
@@ -72,6 +75,7 @@ protected:
     ::notifications::NotificationsResponse inbox;
     std::optional<::pdata::PDataInvites> invitesProfile;
     bool holdFriendsList = false;
+    std::set<std::string> refused;  // calls answered 404
 };
 
 TEST_F(ManagersOnline, TheInvitesProfileGivesItsSectionAndItsOwnVersion) {
@@ -200,6 +204,41 @@ TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnly
     EXPECT_EQ(order, (std::vector<std::string>{"presence 4", "list 4"}));
     EXPECT_TRUE(manager.FriendsOnline().empty());
     EXPECT_EQ(Sent("topics/GetPresences"), 1u);
+}
+
+// Each call of the friends manager that fails tells its service, its code and what failed, and a
+// failed list load may be asked for again.
+TEST_F(ManagersOnline, EachFailedFriendsCallTellsItsServiceAndCode) {
+    Testing::ExpectLogError failed("failed to make request", Testing::ExpectLogError::MayNotCome);
+    Testing::ExpectLogError reported("erorr while ");
+    refused = {"invites/GetProfile", "friends/FriendsAdd", "friends/FriendsRemove", "friends/FriendsAddByInviteCodes",
+               "topics/GetPresences"};
+    AddFriend("ann", ::friends::FriendStateFriend);
+    ASSERT_TRUE(StartWithManagers());
+    EXPECT_TRUE(Testing::LogContains("erorr while getting invites. code 404"));
+    FriendsManager& manager = *vexo->FriendsCircle();
+    std::vector<std::string> told;
+    manager.OnFriendsManagerError.Add(owner, [&](ServiceType source, int code, const std::string& text) {
+        told.push_back(std::to_string(int(source)) + " " + std::to_string(code) + " " + text);
+    });
+    const auto fails = [&](const std::function<void()>& call) {
+        told.clear();
+        call();
+        RunUntil([&] { return !told.empty(); });
+        return told;
+    };
+    using Told = std::vector<std::string>;
+    EXPECT_EQ(fails([&] { manager.FriendsAdd({"bob"}); }), Told{"2 404 erorr while adding friends. code 404"});
+    EXPECT_EQ(fails([&] { manager.FriendsRemove({"bob"}); }), Told{"2 404 erorr while removing friends. code 404"});
+    EXPECT_EQ(fails([&] { manager.FriendsAddByInviteCode("CODE1"); }),
+              Told{"2 404 erorr while activating invite code. code 404"});
+    EXPECT_EQ(fails([&] { manager.GetFriends(); }), Told{"4 404 erorr while getting presence status. code 404"})
+        << "the list came, its presence did not";
+    refused.insert("friends/FriendsList");
+    EXPECT_EQ(fails([&] { manager.GetFriends(); }), Told{"2 404 erorr while getting friends. code 404"});
+    EXPECT_EQ(fails([&] { manager.GetFriends(); }), Told{"2 404 erorr while getting friends. code 404"})
+        << "asked again after a failure";
+    EXPECT_EQ(reported.Count(), 7);
 }
 
 struct Handlers : Trackable {
