@@ -1474,6 +1474,26 @@ TEST_F(ViewPartsTest, ARewardedDeviceStandsOnItsAnchorAsAPreviewWithItsName) {
     EXPECT_EQ(anchor.ChildCount(), 1u);
 }
 
+// A booster's reward shows the icon and name of the visual of its own kind.
+TEST_F(ViewPartsTest, ABoostersRewardShowsTheVisualOfItsKind) {
+    files.Write("Chef.emoji", "\U0001F9D1");
+    files.Write("Bolt.emoji", "\u26A1");
+    files.Write("Restaurant/Configs/BoostersConfig.yaml",
+                "asset: BoostersConfig\nvisuals:\n"
+                "  - {BoosterId: 3, BoosterIcon: Chef, NameKey: booster_chef, BoosterType: Active}\n"
+                "  - {BoosterId: 3, BoosterIcon: Bolt, NameKey: booster_bolt, BoosterType: Passive}\n");
+    CatalogueRewardVisuals visuals;
+    for (const auto& [active, icon, name] :
+         {std::tuple{true, "Chef", "booster_chef"}, {false, "Bolt", "booster_bolt"}}) {
+        const std::optional<IRewardVisuals::Booster> shown = visuals.GetBooster(3, active);
+        ASSERT_TRUE(shown) << active;
+        EXPECT_EQ(shown->NameKey, name);
+        EXPECT_EQ(shown->Icon, resources.Load<Sprite>(icon));
+        EXPECT_NE(shown->Icon, nullptr);
+    }
+    EXPECT_FALSE(visuals.GetBooster(4, true)) << "no visual of that booster";
+}
+
 // A customer walks to a seat along its column's curve, through each of the curve's points, and out
 // on a curve of the queue's resolution; the first column is a column like any other.
 TEST_F(ViewPartsTest, QueuePathsEndAtTheSeatAndASeatWithoutCurveWalksStraight) {
