@@ -35,7 +35,8 @@ Main:
          relativeRot: [[0, 0], [0.5, 0], [1, 1]], relativeFOV: [[0, 0], [0.5, 0.25], [1, 1]],
          relativePosX: [[0, 0], [0.5, 0], [1, 1]], relativePosZ: [[0, 0], [0.5, 0.75], [1, 1]]}
 Anchors:
-  CameraRestaurantAnchors: {kitchenAnchors: [Anchors/Burger]}
+  CameraRestaurantAnchors: {kitchenAnchors: [Anchors/Burger], selectCharacterAnchor: Anchors/Select}
+  Select: {position: [3, 4, 5], CameraStateAnchorV2: {cameraState: Wardrobe, fov: 35}}
   Burger:
     CameraKitchenAnchors: {kitchenTypeId: 1, formAnchores: [Anchors/Burger/Small]}
     Small:
@@ -71,6 +72,21 @@ TEST_F(CameraRig, TheManagerReachesItsCamerasAndCanvas) {
     EXPECT_EQ(manager->uiCanvas.Get(), rig.Find("Ui/Screen")->GetComponent<Canvas>());
     EXPECT_EQ(manager->uiCanvasScaler.Get(), rig.Find("Ui/Screen")->GetComponent<CanvasScaler>());
     EXPECT_NE(manager->uiCanvasScaler.Get(), nullptr);
+}
+
+// The tutorial's choice of a cook puts the camera at once on its own anchor, in that anchor's state;
+// a rig without such an anchor says so and leaves the camera where it is.
+TEST_F(CameraRig, TheCookChoiceOfTheTutorialPutsTheCameraOnItsAnchor) {
+    controller->SetSelectCharacterTutorialState();
+    EXPECT_EQ(Position(), Vec3(3, 4, 5));
+    EXPECT_EQ(controller->CurrentState(), CameraState::Wardrobe);
+    EXPECT_FLOAT_EQ(controller->Object().GetComponent<Camera>()->fieldOfView, 35);
+    controller->cameraRestaurantAnchors = {};
+    controller->GetTransform().SetPosition({0, 1, 0});
+    Testing::ExpectLogError missing("Can't find camera anchor for character selection");
+    controller->SetSelectCharacterTutorialState();
+    EXPECT_EQ(missing.Count(), 1);
+    EXPECT_EQ(Position(), Vec3(0, 1, 0));
 }
 
 // A glide that a reset stops leaves nothing behind: the next one runs exactly as a first one.
@@ -248,6 +264,13 @@ TEST_F(CameraRig, ADragStepInNoTimeMovesTheCameraButKeepsTheGlidesSpeed) {
     mover.UpdateInertia(0.05f);
     EXPECT_TRUE(std::isfinite(camera.GetTransform().Position().x));
     EXPECT_TRUE(mover.HasInertia());
+    // A drag whose finger meets no ground (the camera looks up at the sky) moves nothing.
+    camera.GetTransform().SetRotation(Euler({-90, 0, 0}));
+    const Vec3 before = camera.GetTransform().Position();
+    mover.StartCameraMove({270, 480});
+    mover.ProcessCameraMove({300, 480}, camera, 0.1f);
+    EXPECT_EQ(camera.GetTransform().Position(), before);
+    EXPECT_EQ(mover.movementVelocity, speed);
 }
 
 // The level's presenter puts the main camera on the game's view of its form at once, or sends it

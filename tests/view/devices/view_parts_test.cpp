@@ -1504,6 +1504,7 @@ QueueView:
   customerCurves:
     - {seatCoordX: 2, points: [[-4, 0, 6], [-1, 0, 6], [2, 0, 5]], resolution: 4}
     - {seatCoordX: 0, points: [[-4, 0, 6], [-3, 0, 7], [0, 0, 5]], resolution: 4}
+    - {seatCoordX: 3, points: [[-4, 0, 6], [-2, 0, 7], [3, 0, 5]], resolution: 0}
 Spawn: {position: [-4, 0, 6]}
 Exit: {position: [8, 0, 6]}
 )");
@@ -1534,6 +1535,15 @@ Exit: {position: [8, 0, 6]}
         EXPECT_TRUE(near((*out)[9], (at + Vec3{8, 0, 6}) / 8.f + inner * 0.75f));
         EXPECT_TRUE(near(out->back(), Vec3{8, 0, 6}));
     }
+
+    // A curve of no resolution takes one step a span: to its bend, then to the seat.
+    Cell coarse(Coord{3, 8});
+    coarse.position = {3, 0, 4};
+    const auto* steps = queue->GetEntrySeatPath(coarse, offset);
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_TRUE(near(steps->front(), {-2, 0, 7}));
+    EXPECT_TRUE(near(steps->back(), coarse.position + offset));
 
     Cell lonely(Coord{5, 8});
     lonely.position = {5, 0, 4};
