@@ -129,6 +129,19 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     }
 }
 
+// A switch of one cook alone is no switch: the cook stays where it stands.
+TEST_F(TeleportRig, ASwitchOfOneCookAloneMovesNoOne) {
+    SceneObject& kitchen = scene.CreateObject("Kitchen");
+    const std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {5, 0, 4})};
+    rig->ShowArms(1);
+    Run(1.2f);
+    rig->RunSwitch(moves, 2);
+    Run(4);
+    EXPECT_EQ(moves[0].character->Object().Parent(), &kitchen);
+    EXPECT_NEAR(glm::length(moves[0].character->GetTransform().Position() - moves[0].startPosition), 0, 1e-4f);
+    EXPECT_FALSE(Teleporting(moves[0]));
+}
+
 // Of two cooks as near as each other to arm 1, arm 1 takes the one listed first.
 TEST_F(TeleportRig, ArmOneTakesTheFirstListedOfTwoCooksAsNear) {
     SceneObject& kitchen = scene.CreateObject("Kitchen");
