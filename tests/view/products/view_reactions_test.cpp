@@ -77,8 +77,12 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     hud.checkMarks.clear();
     patty.OnProgressChanged(ProgressType::TimerOver, 1);
     EXPECT_FALSE(hud.checkMarks.contains(&patty)) << "a burnt product earns no check mark";
+    patty.OnProgressChanged(ProgressType::Numeric, 0.5f);
+    EXPECT_TRUE(w[3].visible);
+    EXPECT_FLOAT_EQ(w[3].value, 0.5f) << "a tap counter shows its share";
     patty.OnProgressChanged(ProgressType::Numeric, 1);
     EXPECT_TRUE(w[3].visible) << "a full tap counter stays";
+    EXPECT_FLOAT_EQ(w[3].value, 1);
     EXPECT_TRUE(hud.checkMarks.contains(&patty)) << "and is checked";
     patty.OnProgressChanged(ProgressType::Numeric, 0);
     EXPECT_FALSE(w[3].visible);
