@@ -1032,6 +1032,36 @@ Separator: {RectTransform: {}}
     Game::uiManager = nullptr;
 }
 
+// A customer's smile shows the sprite of its kind, at that sprite's size; no smile, or one of a kind
+// without a sprite, shows nothing, and neither does a smile given back to its pool.
+TEST_F(CustomerFsmTest, ASmileShowsTheSpriteOfItsKind) {
+    files.Write("Happy.emoji", "\U0001F600");
+    files.Write("Cool.emoji", "\U0001F60E");
+    files.Write("T/Smile.yaml",
+                "RectTransform: {}\nCustomerSmile: {smileImage: Face, smileSprites: [Happy, Happy, Cool]}\n"
+                "Face: {RectTransform: {}, Image: {}}\n");
+    auto& smile = *scene.Instantiate("T/Smile")->GetComponent<CustomerSmile>();
+    const auto& face = *smile.Object().Find("Face")->GetComponent<UI::Image>();
+    EXPECT_FALSE(smile.IsShown()) << "before it has a customer";
+    struct Case {
+        SmileType type;
+        const char* sprite;  // null: nothing shown
+    };
+    for (const Case c : {Case{SmileType::Cool, "Cool"}, Case{SmileType::None, nullptr}, Case{SmileType::Angry, nullptr},
+                         Case{SmileType::Happy, "Happy"}}) {
+        customer.Smile = c.type;
+        smile.Init(customer);
+        ASSERT_EQ(smile.IsShown(), c.sprite != nullptr) << int(c.type);
+        if (c.sprite) {
+            EXPECT_EQ(face.GetSprite(), resources.Load<Sprite>(c.sprite)) << int(c.type);
+        }
+    }
+    smile.OnReturnToPull();
+    EXPECT_FALSE(smile.IsShown());
+    smile.UpdateSmile();
+    EXPECT_FALSE(smile.IsShown()) << "back in its pool, it shows nothing of its last customer";
+}
+
 TEST_F(CustomerFsmTest, TheWaitingBarShrinksWithTheCustomersPatience) {
     files.Write("T/Status.yaml", R"(RectTransform: {}
 CustomerStatus: {doubleMoneyContainer: Money, progressRect: Bar/Fill, progressImage: Bar/Fill, customerOrderContainer: Orders}
