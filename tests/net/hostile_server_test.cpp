@@ -133,6 +133,22 @@ TEST_F(HostileServer, AConnectAfterALossTakesThePlaceOfItsRetry) {
     EXPECT_EQ(backend->OpenSockets(), 1u);
 }
 
+// A socket that the server closes on purpose is told closed once, and the client opens another.
+TEST_F(HostileServer, ASocketTheServerClosesIsToldClosedOnceAndOpenedAgain) {
+    ASSERT_TRUE(StartReady());
+    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+    int closes = 0;
+    Trackable listener;
+    socket.OnClose.Add(listener, [&] { ++closes; });
+    const std::size_t before = Handshakes();
+    backend->CloseSockets();
+    ASSERT_TRUE(RunUntil([&] { return closes == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return Handshakes() == before + 1 && socket.State() == WebSocketState::Open; }));
+    RunFor(Millis(500));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(backend->OpenSockets(), 1u);
+}
+
 // Asked to connect while its socket is open, the client says so, gives the open socket up and
 // opens a new one.
 TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {

@@ -86,6 +86,12 @@ public:
         open = false;
     }
 
+    // A close frame of a normal closure, as a server that ends a socket on purpose sends.
+    void CloseCleanly() {
+        open = false;
+        ws.async_close(beast::websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    }
+
     bool open = true;
 
 private:
@@ -337,6 +343,14 @@ void ScriptedBackend::State::CutSockets() {
 
 void ScriptedBackend::CutSockets() {
     state->OnNetworkSide([this] { state->CutSockets(); });
+}
+
+void ScriptedBackend::CloseSockets() {
+    state->OnNetworkSide([this] {
+        for (auto& weak : state->sockets)
+            if (auto session = weak.lock()) session->CloseCleanly();
+        state->sockets.clear();
+    });
 }
 
 int ScriptedBackend::Connections() const {

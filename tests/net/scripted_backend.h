@@ -77,6 +77,8 @@ public:
     // A text frame, which the game's socket does not take for an event.
     void PushText(std::string text);
     void CutSockets();
+    // Ends every socket with a close frame, as a server does on purpose.
+    void CloseSockets();
     int OpenSockets() const;
     // Connections accepted so far, HTTP and sockets alike.
     int Connections() const;
