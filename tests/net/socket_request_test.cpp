@@ -74,6 +74,15 @@ TEST(SocketRequest, TheAnswerWithItsIdEndsTheCallAndTheCallTakesItsTimeOnTheLoop
     EXPECT_EQ(call.request.Duration(), 370);
     call.Wait(10'000);
     EXPECT_FALSE(call.request.IsError()) << "the deadline of an answered call passes unheard";
+    // Each attempt listens to the socket once, and a reset one no more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        call.request.Reset();
+        EXPECT_EQ(call.socket.OnMessage.Count(), 0u) << attempt;
+        EXPECT_EQ(call.socket.OnClose.Count(), 0u) << attempt;
+        call.request.Post();
+        EXPECT_EQ(call.socket.OnMessage.Count(), 1u) << attempt;
+        EXPECT_EQ(call.socket.OnClose.Count(), 1u) << attempt;
+    }
 }
 
 TEST(SocketRequest, ACallEndsOnceByItsDeadlineOrTheSocketsLossAndTellsHowLongItWaited) {
