@@ -33,6 +33,12 @@ std::string Padded(const google::protobuf::Message& message, std::size_t bytes) 
 class HostileServer : public Testing::BackendFixture {
 protected:
     std::size_t Handshakes() const { return backend->Paths(Kind::Handshake).size(); }
+    // The client's socket, with `closes` counting each time that it is told closed.
+    VexoWebSocket& CountedSocket(int& closes) {
+        auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+        socket.OnClose.Add(owner, [&closes] { ++closes; });
+        return socket;
+    }
 };
 
 TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOften) {
@@ -136,10 +142,8 @@ TEST_F(HostileServer, AConnectAfterALossTakesThePlaceOfItsRetry) {
 // A socket that the server closes on purpose is told closed once, and the client opens another.
 TEST_F(HostileServer, ASocketTheServerClosesIsToldClosedOnceAndOpenedAgain) {
     ASSERT_TRUE(StartReady());
-    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
     int closes = 0;
-    Trackable listener;
-    socket.OnClose.Add(listener, [&] { ++closes; });
+    auto& socket = CountedSocket(closes);
     const std::size_t before = Handshakes();
     backend->CloseSockets();
     ASSERT_TRUE(RunUntil([&] { return closes == 1; }));
@@ -153,10 +157,8 @@ TEST_F(HostileServer, ASocketTheServerClosesIsToldClosedOnceAndOpenedAgain) {
 // opens a new one.
 TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {
     ASSERT_TRUE(StartReady());
-    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
     int closes = 0;
-    Trackable listener;
-    socket.OnClose.Add(listener, [&] { ++closes; });
+    auto& socket = CountedSocket(closes);
     const std::size_t before = Handshakes();
     {
         Testing::ExpectLogError reopened("Socket exists already");
