@@ -164,6 +164,16 @@ TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
         ASSERT_EQ(read.height, readH) << w << " x " << h;
         EXPECT_PIXEL(read, readW - 1, readH - 1, Blue) << w << " x " << h;
     }
+    // Resized after it was drawn, a target is drawn and read at its new size.
+    auto target = std::make_shared<RenderTexture>(4, 4);
+    camera.targetTexture = target;
+    graphics.Render(camera);
+    target->SetSize(6, 2);
+    graphics.Render(camera);
+    const Image resized = graphics.ReadPixels(*target);
+    EXPECT_EQ(resized.width, 6);
+    EXPECT_EQ(resized.height, 2);
+    EXPECT_PIXEL(resized, 5, 1, Blue);
 }
 
 // A camera drawn on demand into no target draws a whole frame of the screen's size, whatever

@@ -64,6 +64,15 @@ TEST_F(Labels, ALabelHearsTheAtlasOnlyWhileItIsEnabled) {
     EXPECT_EQ(reshaped.Count(), before);
 }
 
+// A label that does not wrap asks for one line's height, however narrow it is measured.
+TEST_F(Labels, ALabelThatDoesNotWrapIsOneLineHigh) {
+    Text& label = Label("Soup of the day");
+    const float line = label.PreferredHeightAt(100000);
+    EXPECT_GT(label.PreferredHeightAt(40), line * 1.5f) << "wrapped, it takes more lines";
+    label.wrap = false;
+    EXPECT_FLOAT_EQ(label.PreferredHeightAt(40), line);
+}
+
 // A new text is drawn at once, by a label drawn before; a text set again as it is changes nothing.
 TEST_F(Labels, ANewTextIsDrawnAtOnce) {
     Text& label = Label("Bob");
