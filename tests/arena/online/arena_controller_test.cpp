@@ -92,6 +92,9 @@ TEST(ArenaController, SendsReadyLeaveAndEmojiAsTheServerReadsThem) {
     EXPECT_EQ(world.link.sent[0], ScriptedLink::Bytes("10 0A 1A 02 08 02")) << "ready";
     world.arena.SendPlayerReaction(1, 5);
     EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 0D 08 11 9A 01 08 08 01 12 04 05 00 00 00"));
+    // The reaction is its id's four bytes, lowest first.
+    world.arena.SendPlayerReaction(1, 0x0A0B0C0D);
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 0D 08 11 9A 01 08 08 01 12 04 0D 0C 0B 0A"));
     world.arena.FinishGame();
     EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
     EXPECT_TRUE(world.room().IsCreated()) << "the player leaves only on the server's GameLeave";
