@@ -51,6 +51,36 @@ TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
     bindsAgain(replaced);
 }
 
+// A peer reads as its address and port; its host is the address alone, shared by its ports.
+TEST(MatchPortTest, APeerReadsAsItsAddressAndPortAndItsHostIsTheAddressAlone) {
+    const auto v4 = [](const char* address, std::uint16_t port) {
+        PeerAddress peer;
+        auto& in = reinterpret_cast<sockaddr_in&>(peer.storage);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        inet_pton(AF_INET, address, &in.sin_addr);
+        peer.length = sizeof in;
+        return peer;
+    };
+    PeerAddress v6;
+    auto& in6 = reinterpret_cast<sockaddr_in6&>(v6.storage);
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(4433);
+    inet_pton(AF_INET6, "2001:db8::7", &in6.sin6_addr);
+    v6.length = sizeof in6;
+
+    const PeerAddress first = v4("10.1.2.3", 5000), second = v4("10.1.2.3", 5001);
+    EXPECT_EQ(first.ToString(), "10.1.2.3:5000");
+    EXPECT_EQ(v6.ToString(), "[2001:db8::7]:4433");
+    EXPECT_EQ(first.Host(), std::string("\x0a\x01\x02\x03", 4));
+    EXPECT_EQ(v6.Host().size(), 16u);
+    EXPECT_EQ(first.Host(), second.Host());
+    EXPECT_FALSE(first == second);
+    EXPECT_TRUE(first == v4("10.1.2.3", 5000));
+    EXPECT_NE(first < second, second < first) << "two ports of one host are ordered";
+    EXPECT_FALSE(first < first);
+}
+
 // A wake ends the next wait at once, also on a port not bound yet.
 TEST(MatchPortTest, AWakeEndsTheNextWaitBoundOrNot) {
     MatchPort port;
