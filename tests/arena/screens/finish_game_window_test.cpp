@@ -769,6 +769,20 @@ TEST_F(FinishScreen, TheCapFadesInOverAFifthOfASecond) {
     ui->CloseAllWindows();
 }
 
+// Closing gives back what the rewards took from the interface's pool; a piece destroyed under the
+// window meanwhile is passed over.
+TEST_F(FinishScreen, ClosingGivesBackTheRewardsPiecesPassingOverADestroyedOne) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const auto coins = window->Object().GetComponentsInChildren<FinishGameFlyingGoldItem>(true);
+    ASSERT_GE(coins.size(), 2u);
+    coins[0]->Object().DestroyNow();
+    ui->CloseAllWindows();
+    Frames(1);
+    EXPECT_TRUE(window->Object().GetComponentsInChildren<FinishGameFlyingGoldItem>(true).empty());
+}
+
 // The rewards after the gold rise one after another, a twentieth of a second apart.
 TEST_F(FinishScreen, TheRewardsAfterTheGoldRiseOneAfterAnother) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.gems = 12}));
