@@ -1080,6 +1080,25 @@ TEST_F(HudOverlay, AFlyingCoinWaitsTurnsAlongItsWayAndLandsOnItsMovingTarget) {
     coin.Object().Destroy();
 }
 
+// A coin whose frames add up to its flight time exactly lands on the frame that ends it.
+TEST_F(HudOverlay, ACoinLandsOnTheFrameThatEndsItsFlightExactly) {
+    Testing::TempContent extra;
+    extra.Write("HalfSecondCoin.yaml", "FlyingCoin: {functionType: easeInQuad, flyingTime: 0.5}\n");
+    resources.AddSearchRoot(extra.Content());
+    FlyingCoin& coin = *scene.Instantiate("HalfSecondCoin")->GetComponent<FlyingCoin>();
+    struct Target final : IPositionProvider {
+        Vec3 Get() override { return {0, 4, 10}; }
+    } target;
+    int landed = 0;
+    coin.Fly({3, 0, 10}, target, Callback<>(coin, [&] { ++landed; }), 0);
+    Frames(3, Millis(125));
+    EXPECT_EQ(landed, 0);
+    Frames(1, Millis(125));
+    EXPECT_EQ(landed, 1) << "at 0.5 s";
+    EXPECT_FALSE(coin.IsFlying());
+    coin.Object().Destroy();
+}
+
 // A "+N" over the kitchen rises from its first frame, at the editor's ease, and goes back to the
 // pool once it has risen.
 TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
