@@ -80,6 +80,11 @@ TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
         EXPECT_FALSE(Find("Timer").ActiveSelf());
         ui->CloseAllWindows();
     }
+    // The shortest timed level shows its one second, not the last level's time.
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeServeCustomers, 1));
+    EXPECT_TRUE(Find("Timer").ActiveSelf());
+    EXPECT_EQ(Shown("Content/Body/Level/Facts/Timer/Value"), "0:01");
+    ui->CloseAllWindows();
     ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 120));
     EXPECT_EQ(Shown("Content/Body/Level/Facts/Money/Label"),
               Game::Loc()->Get("start_level_window_event_goal", {"<sprite=\"Coin\" name=\"coin\"> 500"}));
