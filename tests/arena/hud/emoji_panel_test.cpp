@@ -101,6 +101,17 @@ TEST_F(EmojiScreens, ATappedEmojiIsRaisedAndTheSelectorClosesAfterwards) {
     Frames(20);
     EXPECT_FALSE(panel->IsSelectorVisible());
     EXPECT_FALSE(selector.ActiveSelf());
+
+    // A finger lifted anywhere closes the open selector, which then stays closed.
+    panel->ToggleVisibility();
+    Frames(20);
+    ASSERT_TRUE(panel->IsSelectorVisible());
+    input.PointerDown(0, {10, 10});
+    Frames(1);
+    input.PointerUp(0, {10, 10});
+    Frames(30);
+    EXPECT_FALSE(panel->IsSelectorVisible());
+    EXPECT_FALSE(selector.ActiveSelf());
 }
 
 TEST_F(EmojiScreens, EachStatePlacesTheButtonsOverItsOwnBackground) {
