@@ -100,11 +100,14 @@ TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeIts
     EXPECT_EQ(room.LevelView()->GetTransform().Position(), Vec3(0, 0, 0));
     // Besides the kitchen's own views, the pools hold what the HUD and the finish screen take.
     PoolManager& pools = *PoolManager::Instance();
-    for (const char* path : {"Restaurant/Arena/FlyingCoin", "ui/Windows/Arena/FinishGameView"}) {
+    // Each is made ahead, as many as one showing takes at once: a table's coins, one podium.
+    for (const auto& [path, made] :
+         {std::pair{"Restaurant/Arena/FlyingCoin", 12u}, std::pair{"ui/Windows/Arena/FinishGameView", 1u}}) {
         const auto source = resources.LoadTemplate(path);
-        EXPECT_TRUE(std::any_of(pools.Pools().begin(), pools.Pools().end(), [&](const PoolItem& item) {
-            return item.source == source;
-        })) << path;
+        const auto pool = std::find_if(pools.Pools().begin(), pools.Pools().end(),
+                                       [&](const PoolItem& item) { return item.source == source; });
+        ASSERT_NE(pool, pools.Pools().end()) << path;
+        EXPECT_EQ(pool->Objects.size(), made) << path;
     }
     // The camera waits at the kitchen's pre-start place; the HUD is hidden.
     EXPECT_EQ(camera->CurrentState(), CameraState::PreStartGame);
