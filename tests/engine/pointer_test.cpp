@@ -97,6 +97,28 @@ TEST_F(Pointers, AWheelTurnIsTheScrollEventsAlone) {
     EXPECT_EQ(wheeled.seen, (std::vector<Vec2>{{0, -3}, {0, 0}}));
 }
 
+// The mouse moving in and out of nested objects enters and leaves only what it comes into or
+// leaves: not the parent it stays over.
+TEST_F(Pointers, HoveringEntersAndLeavesOnlyWhatChanges) {
+    label.AddComponent<Pressable>();
+    const struct {
+        Vec2 at;
+        Events told;
+    } moves[] = {
+        {{150, 120}, {"label.Enter", "button.Enter"}},
+        {{150, 145}, {"label.Exit"}},
+        {{150, 120}, {"label.Enter"}},
+        {{300, 300}, {"label.Exit", "button.Exit"}},
+        {{600, 600}, {}},
+        {{150, 145}, {"button.Enter"}},
+    };
+    for (const auto& move : moves) {
+        input.PointerMove(0, move.at);
+        Frames(1);
+        EXPECT_EQ(Take(), move.told) << move.at.x << ", " << move.at.y;
+    }
+}
+
 TEST_F(Pointers, ReleasingElsewhereIsNoClick) {
     input.PointerDown(0, {150, 120});
     Frames(1);
