@@ -326,6 +326,19 @@ TEST_F(AnimatorTest, KeepsItsStateWhileDisabledOnlyWhenAskedTo) {
     }
 }
 
+// Given another graph, an animator starts from that graph's own defaults.
+TEST_F(AnimatorTest, AnotherGraphStartsFromItsOwnDefaults) {
+    Animator& a = Make("parameters: {Heat: {type: Float, default: 1}}\nlayers:\n  - states: {Idle: {}}\n");
+    a.SetFloat("Heat", 5);
+    files.Write("Anim/Other.yaml",
+                "asset: AnimatorController\nparameters: {Cold: {type: Float, default: 2}}\n"
+                "layers:\n  - states: {Rest: {}}\n");
+    a.controller = resources.Load<AnimatorController>("Anim/Other");
+    ASSERT_NE(a.controller, nullptr);
+    EXPECT_EQ(a.GetFloat("Cold"), 2);
+    EXPECT_EQ(Current(a), "Rest");
+}
+
 // Long names that differ only in their first letters are parameters apart.
 TEST_F(AnimatorTest, ParametersOfLongNamesAlikeButForTheirStartStayApart) {
     Animator& a = Make(
