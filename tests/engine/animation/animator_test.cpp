@@ -326,7 +326,8 @@ TEST_F(AnimatorTest, KeepsItsStateWhileDisabledOnlyWhenAskedTo) {
     }
 }
 
-// Given another graph, an animator starts from that graph's own defaults.
+// Given another graph, an animator starts from that graph's own defaults; bound again to the same
+// graph, it keeps its values.
 TEST_F(AnimatorTest, AnotherGraphStartsFromItsOwnDefaults) {
     Animator& a = Make("parameters: {Heat: {type: Float, default: 1}}\nlayers:\n  - states: {Idle: {}}\n");
     a.SetFloat("Heat", 5);
@@ -336,6 +337,11 @@ TEST_F(AnimatorTest, AnotherGraphStartsFromItsOwnDefaults) {
     a.controller = resources.Load<AnimatorController>("Anim/Other");
     ASSERT_NE(a.controller, nullptr);
     EXPECT_EQ(a.GetFloat("Cold"), 2);
+    EXPECT_EQ(Current(a), "Rest");
+    // Bound again to the tree, it keeps what its parameters were set to.
+    a.SetFloat("Cold", 7);
+    a.Rebind();
+    EXPECT_EQ(a.GetFloat("Cold"), 7);
     EXPECT_EQ(Current(a), "Rest");
 }
 
