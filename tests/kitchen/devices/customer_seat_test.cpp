@@ -216,17 +216,24 @@ TEST(CustomerSeatDevice, ALockableSeatKeepsTheMoneyForItsServer) {
         TestCook& other = l.Cook(2);
         l.RunTo(7000);
         server.SetProduct(l.Dish());
-        // The seat's view is redrawn when the money comes and when its lock ends.
+        // The seat's view is redrawn when the money comes and when its lock ends, and only then.
         const auto waiting = seat.GetState().Clone();
+        EXPECT_TRUE(waiting->Equals(seat.GetState())) << lockTime;
         ASSERT_TRUE(l.Use(server, seat)) << lockTime;
         EXPECT_EQ(seat.IsMoneyLocked(), lockTime > 0) << lockTime;
         EXPECT_FALSE(waiting->Equals(seat.GetState())) << lockTime;
+        const auto lockedIn = [&seat] {
+            return dynamic_cast<const Devices::CustomerSeatDeviceState&>(seat.GetState()).isMoneyLocked;
+        };
+        EXPECT_EQ(lockedIn(), lockTime > 0) << lockTime;
         if (lockTime > 0) {
             EXPECT_EQ(seat.LockedByCharacterId, 1u);
             EXPECT_FALSE(l.Use(other, seat));
             const auto locked = seat.GetState().Clone();
+            EXPECT_TRUE(locked->Equals(seat.GetState()));
             l.RunTo(7000 + lockTime);
             EXPECT_FALSE(seat.IsMoneyLocked());
+            EXPECT_FALSE(lockedIn());
             EXPECT_FALSE(locked->Equals(seat.GetState()));
         }
         EXPECT_TRUE(l.Use(other, seat)) << lockTime;
