@@ -50,11 +50,18 @@ TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
     EXPECT_EQ(k.Pending(), "1@0,5 2@3,8");
     EXPECT_EQ(k.Walk().startTime, 10'000);
     EXPECT_EQ(k.Walk().endTime, 12'000);
-    // The list sent carries each input's walk times.
+    // The list sent is a player input, and carries each input's cell and walk times.
+    EXPECT_EQ(k.input->Message().type(), SvMessages::GameMessageTypePlayerInput);
     const auto& sentItems = k.input->Message().playerinput().inputitems();
     ASSERT_EQ(sentItems.size(), 2);
+    EXPECT_EQ(sentItems[0].id(), 1u);
+    EXPECT_EQ(sentItems[0].position().x(), 0);
+    EXPECT_EQ(sentItems[0].position().y(), 5);
     EXPECT_EQ(sentItems[0].starttime(), 10'000);
     EXPECT_EQ(sentItems[0].endtime(), 12'000);
+    EXPECT_EQ(sentItems[1].id(), 2u);
+    EXPECT_EQ(sentItems[1].position().x(), 3);
+    EXPECT_EQ(sentItems[1].position().y(), 8);
     // Frames of 300 ms: the walk ends between two of them, and the next starts at its end.
     k.Run(2'100, 300);
     EXPECT_EQ(k.chef.uses, Strings{"use Coord(X 0, Y 5) at 12000"});
