@@ -53,6 +53,27 @@ TEST_F(FlyModule, MovesAndGrowsFromTheScaleItHadAtInitialize) {
     EXPECT_FALSE(module.IsStarted);
 }
 
+// Set up again mid-flight, the module stops every part of the flight under way: the object stays
+// where it was, at the size and turn it had, and no end is told.
+TEST_F(FlyModule, SetUpAgainMidFlightStopsTheFlightUnderWay) {
+    module.rotationAngle = 90;
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(10, 0, 0));
+    int ends = 0;
+    module.OnMoveEnd.Add(*thing, [&] { ++ends; });
+    module.OnScaleEnd.Add(*thing, [&] { ++ends; });
+    module.Start(true, true, true);
+    Run(0.5f);
+    const Vec3 at = thing->GetTransform().Position(), size = thing->GetTransform().LocalScale();
+    const Quat turn = thing->GetTransform().LocalRotation();
+    ASSERT_GT(at.x, 1);
+    module.Initialize(*thing, Vec3(0, 5, 0), Vec3(0, 5, 0));
+    Run(1);
+    EXPECT_EQ(thing->GetTransform().Position(), at);
+    EXPECT_EQ(thing->GetTransform().LocalScale(), size);
+    EXPECT_EQ(thing->GetTransform().LocalRotation(), turn);
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
     // Tilted, and asked only to move: the end keeps its tilt.
     thing->GetTransform().SetLocalEulerAngles({0, 0, 30});
@@ -197,6 +218,15 @@ TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
     Run(0.1f, Millis(10));
     EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.2f, 0.02f);
     click->ScaleOut();
+    Run(0.05f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.1f, 0.03f);
+    Run(0.07f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1, 1e-4f);
+    EXPECT_FALSE(click->IsAnimating());
+    // Told to scale out from a size set by another hand, it goes back to its rest size the same way.
+    button->GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+    click->ScaleOut();
+    EXPECT_TRUE(click->IsAnimating());
     Run(0.05f, Millis(10));
     EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.1f, 0.03f);
     Run(0.07f, Millis(10));
