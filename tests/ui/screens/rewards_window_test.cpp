@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/localization_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/layers.h"
@@ -197,7 +198,13 @@ TEST_F(Reveal, AListWithNothingToShowEndsAtOnce) {
 }
 
 TEST_F(Reveal, ABoxComesUpOpensAndLetsItsRewardsOutOneByOne) {
+    const auto playing = [&](const char* path, const char* state) {
+        return view->Object().Find(path)->GetComponent<Animator>()->GetCurrentStateInfo(0).IsName(state);
+    };
     Show({Token("gold", 100), Token("gems", 5)}, LootboxAnimationType::LootboxOpen, RewardBoxType::Stars);
+    EXPECT_TRUE(view->Object().Find("Podium")->ActiveSelf());
+    EXPECT_TRUE(view->Object().Find("Lamps")->ActiveSelf());
+    EXPECT_TRUE(playing("Lamps", "Lamps_Idle"));
     EXPECT_EQ(window->Hint().GetText(), "Tap to open");
     EXPECT_EQ(view->State(), RewardsView::AnimationState::PodiumWithLootboxAppearingFinish);
     ASSERT_NE(view->Lootbox().CurrentBox(), nullptr);
@@ -205,7 +212,12 @@ TEST_F(Reveal, ABoxComesUpOpensAndLetsItsRewardsOutOneByOne) {
     Tap();  // the box comes to rest
     EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxIdle);
     EXPECT_EQ(window->Hint().GetText(), "Tap to continue");
+    EXPECT_TRUE(playing("Podium", "Glow"));
+    EXPECT_TRUE(playing("Lamps/Lamp0", "Lamp_Idle"));
+    EXPECT_TRUE(playing("Lamps/Lamp3", "Lamp_Idle"));
+    EXPECT_EQ(view->FadeAlpha(), 0) << "the backdrop darkens only once a reward comes out";
     Tap();  // the first reward comes out and opens the box
+    EXPECT_TRUE(playing("Lamps", "Lamps_Out"));
     EXPECT_EQ(view->State(), RewardsView::AnimationState::ShowReward);
     EXPECT_TRUE(view->Lootbox().IsOpened());
     EXPECT_EQ(view->Lootbox().CurrentBox()->PlayedState(), "Lootbox_Open");
@@ -217,6 +229,9 @@ TEST_F(Reveal, ABoxComesUpOpensAndLetsItsRewardsOutOneByOne) {
     Frames(40);
     Tap();
     EXPECT_EQ(heard.size(), 2u);
+    // Done, the backdrop fades back out.
+    Frames(30);
+    EXPECT_NEAR(view->FadeAlpha(), 0, 1e-3f);
 }
 
 // An outfit out of a box blows the box up; what comes out after it comes out with no box at all.
