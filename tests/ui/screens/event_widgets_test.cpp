@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "base/time_data.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
 #include "ui/screens/map/event_widgets.h"
 
 namespace Zestory {
@@ -46,6 +53,81 @@ TEST_F(EventWidgets, AnEventInProgressCountsItsStepsFromTwoNumbers) {
     EXPECT_EQ(count.GetText(), "-");
     state.Execute({std::any(3), std::any(7)});
     EXPECT_EQ(count.GetText(), "3 / 7");
+}
+
+// The story's event button names the event and its level, says whether it is done, counts down
+// to its end and shows the chest that the event, or else the tutorial, holds for the player.
+TEST_F(EventWidgets, TheStoryButtonShowsTheEventItsLevelCountdownAndChest) {
+    files.Write(
+        "en.json",
+        R"({"language": "en", "strings": [{"key": "activity_burger_party", "value": "Burger party"},)"
+        R"({"key": "level_number", "value": "Level {0}"}, {"key": "common_countdown_m_s", "value": "{0}m {1}s"},)"
+        R"({"key": "common_countdown_s", "value": "{0}s"}]})");
+    files.Write("Box.svg",
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
+    SceneObject* button = Make(
+        "RectTransform: {}\n"
+        "StoryCurrentEventButton: {eventNameText: Name, completedText: Done, levelText: Level, chestIcon: Chest,\n"
+        "  chestEffect: Sparks, chestSprite: Box, eventTimer: Timer, eventTimerText: Timer/Left, currentEvent: 1}\n"
+        "Name: {RectTransform: {}, Text: {}}\nDone: {RectTransform: {}, Text: {}}\nLevel: {RectTransform: {}, Text: "
+        "{}}\n"
+        "Chest: {RectTransform: {}, Image: {}}\nSparks: {RectTransform: {}}\n"
+        "Timer:\n  RectTransform: {}\n  Left: {RectTransform: {}, Text: {}}\n");
+    ASSERT_NE(button, nullptr);
+    auto& story = *button->GetComponent<StoryCurrentEventButton>();
+    ASSERT_NE(LocalizationManager::Instance(), nullptr);
+    const auto text = [&](const char* path) { return button->Find(path)->GetComponent<Text>()->GetText(); };
+    const auto shown = [&](const char* path) { return button->Find(path)->ActiveSelf(); };
+
+    EventData event;
+    event.Activity.Visual.VisualInfo.set_name("activity_burger_party");
+    event.Activity.FinishTime = std::int64_t(TimeData::ServerUnixTimeNowMs()) + 90'500;
+    story.UpdateEvent(event, 3);
+    EXPECT_EQ(text("Name"), "Burger party");
+    EXPECT_EQ(text("Level"), "Level 3");
+    EXPECT_TRUE(shown("Level"));
+    EXPECT_FALSE(shown("Done"));
+    EXPECT_TRUE(shown("Timer"));
+    Frames(1);
+    EXPECT_EQ(text("Timer/Left"), "1m 30s");
+
+    event.Activity.IsCompleted = true;
+    event.Activity.FinishTime = 0;
+    story.UpdateEvent(event, 0);
+    EXPECT_TRUE(shown("Done"));
+    EXPECT_FALSE(shown("Level"));
+    EXPECT_FALSE(shown("Timer"));
+    // Past its end the countdown rests at nothing left.
+    story.UpdateTimer(std::int64_t(TimeData::ServerUnixTimeNowMs()) - 5000);
+    Frames(2);
+    EXPECT_EQ(text("Timer/Left"), "0s");
+
+    // The chest: the event's own source (5 for this event), else the tutorial's (1), when it holds any.
+    const auto held = Game::Profile().Chests().GetValue();
+    const auto chests = [](const char* sources) {
+        pdatalegacy::Chests value;
+        auto* entry = value.add_chestentries();
+        entry->set_chesttype(config_common::ChestType(3));
+        for (const char* at = sources; *at; at += 2) {
+            auto* source = entry->add_chestsources();
+            source->set_chestsourceid(config_common::ChestSourceID(at[0] - '0'));
+            source->set_count(std::uint32_t(at[1] - '0'));
+        }
+        Game::Profile().Chests().SetValue(std::make_shared<const pdatalegacy::Chests>(value));
+    };
+    const struct {
+        const char* sources;  // pairs of source and count
+        bool shown;
+    } cases[] = {{"", false}, {"52", true}, {"50", false}, {"12", true}, {"62", false}, {"5012", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources);
+        chests(c.sources);
+        story.UpdateEventLootBox();
+        EXPECT_EQ(shown("Chest"), c.shown);
+        EXPECT_EQ(shown("Sparks"), c.shown);
+        EXPECT_EQ(button->Find("Chest")->GetComponent<UI::Image>()->GetSprite() != nullptr, c.shown);
+    }
+    Game::Profile().Chests().SetValue(held);
 }
 
 TEST_F(EventWidgets, AListHiddenMidSlideEndsAtItsTargetWithoutItsEndAction) {
