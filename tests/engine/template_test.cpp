@@ -235,6 +235,19 @@ TEST_F(Templates, AnInactiveCopyIsCreatedOnlyWhenActivated) {
     EXPECT_EQ(hidden->GetComponent<Popup>()->createdCount, 1);
 }
 
+// A template saved with a byte-order mark reads as one without, down to one that holds nothing else.
+TEST_F(Templates, AByteOrderMarkIsLeftOutOfATemplate) {
+    files.Write("Marked.yaml", "\xEF\xBB\xBFPopup: {message: Caption}\nCaption: {Label: {}}\n");
+    SceneObject* marked = scene.Instantiate("Marked");
+    ASSERT_NE(marked, nullptr);
+    EXPECT_NE(marked->GetComponent<Popup>(), nullptr);
+    // One of nothing but the mark is refused as an empty one is.
+    files.Write("OnlyMarked.yaml", "\xEF\xBB\xBF");
+    Testing::ExpectLogError refused("OnlyMarked.yaml:1: a template is a map of components, fields and children");
+    EXPECT_EQ(scene.Instantiate("OnlyMarked"), nullptr);
+    EXPECT_EQ(refused.Count(), 1);
+}
+
 TEST_F(Templates, DataAssetsHoldRecordsTemplatesAndTexts) {
     files.Write("Texts/Notes.txt", "\xEF\xBB\xBFhello");
     files.Write("Data/Second.yaml", "asset: Catalogue\nprefab: UI/Paragraph\n");
