@@ -167,6 +167,21 @@ TEST_F(Transforms, ReparentingUnderItselfIsRefused) {
     EXPECT_EQ(a.Parent(), nullptr);
 }
 
+// Nor can an object move under one of another scene, or under one being destroyed.
+TEST_F(Transforms, ReparentingOutOfTheSceneOrUnderADestroyedObjectIsRefused) {
+    Scene other(loop, resources);
+    SceneObject& elsewhere = other.CreateObject("elsewhere");
+    SceneObject& doomed = scene.CreateObject("doomed");
+    SceneObject& o = scene.CreateObject("o");
+    doomed.Destroy();
+    Testing::ExpectLogError expected("an object can only move within its scene");
+    for (SceneObject* target : {&elsewhere, &doomed}) {
+        o.SetParent(target);
+        EXPECT_EQ(o.Parent(), nullptr) << target->Name();
+    }
+    EXPECT_EQ(expected.Count(), 2);
+}
+
 TEST_F(Transforms, NegativeXScaleMirrors) {
     SceneObject& o = scene.CreateObject("o");
     o.GetTransform().SetLocalScale({-1, 1, 1});

@@ -219,6 +219,16 @@ TEST_F(TweenTest, RotationsTurnTheShortWayOrPastAWholeTurn) {
     Tweens::LocalRotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
     Seconds(0.5f);
     EXPECT_NEAR(t.LocalEulerAngles().z, 355, 1e-2);  // the short way: back through 355
+    Seconds(1);
+    // The same in world space: past a whole turn when asked, else the short way.
+    t.SetLocalEulerAngles({0, 0, 0});
+    Tweens::Rotate(t, {0, 0, 360}, 1, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    EXPECT_NEAR(t.EulerAngles().z, 180, 1e-3);
+    Seconds(1);
+    Tweens::Rotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    EXPECT_NEAR(t.EulerAngles().z, 355, 1e-2);
 }
 
 // Under a parent that is moved and turned, the world helpers reach their value in the world and

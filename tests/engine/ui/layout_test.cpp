@@ -169,6 +169,10 @@ TEST_F(Layouts, ChangesAreLaidOutInTheNextFrameAndDisabledGroupsLeaveChildrenAlo
     a.SetActive(true);
     Frames(1);
     EXPECT_EQ(b.GetRectTransform()->LocalPosition(), before);
+    // Switched on again, it lays out what changed meanwhile.
+    group.SetEnabled(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(TopLeft(a).y - TopLeft(b).y, (100 + 10) * 0.5f);
 }
 
 // A group lays its children out again in the frame after its own rect was resized.
