@@ -212,23 +212,22 @@ TEST_F(TweenTest, AKeptTweenRewindsPausesAndPlaysBackwards) {
 }
 
 TEST_F(TweenTest, RotationsTurnTheShortWayOrPastAWholeTurn) {
-    Tweens::LocalRotate(t, {0, 0, 360}, 1, RotateMode::FastBeyond360).SetEase(Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_NEAR(t.LocalEulerAngles().z, 180, 1e-3);
-    Seconds(1);
-    Tweens::LocalRotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_NEAR(t.LocalEulerAngles().z, 355, 1e-2);  // the short way: back through 355
-    Seconds(1);
-    // The same in world space: past a whole turn when asked, else the short way.
-    t.SetLocalEulerAngles({0, 0, 0});
-    Tweens::Rotate(t, {0, 0, 360}, 1, RotateMode::FastBeyond360).SetEase(Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_NEAR(t.EulerAngles().z, 180, 1e-3);
-    Seconds(1);
-    Tweens::Rotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_NEAR(t.EulerAngles().z, 355, 1e-2);
+    // In the parent's space and in the world's alike.
+    for (const bool world : {false, true}) {
+        t.SetLocalEulerAngles({0, 0, 0});
+        const auto turn = [&](Vec3 to, RotateMode mode) -> Tween& {
+            return world ? Tweens::Rotate(t, to, 1, mode) : Tweens::LocalRotate(t, to, 1, mode);
+        };
+        const auto z = [&] { return world ? t.EulerAngles().z : t.LocalEulerAngles().z; };
+        turn({0, 0, 360}, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+        Seconds(0.5f);
+        EXPECT_NEAR(z(), 180, 1e-3) << world;
+        Seconds(1);
+        turn({0, 0, 350}, RotateMode::Fast).SetEase(Ease::Linear);
+        Seconds(0.5f);
+        EXPECT_NEAR(z(), 355, 1e-2) << world << ": the short way, back through 355";
+        Seconds(1);
+    }
 }
 
 // Under a parent that is moved and turned, the world helpers reach their value in the world and
