@@ -62,7 +62,9 @@ TEST(Grid, MarksEachCellWithTheZonesThatHoldIt) {
     plain.Init(6, 9, nullptr);
     EXPECT_EQ(plain.GetCell(2, 2)->AreasMasks, (std::vector<std::uint64_t>{0}));
     // Without masks a cell belongs to every zone.
-    EXPECT_EQ(Cell(Coord{0, 0}).AreasHash, ~std::uint64_t(0));
+    const Cell everywhere(Coord{0, 0});
+    EXPECT_EQ(everywhere.AreasHash, ~std::uint64_t(0));
+    EXPECT_EQ(everywhere.AreasMasks, (std::vector<std::uint64_t>{~std::uint64_t(0)}));
 }
 
 // Zone i takes bit (i + 1) mod 64: the 63rd zone wraps round to bit 0, the 64th to bit 1.
