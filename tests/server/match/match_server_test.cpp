@@ -31,6 +31,7 @@ namespace {
 // A port that is let go, by the end of its owner or by binding another, is free again: a match
 // server that stops and starts again gets the same port back.
 TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
+    EXPECT_EQ(MatchPort().Port(), 0) << "no port before one is bound";
     const auto bindsAgain = [](std::uint16_t number) {
         ASSERT_NE(number, 0);
         MatchPort again;
