@@ -121,6 +121,10 @@ TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeIts
 
     ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
     EXPECT_TRUE(hud->IsUiActive());
+    // Leaving, the camera goes back to the lobby's view.
+    ASSERT_NE(camera->CurrentState(), CameraState::Common);
+    room.ExitRoom();
+    EXPECT_EQ(camera->CurrentState(), CameraState::Common);
 }
 
 // A device that the player bought beyond the kitchen's base stands under its unpacking effect
