@@ -17,6 +17,7 @@
 #include "core/audio_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/selectable.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -126,6 +127,25 @@ TEST_F(ArenaScreens, ALoadRoomOfAnUnknownActivityEndsTheMatchBehindTheFatalWindo
         window->OnExit();
         EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
     }();
+    LeaveMatch();
+}
+
+// The pause's resume and the exit question's stay, and their close buttons, close the window
+// over the match, which goes on.
+TEST_F(ArenaScreens, ResumingOrStayingClosesTheWindowAndTheMatchGoesOn) {
+    RunMatch();
+    const auto press = [&](SceneObject& button) { button.GetComponent<Button>()->Press(); };
+    for (const char* button : {"Resume", "Close"}) {
+        ui->ShowWindow<PauseGameWindow>();
+        press(In<PauseGameWindow>(button));
+        EXPECT_FALSE(ui->IsOpenedWindow<PauseGameWindow>()) << button;
+    }
+    for (const char* button : {"Stay", "Close"}) {
+        ui->ShowWindow<ExitArenaWindow>();
+        press(In<ExitArenaWindow>(button));
+        EXPECT_FALSE(ui->IsOpenedWindow<ExitArenaWindow>()) << button;
+    }
+    EXPECT_EQ(Game::Mode(), GameMode::Master) << "still in the match";
     LeaveMatch();
 }
 
