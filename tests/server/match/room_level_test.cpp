@@ -345,14 +345,29 @@ TEST_F(RoomLevelTest, AFinishedDuelPaysEachPlayerTheirOwnOutcome) {
                                                         {MatchRoom::SecondCharacterId, false}}));
 }
 
-// A cook's booster fires while play goes on; once play is over the kitchen stands still and
-// nothing fires.
+// A cook's booster fires and its walks start while play goes on; once play is over, finished or
+// given up, the kitchen stands still: nothing fires and no walk starts.
 TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
-    for (const bool over : {false, true}) {
+    enum class End { None, Finished, Released };
+    for (const End end : {End::None, End::Finished, End::Released}) {
+        const bool over = end != End::None;
         Build(DuelActivity, DuelLevel, 2);
         Run(100);
-        if (over) kitchen->Finish();
+        const Cell* stands = kitchen->Level().GetCharacterController()->GetCharacter(1)->GetPathFollower().GetCell();
+        ASSERT_NE(stands, nullptr);
+        SvMessages::PlayerInput input;
+        input.set_characterid(1);
+        auto& item = *input.add_inputitems();
+        item.set_id(1);
+        item.mutable_position()->set_x(stands->coord.x);
+        item.mutable_position()->set_y(stands->coord.y == 4 ? 5 : 4);
+        if (end == End::Finished) kitchen->Finish();
+        if (end == End::Released) kitchen->Release();
         EXPECT_EQ(kitchen->ActivateBooster(1, FastCooking), !over) << (over ? "over" : "in play");
+        reports.acks.clear();
+        kitchen->ApplyInput(input);
+        Run(100);
+        EXPECT_EQ(reports.acks.size(), over ? 0u : 1u) << (over ? "over" : "in play");
     }
 }
 
