@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "base/log.h"
 
@@ -77,6 +78,12 @@ void Loop::BeginFrame() {
     time.deltaTime = float(unscaled * time.timeScale);
     time.realTime = double(now - startNanos) * 1e-9;
     time.time += unscaled * time.timeScale;
+    time.picture = std::exchange(nextIsPicture, true);
+    sinceLastPicture += time.deltaTime;
+    if (time.picture) {
+        ++time.pictures;
+        time.pictureDeltaTime = std::exchange(sinceLastPicture, 0.0f);
+    }
     FrameStarted.Raise();
 }
 

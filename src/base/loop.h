@@ -83,6 +83,11 @@ public:
     void DestroyLater(std::function<void()> destroy) { doomed.push_back(std::move(destroy)); }
     std::size_t PendingDestructions() const { return doomed.size(); }
 
+    // The next frame runs between two pictures, undrawn: a frame loop that starts a frame early to
+    // answer a reply says so before it, and what counts pictures (`FrameTime::pictures`) leaves
+    // it out. Every other frame is a picture's turn, drawn or not.
+    void NextFrameBetweenPictures() { nextIsPicture = false; }
+
     void BeginFrame();
     void RunPosted();
     void RunRoutines() { routines.Step(); }
@@ -107,6 +112,8 @@ private:
     RoutineRunner routines{time};
     std::int64_t startNanos;
     std::int64_t lastNanos;
+    bool nextIsPicture = true;
+    float sinceLastPicture = 0;  // scaled seconds
     std::vector<Callback<>> posted;
     std::mutex foreignMutex;
     std::condition_variable foreignPosted;

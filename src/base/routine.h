@@ -39,6 +39,11 @@ struct FrameTime {
     float deltaTime = 0;      // scaled seconds of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
+    // Whether this frame is a picture's turn: drawn and shown where there is a window. A frame
+    // that a frame loop runs early to answer a reply, between two pictures, is not.
+    bool picture = true;
+    std::uint64_t pictures = 0;  // frames that were a picture's turn, this one included
+    float pictureDeltaTime = 0;  // scaled seconds since the last picture, in a picture's frame
 };
 
 namespace detail {

@@ -500,6 +500,22 @@ TEST_F(FacadeFixture, TheFacadeReportsEachFrameRatePeriodAsItEnds) {
     EXPECT_EQ(reports, 1);
 }
 
+// Frames that answer a reply between two pictures are no pictures: the rate is that of the
+// pictures a player sees, each timed from the one before.
+TEST_F(FacadeFixture, FrameRateIsThatOfThePicturesShown) {
+    FpsTracker sampler(states, loop);
+    for (Millis picture : {Millis(20), Millis(40), Millis(20)}) {  // 50, 25 and 50 pictures a second
+        for (Millis reply : {Millis(4), Millis(6)}) {
+            loop.NextFrameBetweenPictures();
+            Frame(reply);
+            sampler.Update();
+        }
+        Frame(picture - Millis(10));
+        sampler.Update();
+    }
+    EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({25, 43, 50}));
+}
+
 TEST_F(FacadeFixture, FrameOfNoTimeGivesNoSample) {
     FpsTracker sampler(states, loop);
     loop.Step();  // no time passed

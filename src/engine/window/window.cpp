@@ -229,7 +229,10 @@ void FramePacer::Wait() {
     }
     // Woken early, the due frame stays due.
     drawDue = !loop.WaitForPostFromAnyThread(wait);
-    if (drawDue) next += FrameNanos;
+    if (drawDue)
+        next += FrameNanos;
+    else
+        loop.NextFrameBetweenPictures();
 }
 
 void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit) {

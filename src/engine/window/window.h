@@ -93,7 +93,8 @@ private:
 // than its share is followed at once.
 //
 // The picture keeps the 60 a second: a frame woken early by a post runs without drawing
-// (`DrawDue` false), and the next frame is due when it was before the post came, drawn. So a
+// (`DrawDue` false, and the loop's frame is between pictures), and the next frame is due when it
+// was before the post came, drawn. So a
 // chain of replies (start-up's back-end requests) takes a frame each without a picture each.
 class FramePacer {
 public:

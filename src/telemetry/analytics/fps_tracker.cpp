@@ -15,7 +15,11 @@ FpsTracker::FpsTracker(GameStateManager& states, const Loop& loop)
 }
 
 std::optional<std::int32_t> FpsTracker::GetCurrentFps() const {
-    const float delta = loop.Time().deltaTime;
+    // The rate a player sees: from picture to picture, leaving out the frames run between two
+    // pictures to answer a reply.
+    const FrameTime& frame = loop.Time();
+    if (!frame.picture) return std::nullopt;
+    const float delta = frame.pictureDeltaTime;
     if (!(delta > 0)) return std::nullopt;
     return std::int32_t(RoundHalfEven(1.0 / delta));
 }

@@ -29,7 +29,7 @@ public:
 
     Event<std::string> AccumPeriodFinishedEvent;  // the finished period's game-state name
 
-    // None for a frame that took no time: such a frame gives no sample.
+    // None for a frame that took no time, or ran between two pictures: such a frame gives no sample.
     std::optional<std::int32_t> GetCurrentFps() const;
     static float GetAccumPeriodDuration(GameState state);
     void ResetValues();

@@ -130,9 +130,10 @@ Routine QualityChooser::CameraStressRoutine(float duration, Callback<float> done
     co_await NextFrame();
     co_await NextFrame();
     camera->Object().SetActive(true);
-    const std::uint64_t startFrame = GetLoop().Frame();
+    // Pictures, not frames: a frame run early to answer a reply draws nothing.
+    const std::uint64_t startPicture = GetLoop().Time().pictures;
     co_await WaitRealSeconds(duration);
-    const auto frames = std::int64_t(GetLoop().Frame() - startFrame);
+    const auto frames = std::int64_t(GetLoop().Time().pictures - startPicture);
     if (geometry) geometry->Destroy();
     camera->Object().SetActive(false);
     camera->targetTexture.reset();

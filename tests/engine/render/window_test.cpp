@@ -155,11 +155,17 @@ TEST(FramePacer, AFrameWokenEarlyByAReplyIsNotDrawnAndThePictureKeepsItsTurn) {
     reply();
     pacer.Wait();
     EXPECT_FALSE(pacer.DrawDue()) << "woken 5 ms into the frame's 16.7";
+    loop.BeginFrame();
+    EXPECT_FALSE(loop.Time().picture) << "what counts pictures leaves the undrawn frame out";
     loop.RunPosted();
     clock.AdvanceMillis(12);
     reply();
     pacer.Wait();
     EXPECT_TRUE(pacer.DrawDue()) << "17 ms after the last drawn frame began";
+    loop.BeginFrame();
+    EXPECT_TRUE(loop.Time().picture);
+    EXPECT_EQ(loop.Time().pictures, 1u);
+    EXPECT_FLOAT_EQ(loop.Time().pictureDeltaTime, 0.017f) << "the picture's time runs from the last picture";
 }
 
 TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {

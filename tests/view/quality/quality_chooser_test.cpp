@@ -81,6 +81,26 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(graphics.quality.level, QualitySettings::Low) << "the measured tier is applied";
 }
 
+// The test counts pictures: frames run between two pictures to answer replies draw nothing. A
+// picture every 30 ms is slow, however many replies come between.
+TEST_F(Quality, TheTestCountsPicturesNotTheFramesBetweenThem) {
+    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
+    files.Write("Singleton/QualityChooser.yaml",
+                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
+                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    std::optional<Tier> tier;
+    QualityChooser::Instance()->RunTest([&](Tier t) { tier = t; });
+    for (int picture = 0; picture < 60 && !tier; ++picture) {
+        for (int reply = 0; reply < 2; ++reply) {
+            loop.NextFrameBetweenPictures();
+            Frames(1, Millis(5));
+        }
+        Frames(1, Millis(20));
+    }
+    ASSERT_TRUE(tier);
+    EXPECT_EQ(*tier, Tier::Low);
+}
+
 // A scene that draws nothing (no graphics) still times its frames and reports.
 using QualityWithoutGraphics = Testing::ViewFixture;
 
