@@ -33,6 +33,11 @@ constexpr std::uint32_t HeavyDrawTriangles = 10'000;
 // A heavy draw is sent in parts of at most this many triangles, each alone (see `BeforeHeavyDraw`).
 constexpr std::uint32_t HeavyDrawPartTriangles = 5'000;
 constexpr GLuint64 HeavyDrawWaitNanos = 1'000'000'000;  // and for a frame
+// Flushed clears sent once a multisampled frame is deleted, and the side of their scratch target
+// (see `LetGoOfDeletedTargets`): enough to take every record after 32 flushes were piled up on
+// purpose while a multisampled frame was bound, where 16 were not.
+constexpr int RecordsTaken = 32;
+constexpr GLsizei ScratchSide = 64;
 
 // Shared by a device's context and the GPU copies made in it: they free their GL objects only
 // while it lives, and in it: what is let go while another context is current is freed when this
@@ -258,12 +263,40 @@ struct GpuDevice::State {
     }
 
     void FreeFrame() {
+        const bool multisampled = drawFramebuffer != 0;
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
         glDeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
         glDeleteRenderbuffers(3, renderbuffers);
         glDeleteTextures(1, &frameTexture);
         drawFramebuffer = frameFramebuffer = frameColor = frameDepth = frameDepthSingle = frameTexture = 0;
+        if (multisampled) LetGoOfDeletedTargets();
+    }
+
+    // A software rasteriser records the work sent between two flushes in one of a set of records,
+    // made as more are in flight at once, and each keeps the targets it drew into until it is
+    // taken again. It takes the first idle record in order, so after a multisampled frame (several
+    // records a frame) only the first few are taken by the lighter frames that follow, and the
+    // rest kept the deleted frame's 16 MiB at 540 x 960 for the process's life, in the first
+    // launches whose rasteriser kept up best. Small clears of a scratch target,
+    // each flushed, sent faster than they are drawn, take every record in turn.
+    void LetGoOfDeletedTargets() {
+        GLuint color = 0, framebuffer = 0;
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, ScratchSide, ScratchSide);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (int i = 0; i < RecordsTaken; ++i) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFlush();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
     }
 
     void MakeFrame(int width, int height, int samples) {

@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <fstream>
 #include <tuple>
 
 #include "engine/render/particle_renderer.h"
@@ -571,6 +574,42 @@ TEST_F(Pixels, HeavyMeshesAllDrawAndHideByDepthFrameAfterFrame) {
         EXPECT_PIXEL(image, 32, 52, Blue) << "frame " << frame;
         EXPECT_PIXEL(image, 8, 32, (Color32{0, 255, 0, 255})) << "frame " << frame;
     }
+}
+
+// The process's anonymous resident memory, in MiB, with what the heap holds free given back.
+double AnonymousMiB() {
+    malloc_trim(0);
+    std::ifstream in("/proc/self/status");
+    for (std::string key; in >> key;) {
+        double kiB = 0;
+        if (key == "RssAnon:" && in >> kiB) return kiB / 1024;
+    }
+    return 0;
+}
+
+// A multisampled frame that a lower tier replaces is let go of whole (32 MiB at 1024 x 1024), however
+// many passes drew into it: many passes in flight at once leave the driver many records of them.
+TEST_F(Pixels, AMultisampledFrameReplacedByALowerTiersIsLetGoOf) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' allocator keeps what is freed for a while";
+#endif
+    if (Testing::SharedWindow::Get().window->Device().MaxSamples() < 4) GTEST_SKIP() << "no 4x multisampling";
+    graphics.SetScreenSize(1024, 1024);
+    AddShape("box", Box(1.5f), Unlit({1, 1, 1, 1}));
+    std::vector<Ref<SceneObject>> passes;
+    for (int i = 0; i < 16; ++i) {
+        Camera& camera = AddCamera({0, 0, -5});
+        if (i % 2) camera.targetTexture = std::make_shared<RenderTexture>(64, 64);
+        passes.emplace_back(camera.Object());
+    }
+    graphics.SetQualityLevel(QualitySettings::High);
+    for (int frame = 0; frame < 3; ++frame) Draw();
+    const double multisampled = AnonymousMiB();
+    for (std::size_t i = 1; i < passes.size(); ++i) passes[i]->SetActive(false);
+    graphics.SetQualityLevel(QualitySettings::Low);
+    for (int frame = 0; frame < 4; ++frame) Draw();
+    // Less the 4x frame's 32 MiB and its resolved copy's 4, plus the new frame's 8.
+    EXPECT_LT(AnonymousMiB(), multisampled - 20);
 }
 
 // A camera drawn apart draws in a GL context of its own, which closes once no such camera draws; the

@@ -20,6 +20,14 @@ namespace {
 
 using Tier = QualityChooser::LevelType;
 
+// The chooser's template: a test camera, off until the test, and the container of its geometry.
+void WriteChooser(Testing::TempContent& files) {
+    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
+    files.Write("Singleton/QualityChooser.yaml",
+                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
+                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+}
+
 struct Quality : Testing::ViewFixture {
     Graphics graphics{scene};
 };
@@ -37,10 +45,7 @@ TEST_F(Quality, TiersAndTheMemoryRule) {
 }
 
 TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
-    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
-    files.Write("Singleton/QualityChooser.yaml",
-                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
-                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    WriteChooser(files);
     graphics.SetQualityLevel(QualitySettings::Low);
     graphics.quality.targetFrameRate = 30;
     std::optional<Tier> tier;
@@ -84,10 +89,7 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
 // The test counts pictures: frames run between two pictures to answer replies draw nothing. A
 // picture every 30 ms is slow, however many replies come between.
 TEST_F(Quality, TheTestCountsPicturesNotTheFramesBetweenThem) {
-    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
-    files.Write("Singleton/QualityChooser.yaml",
-                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
-                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    WriteChooser(files);
     std::optional<Tier> tier;
     QualityChooser::Instance()->RunTest([&](Tier t) { tier = t; });
     for (int picture = 0; picture < 60 && !tier; ++picture) {
@@ -105,10 +107,7 @@ TEST_F(Quality, TheTestCountsPicturesNotTheFramesBetweenThem) {
 using QualityWithoutGraphics = Testing::ViewFixture;
 
 TEST_F(QualityWithoutGraphics, TheTestStillReportsATier) {
-    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
-    files.Write("Singleton/QualityChooser.yaml",
-                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
-                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    WriteChooser(files);
     std::optional<Tier> tier;
     QualityChooser::Instance()->RunTest([&](Tier t) { tier = t; });
     Frames(120, Millis(10));
@@ -119,10 +118,7 @@ TEST_F(QualityWithoutGraphics, TheTestStillReportsATier) {
 // The frames are timed on a fixed load, drawn only into the test camera's own target: five grids
 // of 100 x 100 textured quads, two triangles a quad, under a texture of opaque random colours.
 TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
-    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
-    files.Write("Singleton/QualityChooser.yaml",
-                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
-                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    WriteChooser(files);
     QualityChooser::Instance()->RunTest([](Tier) {});
     Frames(3);
     const auto* target = dynamic_cast<const RenderTexture*>(
