@@ -93,7 +93,7 @@ const std::string CheatsFields =
     "LinkFb,\n"
     "  goldInput: Gold, gemInput: Gems, badNetworkContainer: BadNetwork,\n"
     "  badNetworkSendingDelay: Send, badNetworkReceivingDelay: Receive, badNetworkAccuracy: Accuracy,\n"
-    "  activeBoosterInputs: [{Id: 1, Input: B1}, {Id: 2, Input: B2}]}\n" +
+    "  activeBoosterInputs: [{Id: 1, Input: B1}, {Id: 2, Input: B2}], isHidesOtherWindows: true}\n" +
     Toggle("T1") + Toggle("T2") + Toggle("T3") + Toggle("T4") + Toggle("T5") + Toggle("T6") +
     "Reset: {RectTransform: {}, Image: {}, Button: {}}\n" + Label("ResetText") + Label("Auth") + Label("Link") +
     Label("LinkFb") + Input("Gold") + Input("Gems") + Input("B1") + Input("B2") + Input("Send") + Input("Receive") +
@@ -111,6 +111,7 @@ struct CheatsTest : Testing::UiFixture {
         Build({"Cheats"});
         cheats = ui->GetWindow<CheatsWindow>();
         ASSERT_NE(cheats, nullptr);
+        ASSERT_TRUE(cheats->IsHidesOtherWindows()) << "a window's own fields are read too";
         cheats->tavo = &tavo;
         cheats->socialLinks = &links;
         cheats->reloadBackEnd = [this] { ++reloads; };
