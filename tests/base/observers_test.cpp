@@ -129,15 +129,19 @@ TEST(SynchedFieldsDispatcher, SyncsEveryFieldBeforeTheFirstNotice) {
     EXPECT_EQ(log, (std::vector<std::string>{"gems 10", "coins 5->6 gems 10", "60"}));
 }
 
+// A removed field, and not another of its number, hears nothing more.
 TEST(SynchedFieldsDispatcher, RemovedOrReleasedFieldsHearNothingMore) {
     Doc doc;
+    SynchedField<int> coinsFirst(4, [&] { return doc.coins; });
     SynchedField<int> coins(4, [&] { return doc.coins; });
     SynchedField<int> gems(7, [&] { return doc.gems; });
     SynchedFieldsDispatcher dispatcher;
+    dispatcher.AddSyncedField(coinsFirst);
     dispatcher.AddSyncedField(coins);
     dispatcher.AddSyncedField(gems);
     Trackable owner;
     int notices = 0;
+    coinsFirst.ValueChangedEvent.Add(owner, [&](const int&, const int&) { ++notices; });
     coins.ValueChangedEvent.Add(owner, [&](const int&, const int&) { ++notices; });
     gems.ValueChangedEvent.Add(owner, [&](const int&, const int&) { ++notices; });
     dispatcher.RemoveSyncedField(coins);
@@ -145,7 +149,8 @@ TEST(SynchedFieldsDispatcher, RemovedOrReleasedFieldsHearNothingMore) {
     doc = {1, 1};
     dispatcher.SyncValues(std::nullopt);
     EXPECT_EQ(coins.Value(), 0);
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(coinsFirst.Value(), 1) << "the other field of the number stays";
+    EXPECT_EQ(notices, 2);
     dispatcher.Release();
     EXPECT_TRUE(gems.ValueChangedEvent.Empty());
     doc = {2, 2};

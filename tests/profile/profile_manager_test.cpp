@@ -157,6 +157,7 @@ TEST_F(Profiles, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
     Put(ProfileManager::DeviceProfileFile, R"({"SessionNumber":3,"soundOn":false,"isFirstLaunc#":false})");
     EXPECT_FALSE(Manager().GetDeviceProfile()->IsFirstLaunch()) << "a file that lost the key is no first launch";
     EXPECT_FALSE(Manager().GetDeviceProfile()->SoundOn());
+    EXPECT_EQ(Manager().GetDeviceProfile()->SessionNumber, 3);
 
     ProfileManager::DestroyIfHasInstance();
     Put(ProfileManager::DeviceProfileFile, R"({"isFirstLaunch":true})");

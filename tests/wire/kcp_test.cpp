@@ -460,10 +460,10 @@ public:
     struct Pipe {
         std::deque<Bytes> in, out;
     };
-    explicit MemoryEnd(std::uint32_t conv, int receiveWindow = 0, int mtu = 0) {
+    explicit MemoryEnd(std::uint32_t conv, int receiveWindow = 0, int mtu = 0, int sendWindow = 0) {
         NoDelay(NetProto::MatchLinkKcp::NoDelay, NetProto::MatchLinkKcp::Interval, NetProto::MatchLinkKcp::Resend,
                 NetProto::MatchLinkKcp::NoCongestion);
-        if (receiveWindow > 0) WndSize(0, receiveWindow);
+        if (receiveWindow > 0 || sendWindow > 0) WndSize(sendWindow, receiveWindow);
         if (mtu > 0) SetMtu(mtu);
         SetConv(conv);
         Connect(std::make_unique<Channel>(pipe));
@@ -499,10 +499,17 @@ private:
     };
 };
 
-// The windows asked of the session before it connects are the ones it connects with.
+// The windows asked of the session before it connects are the ones it connects with: of ten
+// messages, a send window of four lets four go at the first flush.
 TEST(KcpOnUdp, ConnectsWithTheWindowsItWasAskedFor) {
     EXPECT_EQ(MemoryEnd(1).Session().ReceiveWindow(), 128u);
     EXPECT_EQ(MemoryEnd(1, 300).Session().ReceiveWindow(), 300u);
+    for (const auto& [window, first] : {std::pair{0, 10u}, std::pair{4, 4u}}) {
+        MemoryEnd end(1, 0, 0, window);
+        for (int i = 0; i < 10; ++i) end.Send(ByteBuf(Text("m")));
+        end.Update(1000);
+        EXPECT_EQ(Pushes({end.pipe.out.begin(), end.pipe.out.end()}).size(), first) << window;
+    }
 }
 
 // So is the datagram size: a long message goes out in datagrams of at most that many bytes.
@@ -906,6 +913,29 @@ std::vector<std::uint8_t> Commands(const std::vector<Bytes>& datagrams) {
             at += std::size_t(Kcp::Overhead) + length;
         }
     return commands;
+}
+
+// A pushed segment tells the peer how far the sender has received: its una is the next number
+// that the sender expects at the flush that sends it.
+TEST(Kcp, APushCarriesTheUnaOfItsFlush) {
+    Endpoint end;
+    for (std::uint32_t sn = 0; sn < 3; ++sn)
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdPush, 0, 1000, sn, 0)), 0);
+    while (end.Take()) {
+    }
+    ASSERT_EQ(end.kcp.Send(Text("reply")), 0);
+    end.kcp.Update(1000);
+    std::vector<std::uint32_t> unas;
+    for (const Bytes& datagram : end.sent)
+        for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
+            const auto word = [&](std::size_t i) {
+                return std::uint32_t(datagram[at + i]) | std::uint32_t(datagram[at + i + 1]) << 8 |
+                       std::uint32_t(datagram[at + i + 2]) << 16 | std::uint32_t(datagram[at + i + 3]) << 24;
+            };
+            if (datagram[at + 4] == Kcp::CmdPush) unas.push_back(word(16));
+            at += std::size_t(Kcp::Overhead) + word(20);
+        }
+    EXPECT_EQ(unas, (std::vector<std::uint32_t>{3}));
 }
 
 // A receiver whose queue holds a whole window of unread messages tells its peer it has no room.
