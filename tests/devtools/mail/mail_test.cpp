@@ -432,6 +432,7 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
         ::chmod(file.c_str(), mode_t(mode));
         EXPECT_EQ(MailSettings::Load(folder.path).Configured(), kept) << std::oct << mode;
     }
+    EXPECT_TRUE(Testing::LogContains("mail settings ignored: others may read the file")) << "a refusal says why";
     ::chmod(file.c_str(), 0600);
     IOUtils::WriteTextFile(folder.path, MailSettings::FileName, "not json");
     ::chmod(file.c_str(), 0600);

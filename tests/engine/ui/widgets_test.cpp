@@ -631,6 +631,18 @@ TEST_F(Widgets, ATextBoxTellsItsChangesAndKeepsTheFocusToItself) {
     EXPECT_FALSE(first.IsFocused()) << "switched off, it lets the focus go";
     EXPECT_EQ(ends.back(), "Bo");
     EXPECT_EQ(InputField::Focused(scene), nullptr);
+
+    // A box of another scene keeps its own focus.
+    Scene other(loop, resources);
+    SceneObject& away = other.CreateObject("Away", nullptr, true);
+    away.AddComponent<UI::Image>();
+    InputField& elsewhere = away.AddComponent<InputField>();
+    elsewhere.ActivateInputField();
+    ASSERT_TRUE(elsewhere.IsFocused());
+    second.ActivateInputField();
+    EXPECT_TRUE(second.IsFocused());
+    EXPECT_TRUE(elsewhere.IsFocused());
+    EXPECT_EQ(InputField::Focused(other), &elsewhere);
 }
 
 // A focused box shows a caret after its text, which blinks every half second; unfocused, none.
