@@ -1148,6 +1148,14 @@ TEST_F(DeviceLooks, APanSmokesOnTheStoveOnly) {
     ASSERT_TRUE(kitchen.Use(cook, stove));
     kitchen.Frame(16);
     EXPECT_TRUE(smoking()) << "frying";
+    // The pan's new look, for a pan with a patty, stands on the stove with the patty in it.
+    const WareViewAbstract* frying = views.GetWareView(ware.Uid());
+    ASSERT_NE(frying, nullptr);
+    EXPECT_EQ(frying->Object().Parent(), ViewOf<CookerView>(stove).Object().Find("Root/View/Holder"));
+    const ProductViewAbstract* patty = ViewOf(ware.Product());
+    ASSERT_NE(patty, nullptr);
+    EXPECT_TRUE(patty->IsUsed());
+    EXPECT_TRUE(patty->Object().ActiveSelf());
     ASSERT_TRUE(kitchen.Use(cook, stove));
     ASSERT_EQ(cook.Ware(), &ware);
     kitchen.Frame(16);
