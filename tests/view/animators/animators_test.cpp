@@ -143,6 +143,18 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     Frames(1, Millis(100));
     EXPECT_FLOAT_EQ(strips[9]->Transition(), 1) << "the smoothing time is over";
     EXPECT_EQ(colorOf(*strips[9]), Vec4(0, 0, 1, 1)) << "at the gradient's end, its last colour";
+    // The smoothing ends on the frame that uses up its time (eighths of a second, exact in binary).
+    animator.Transition = 0.5f;
+    Frames(1);
+    animator.smoothOutTime = 0.25f;
+    animator.SmoothOut();
+    animator.Transition = 1;
+    std::vector<float> smoothed;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(1, Millis(125));
+        smoothed.push_back(strips[0]->Transition());
+    }
+    EXPECT_EQ(smoothed, (std::vector<float>{0.625f, 0.75f, 1}));
 
     // A ring of one strip has no window to light: the strip goes dark.
     auto& single = scene.CreateObject("Single").AddComponent<Helpers::Art::MaterialColorsAnimator>();
