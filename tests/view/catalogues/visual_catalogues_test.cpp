@@ -373,5 +373,19 @@ TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
     EXPECT_EQ(missing.Count(), 1);
 }
 
+// A box of rewards holds the rewards' visuals and the box's own template, named by its kind.
+TEST_F(VisualAssets, ABoxOfRewardsHoldsTheirVisualsAndItsKindsTemplate) {
+    files.Write("Meta/RewardBoxes/RewardBoxYellow.yaml", "RectTransform: {}\n");
+    RewardSpritesCatalogue catalogue;
+    SvConfigGame::Reward skin;
+    skin.add_skins()->set_skinid(SvConfigCommon::SkinID(10));
+    RewardSpritesCatalogue::RewardsContainerVisualData box;
+    catalogue.FillRewardsContainerVisualData(resources, skin, "Yellow", box);
+    ASSERT_EQ(box.Rewards.size(), 1u);
+    EXPECT_EQ(box.Rewards[0].SkinData.SkinId, SvConfigCommon::SkinID(10));
+    EXPECT_EQ(box.RewardBoxViewTemplate, resources.LoadTemplate("Meta/RewardBoxes/RewardBoxYellow"));
+    EXPECT_NE(box.RewardBoxViewTemplate, nullptr);
+}
+
 }  // namespace
 }  // namespace Zestory::Configs
