@@ -188,6 +188,17 @@ layers:
     animator->controller = resources.Load<AnimatorController>("Anim/Fade");
     animator->Rebind();
     Frames(1, Millis(50));
+    {
+        // With no refusal before it, the fade leaves the silent layer silent.
+        Animator& quiet = scene.CreateObject("Quiet").AddComponent<Animator>();
+        quiet.controller = animator->controller;
+        Frames(1, Millis(50));
+        quiet.SetTrigger("Walk");
+        for (int frame = 0; frame < 4; ++frame) {
+            Frames(1, Millis(50));
+            EXPECT_EQ(quiet.GetLayerWeight(1), 0) << frame;
+        }
+    }
     animator->SetTrigger("Reject");
     Frames(2, Millis(50));
     ASSERT_EQ(animator->GetLayerWeight(1), 1);
