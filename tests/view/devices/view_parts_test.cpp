@@ -837,6 +837,7 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f);
     simple.PlayAnimation(1'000, 3'000);
     EXPECT_TRUE(simple.Object().Find("Cup")->ActiveSelf());
+    EXPECT_NEAR(level.LocalScale().y, 0.f, 0.02f) << "a new fill starts empty, whatever the cup showed before";
     simple.UpdateAnimation(2'000);
     EXPECT_NEAR(level.LocalScale().y, 0.5f, 0.02f);
     EXPECT_NEAR(simple.FillingState(), 0.5f, 0.02f) << "as it shows";
