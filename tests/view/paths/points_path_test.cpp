@@ -75,6 +75,12 @@ TEST(PointsPath, FewerThanTwoPointsAreAnError) {
     EXPECT_EQ(path.TotalDistance(), 0);
     Testing::ExpectLogError sampled("points.Count 0");
     ExpectNear(path.Sample(0.5f), {0, 0, 0}, "empty");
+    EXPECT_EQ(sampled.Count(), 1);
+    // Its look-ahead is the origin, past its no length, and no error of its own.
+    const auto look = path.GetLookAtPoint(0.5f);
+    ExpectNear(look.point, {0, 0, 0}, "look-ahead of no path");
+    EXPECT_TRUE(look.isOverDistance);
+    EXPECT_EQ(sampled.Count(), 1);
 }
 
 TEST(Bezier, CurvesMeetTheirEndsAndFlattenWithDoubledInnerPoints) {
