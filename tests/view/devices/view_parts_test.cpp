@@ -633,6 +633,9 @@ TEST_F(ViewPartsTest, ACutOfAProductWithNoBitsThrowsNone) {
     cuts.SetProductType(SvConfigCommon::Tomato);
     cuts.PlayEffect();
     EXPECT_EQ(cuts.Object().ChildCount(), 1u);
+    cuts.SetProductType(SvConfigCommon::Cheese);
+    cuts.PlayEffect();
+    EXPECT_EQ(cuts.Object().ChildCount(), 1u) << "cheese after tomato throws no tomato bits";
 }
 
 // Every kind of view given back to its pool forgets what held it, so that its next use starts

@@ -94,7 +94,9 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
 
     // A light taken out forgets the objects it lit: put back, it starts with none.
     manager.GetLitObjectsList(near).emplace_back(lit);
+    lit.isDirty = false;
     manager.RemoveLight(near);
+    EXPECT_TRUE(lit.isDirty) << "what it lit is lit again without it";
     EXPECT_EQ(manager.FindLights(lit)[1], found[2]) << "the next one moves up";
     manager.AddLight(near);
     EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
