@@ -35,6 +35,7 @@
 #include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/dispenser_views.h"
+#include "view/devices/generator_view.h"
 #include "view/devices/simple_device_views.h"
 #include "view/devices/slicing_table_view.h"
 #include "view/level/grid_view.h"
@@ -617,6 +618,37 @@ TEST_F(ViewPartsTest, ABounceEndsByPuttingItsAnimatorOut) {
         EXPECT_TRUE(pulse.IsEnabled()) << "mid-bounce, tap " << tap;
         Frames(2, Millis(50));
         EXPECT_FALSE(pulse.IsEnabled()) << "the bounce is over, tap " << tap;
+    }
+}
+
+// A conveyor with fewer baskets than its roll needs leaves its anchors where its template put them
+// as it rolls; with two, the roll's end puts them on the first two baskets.
+TEST_F(ViewPartsTest, AConveyorOfFewBasketsMovesItsAnchorsOnlyWhereItHasBaskets) {
+    struct Case {
+        const char* name;
+        const char* baskets;
+        const char* offeredAtEnd;  // the parent of each anchor once the roll is over
+        const char* nextAtEnd;
+    };
+    for (const Case& c : {Case{"T/OneBasket", "[B0]", "", ""}, Case{"T/TwoBaskets", "[B0, B1]", "B0", "B1"}}) {
+        files.Write(std::string(c.name) + ".yaml",
+                    Testing::DeviceTemplate("GeneratorView",
+                                            std::string("conveyorAnimator: Belt, productAnchor: P, "
+                                                        "nextProductAnchor: N, baskets: ") +
+                                                c.baskets,
+                                            "Belt: {Animator: {}}\nB0: {}\nB1: {}\nP: {}\nN: {}\n"));
+        auto& belt = Make<GeneratorView>(c.name);
+        const SceneObject& offered = *belt.Object().FindDeep("P");
+        const SceneObject& next = *belt.Object().FindDeep("N");
+        belt.OnSetProduct(1, 7, nullptr);  // a new product rolls the belt
+        EXPECT_EQ(offered.Parent(), &belt.Object()) << c.baskets;
+        EXPECT_EQ(next.Parent(), &belt.Object()) << c.baskets;
+        belt.ConveyorDone();  // and the roll ends
+        const auto parent = [&](const SceneObject& anchor) {
+            return anchor.Parent() == &belt.Object() ? std::string() : anchor.Parent()->Name();
+        };
+        EXPECT_EQ(parent(offered), c.offeredAtEnd) << c.baskets;
+        EXPECT_EQ(parent(next), c.nextAtEnd) << c.baskets;
     }
 }
 
