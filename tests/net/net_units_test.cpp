@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "engine/platform/dns_resolver.h"
 #include "net/app_data.h"
+#include "engine/platform/preferences.h"
 #include "net/app_storage.h"
 #include "net/network_info.h"
 #include "net/request.h"
@@ -108,6 +109,25 @@ TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
     EXPECT_NE(error.find("no path"), std::string::npos);
 }
 
+// A look-up started again is not complete until its own answer comes.
+TEST(ServerAddresses, ALookUpStartedAgainIsCompleteOnlyWithItsOwnAnswer) {
+    AsioService asio(NetworkMode::Pumped);
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    DnsResolver dns(asio, loop);
+    DNSResolver lookup;
+    lookup.ResolveNow("127.0.0.1");
+    ASSERT_TRUE(lookup.IsCompleted());
+    lookup.Resolve(dns, "::1");
+    EXPECT_FALSE(lookup.IsCompleted());
+    for (int i = 0; i < 100 && !lookup.IsCompleted(); ++i) {
+        asio.Poll();
+        loop.Step();
+    }
+    ASSERT_TRUE(lookup.IsCompleted());
+    EXPECT_EQ(lookup.AddressIpv6(), std::optional<std::string>("::1"));
+}
+
 TEST(ServerAddresses, AConfiguredHostNameGetsNoPortAndIsCompleteAtOnce) {
     AddressResolver resolver("https", "api.example", "8080");
     AsioService asio(NetworkMode::Pumped);
@@ -123,21 +143,34 @@ TEST(ServerAddresses, AConfiguredHostNameGetsNoPortAndIsCompleteAtOnce) {
 
 // The run's own store, until a data folder gives it a file, keeps each value as its kind: a number
 // read as text, or text read as a number, gives the fallback.
-TEST(AppStorageInMemory, KeepsEachValueAsItsKind) {
+// In memory and in the preferences file alike.
+TEST(AppStorage, KeepsEachValueAsItsKind) {
+    Testing::TempDataFolder folder;
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "preferences file" : "memory");
+        AppStorage::Use(file ? std::make_shared<PrefsStorage>(std::make_shared<Preferences>(folder.path / "prefs.json"))
+                             : nullptr);
+        AppStorage::Add("n", std::int32_t(7));
+        AppStorage::Add("t", "seven");
+        AppStorage::Add("b", true);
+        EXPECT_EQ(AppStorage::Get("n", std::int32_t(0)), 7);
+        EXPECT_EQ(AppStorage::Get("missing", std::int32_t(-1)), -1);
+        EXPECT_EQ(AppStorage::Get("t", ""), "seven");
+        EXPECT_TRUE(AppStorage::Get("b", false));
+        EXPECT_FALSE(AppStorage::Get("missing", false));
+        AppStorage::Remove("n");
+        EXPECT_FALSE(AppStorage::HasKey("n"));
+        EXPECT_TRUE(AppStorage::HasKey("t"));
+        AppStorage::Clear();
+        EXPECT_FALSE(AppStorage::HasKey("t"));
+    }
     AppStorage::Use(nullptr);
+    // In memory, a value of another kind reads as missing.
     AppStorage::Add("n", std::int32_t(7));
     AppStorage::Add("t", "seven");
-    AppStorage::Add("b", true);
-    EXPECT_EQ(AppStorage::Get("n", std::int32_t(0)), 7);
     EXPECT_EQ(AppStorage::Get("t", std::int32_t(-1)), -1);
-    EXPECT_EQ(AppStorage::Get("missing", std::int32_t(-1)), -1);
-    EXPECT_EQ(AppStorage::Get("t", ""), "seven");
     EXPECT_EQ(AppStorage::Get("n", "none"), "none");
-    EXPECT_TRUE(AppStorage::Get("b", false));
-    AppStorage::Remove("n");
-    EXPECT_FALSE(AppStorage::HasKey("n"));
     AppStorage::Clear();
-    EXPECT_FALSE(AppStorage::HasKey("t"));
 }
 
 TEST(ServerAddresses, ALookupWithoutAnswerLeavesTheGivenAddressAndTheLastOfAListWins) {
