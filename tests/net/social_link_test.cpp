@@ -455,6 +455,7 @@ TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain
         EXPECT_EQ(expected.Count(), 1);
     }
     EXPECT_EQ(social.GetSocialDataProvider(std::string("google")), provider);
+    EXPECT_EQ(social.GetAvailableSocialDataProviders(), std::vector<ISocialDataProvider*>{provider}) << "the first one";
     social.SetSocialDataProviderAsMain(std::string("google"));
     EXPECT_EQ(social.MainSocialDataProvider(), provider);
     {
@@ -471,6 +472,7 @@ TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain
     EXPECT_EQ(social.MainSocialType(), std::nullopt);
     EXPECT_EQ(disposed, 1);
     EXPECT_EQ(social.GetSocialDataProvider(std::string("google")), nullptr);
+    EXPECT_TRUE(social.GetAvailableSocialDataProviders().empty());
 }
 
 struct FakeNetwork final : ISocialNetworkSdk {
