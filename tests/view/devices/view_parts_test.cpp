@@ -894,6 +894,18 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     simple.UpdateAnimation(5'000);
     EXPECT_FALSE(simple.IsStarted()) << "a fill of no length is over at once";
     EXPECT_NEAR(level.LocalScale().y, 0.f, 0.02f) << "its drink left where the fill started";
+    // Told mid-fill of a drink already made, the cup shows full, and the old fill moves it no more.
+    simple.PlayAnimation(6'000, 8'000);
+    simple.UpdateAnimation(6'500);
+    Testing::DeviceKitchen kitchen;
+    const auto& made = kitchen.Place<DispenserDevice>(SvConfigCommon::ColaMachine, {3, 0},
+                                                      kitchen.Content(SvMessages::Product, SvConfigCommon::Cola));
+    ASSERT_FALSE(made.Timer());
+    ASSERT_NE(made.Product(), nullptr);
+    simple.UpdateVisualState(made, 6'500);
+    EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f);
+    simple.UpdateAnimation(7'000);
+    EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f) << "the old fill is over";
 
     auto& topping = Make<SauceDispenserView>("T/Topping");
     topping.Init(info, &cell);
