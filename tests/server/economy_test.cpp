@@ -1039,9 +1039,11 @@ TEST_F(Economy, NamesAreCheckedAndMadeUnique) {
     longest.append("|1234");
     pastLongest.append("|1234");
     const Case cases[] = {
-        {longest.c_str(), 200}, {pastLongest.c_str(), 400}, {"a|12", 641},       {"|12", 400},
-        {"Chef Ana|1234", 200}, {"Chef  Ana|1234", 641},    {"Ana", 400},        {"Chef|12a4", 641},
-        {"Chef-Ana|1234", 641}, {tooLong.c_str(), 400},     {" Chef|1234", 641}, {"Chef |1234", 641},
+        // The suffix's digits run from 0 to 9, and no character next to them counts as one.
+        {"Chef|9090", 200},         {"Chef|12:4", 641},  {"Chef|12/4", 641},  {longest.c_str(), 200},
+        {pastLongest.c_str(), 400}, {"a|12", 641},       {"|12", 400},        {"Chef Ana|1234", 200},
+        {"Chef  Ana|1234", 641},    {"Ana", 400},        {"Chef|12a4", 641},  {"Chef-Ana|1234", 641},
+        {tooLong.c_str(), 400},     {" Chef|1234", 641}, {"Chef |1234", 641},
     };
     for (const Case& c : cases) {
         profiles::ChangeNameRequest request;
