@@ -132,11 +132,18 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
             ASSERT_TRUE(world.FramesUntil([&] { return loaded > 0; }));
             if (moment != Loaded) {
                 GameLevel& level = *world.room().GetGameLevel();
+                Game::Profile().Session().SetMatchId("match-3");
+                const double startedAfter = world.room().TimePassedSinceMatchmakingStart();
                 world.room().StartLevel(level.Time(), true);
-                // The first start of a level reports which level of which activity it is.
+                // The first start of a level reports which level of which activity of which event
+                // it is, in which match, and the seconds since the matchmaking began.
                 ASSERT_TRUE(events.contains("start_level")) << moment;
                 EXPECT_EQ(events["start_level"]["level_id"], std::to_string(world.FirstLevel().levelId));
                 EXPECT_EQ(events["start_level"]["activity_id"], std::to_string(world.FirstLevel().activityId));
+                EXPECT_EQ(events["start_level"]["event_id"], std::to_string(level.EventId()));
+                EXPECT_EQ(events["start_level"]["arena_id"], "match-3");
+                EXPECT_EQ(events["start_level"]["opponent_id"], level.GetMateId());
+                EXPECT_NEAR(std::stod(events["start_level"]["time"]), startedAfter, 0.051);
                 events.clear();
                 world.Frame(1000);
                 if (moment == DuringFinish) {
