@@ -128,6 +128,21 @@ TEST(ArenaController, EachFlowMessageIsReportedByItsKindAsItArrives) {
     EXPECT_EQ(reported(), "GameLeave");
 }
 
+// A match's first start reports the partner's kitchen upgrades as the server sent them.
+TEST(ArenaController, TheStartReportsThePartnersKitchenUpgrades) {
+    MatchWorld world;
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    SvMessages::LoadRoom room = world.RoomOf(21, 20201);
+    for (auto& player : *room.mutable_players()) player.set_kitchenupgrade(player.userid() == "me" ? 3 : 7);
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = room; });
+    ASSERT_TRUE(world.FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    ASSERT_TRUE(events.contains("start_level"));
+    EXPECT_EQ(events["start_level"]["opponent_kicthen_upgrades"], "7");
+}
+
 // A booster tap in a match is sent and fired only when the booster would do something: the
 // multiplier with no customer seated changes nothing, fast cooking always helps.
 TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {
