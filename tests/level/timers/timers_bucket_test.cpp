@@ -70,6 +70,14 @@ TEST(TimersBucket, FinishesDueTimersByEndThenTypeAndNeverPausedOnes) {
     b.bucket.Update(T0 + 10'000);
     EXPECT_EQ(b.Take(), (Calls{"finish 2:3", "finish 11:7"}));
     EXPECT_TRUE(b.bucket.IsExists(5, TimerType::DeviceProductGeneration));
+    // A pass with fewer due timers than the one before finishes those alone: the timers of the
+    // earlier pass, started again, keep their own ends.
+    b.bucket.Add(3, TimerType::ProductProgressNormal, T0 + 10'000, T0 + 10'100, 0);
+    b.bucket.Add(7, TimerType::CustomerOrderWaiting, T0 + 10'000, T0 + 20'000, 0);
+    b.Take();
+    b.bucket.Update(T0 + 10'100);
+    EXPECT_EQ(b.Take(), (Calls{"finish 2:3"}));
+    EXPECT_TRUE(b.bucket.IsExists(7, TimerType::CustomerOrderWaiting));
 }
 
 TEST(TimersBucket, ATimerAddedInsideFinishWaitsForTheNextPass) {
