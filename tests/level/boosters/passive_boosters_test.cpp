@@ -55,6 +55,10 @@ TEST(PassiveBoosters, EveryEntryWithACountMakesItsBoosterForItsCook) {
     EXPECT_EQ(l.presenter.spent[0].balance, 9);
     EXPECT_EQ(l.presenter.spent[1].currency, "nonstick_surface");
     EXPECT_EQ(l.presenter.spent[1].balance, 29);
+    // Released, the controller holds no booster of either cook.
+    l.passives->Release();
+    EXPECT_TRUE(l.passives->GetPassiveBoosters(0).empty());
+    EXPECT_TRUE(l.passives->GetPassiveBoosters(1).empty());
 }
 
 TEST(PassiveBoosters, ANonStickSurfaceOnlyShortensTheOverTimeOfTheCooksOwnHeaters) {
