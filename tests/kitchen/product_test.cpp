@@ -126,12 +126,14 @@ TEST(Product, TellsItsKindsValuesAndText) {
     Trackable view;
     std::vector<std::uint32_t> counts;
     stack->ProductCountEvent.Add(view, [&counts](std::uint32_t n) { counts.push_back(n); });
+    stack->VisibleEvent.Add(view, [](auto&&...) {});
     stack->SetCount(4);
     stack->SetSpecificParams(*params);
     EXPECT_EQ(counts, (std::vector<std::uint32_t>{4, 3}));
     EXPECT_EQ(stack->Count(), 3u);
     stack->Release();
     EXPECT_EQ(stack->ProductCountEvent.Count(), 0u);
+    EXPECT_EQ(stack->VisibleEvent.Count(), 0u) << "nor any listener of a product's";
 }
 
 TEST(ProductComposition, MatchesAListWithoutCaringForOrderOrUse) {

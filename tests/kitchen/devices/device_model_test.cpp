@@ -431,6 +431,10 @@ TEST(BaseDeviceState, IsReadFromTheDeviceAsItStands) {
     EXPECT_TRUE(Timers::Timer::IsSame(oven.GetState().timer, oven.Timer()));
     oven.EnableSpeedBoost(1, 3000);
     EXPECT_TRUE(oven.GetState().speedBoosted) << "the state shows the speed boost";
+    // A hidden product put on a device shows there.
+    meat->SetVisible(false);
+    oven.SetProduct(meat);
+    EXPECT_TRUE(meat->IsVisible());
 }
 
 TEST(BaseDeviceState, ComparesProductsByUidWaresByIdentityAndTimersWithoutTheirTimes) {
