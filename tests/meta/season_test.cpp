@@ -618,6 +618,66 @@ TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
     EXPECT_FALSE(rows[0]->DefaultReward().CountText().Object().ActiveSelf());
 }
 
+// Each kind of reward shows its own parts of the cell: an avatar its shadow until it is taken, an
+// emoji its backdrop, an outfit its picture frame, a token its picture at the token size; a taken
+// reward is dimmed and ticked.
+TEST_F(Season, EachKindOfRewardShowsItsOwnPartsAndATakenOneIsDimmedAndTicked) {
+    struct Case {
+        const char* what;
+        const char* reward;
+        bool collected;
+        bool backdrop, shadow, outfit;
+    };
+    const Case cases[] = {
+        {"a taken avatar", "Avatars { ID: 3 Cards: 1 }", true, false, false, false},
+        {"an avatar", "Avatars { ID: 3 Cards: 1 }", false, false, true, false},
+        {"an emoji", "Emoji { ID: 2 Cards: 1 }", false, true, false, false},
+        {"an outfit", "Skins { SkinID: SkinIDBoyHipster Cards: 1 }", false, false, false, true},
+        {"a token", "Tokens { TokenTypeID: 'gold' Count: 1 }", false, false, false, false},
+    };
+    // Tier i + 1 holds the reward of case (i + turn) % 5: redrawn turned, each cell changes kind.
+    const std::size_t count = std::size(cases);
+    const auto record = [&](std::size_t turn) {
+        std::vector<Tier> tiers;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Case& c = cases[(i + turn) % count];
+            Tier tier{int(i) + 1, true, !c.collected, c.collected};
+            tier.freeReward = c.reward;
+            tiers.push_back(tier);
+        }
+        return Record(int(count) * 100, tiers);
+    };
+    StartSeason(int(count), record(0));
+    SeasonRewardsWindow& window = OpenWindow();
+    for (std::size_t turn : {0u, 1u, 3u}) {
+        if (turn != 0) {
+            Set(record(turn));
+            window.UpdateWindow();
+            Frames(2);
+        }
+        const auto& rows = window.RewardItems();  // top first
+        ASSERT_EQ(rows.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Case& c = cases[(i + turn) % count];
+            SCOPED_TRACE(testing::Message() << c.what << ", turned by " << turn);
+            SeasonRewardItem& reward = rows[count - 1 - i]->DefaultReward();
+            SceneObject& cell = reward.Object();
+            EXPECT_EQ(cell.Find("Reward/EmojiBack")->ActiveSelf(), c.backdrop);
+            EXPECT_EQ(cell.Find("Reward/AvatarShadow")->ActiveSelf(), c.shadow);
+            EXPECT_EQ(cell.Find("Reward/Skin")->ActiveSelf(), c.outfit);
+            EXPECT_EQ(cell.Find("Reward/Picture")->ActiveSelf(), !c.outfit) << "an outfit shows in its frame alone";
+            EXPECT_EQ(cell.Find("Collected")->ActiveSelf(), c.collected);
+            EXPECT_FLOAT_EQ(cell.Find("Reward")->GetComponent<CanvasGroup>()->Alpha(), c.collected ? 0.6f : 1.0f);
+            // A token's picture at the token size, an avatar's at the avatar size, an emoji's at 1.
+            const std::string_view what = c.what;
+            const float size = what == "a token" ? 0.65f : what.ends_with("avatar") ? 0.66f : 1.0f;
+            if (!c.outfit) {
+                EXPECT_EQ(reward.RewardImage().GetTransform().LocalScale(), Vec3(size, size, size));
+            }
+        }
+    }
+}
+
 TEST_F(Season, AChestCellShowsThePictureOfItsChestType) {
     CatalogueRewardVisuals visuals;
     struct Installed {
