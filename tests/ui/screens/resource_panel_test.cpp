@@ -37,6 +37,23 @@ TEST_F(Panel, AGoldGainFliesTenIconsThenTheWalletCountsUp) {
     EXPECT_EQ(Label("gold"), "160");
 }
 
+// A wallet whose icons have landed counts on when the panel loses the focus mid-count: there is
+// nothing left to settle, so the count is neither cut short nor counted again.
+TEST_F(Panel, AWalletCountingUpKeepsCountingWhenThePanelLosesFocus) {
+    OpenLobby();
+    Push(GameDocument(160, 20, 30));
+    Seconds(1.6);
+    ASSERT_GT(Shown("gold"), 100u);
+    ASSERT_LT(Shown("gold"), 150u);
+    const std::uint32_t midway = Shown("gold");
+    panel->OnUnfocus();
+    Seconds(0.05);
+    EXPECT_GE(Shown("gold"), midway);
+    EXPECT_LT(Shown("gold"), 160u);
+    Seconds(1);
+    EXPECT_EQ(Label("gold"), "160");
+}
+
 TEST_F(Panel, AFallCountsDownAtOnceWithoutIcons) {
     OpenLobby();
     Push(GameDocument(100, 5, 30));
@@ -152,6 +169,22 @@ TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
     panel->OnUnfocus();
     Seconds(1);
     EXPECT_EQ(Label("gold"), "460");
+}
+
+// Shown at once, a change that brings no more experience leaves a count of the bar under way alone.
+TEST_F(Panel, AChangeShownAtOnceLeavesAnExperienceCountUnderWayAlone) {
+    OpenLobby();
+    PlayerLevelWidget& level = panel->LevelWidget();
+    level.UpdatePlayerProgress(45, 15);
+    Seconds(0.2);
+    const std::string midway = level.ExpCounter().Label()->GetText();
+    ASSERT_NE(midway, "45");
+    panel->ApplyPanelSettings({0, true});
+    Push(GameDocument(150, 20, 45));
+    EXPECT_EQ(Label("gold"), "150");
+    EXPECT_EQ(level.ExpCounter().Label()->GetText(), midway);
+    Seconds(3);
+    EXPECT_EQ(level.ExpCounter().Label()->GetText(), "45");
 }
 
 // A frozen bar shows no change, except once, at once, what the start-up compensation brings.
