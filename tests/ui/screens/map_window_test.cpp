@@ -184,6 +184,21 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
 
     phase.PreviousLadderClick();
     EXPECT_EQ(mapActions.calls.back(), "previous 5");
+
+    // Coming soon, the same card stands locked: no outline and no countdown, until it opens again.
+    const SceneObject& outline = *phase.Object().Find("Card/Outline");
+    EXPECT_TRUE(outline.ActiveSelf());
+    for (const bool soon : {true, false}) {
+        SCOPED_TRACE(soon ? "coming soon" : "open again");
+        open.IsComingSoon = soon;
+        map->UpdateData({locked, debug, open, Event(1, SvConfigCommon::EventVisualTypeKitchen, 0)}, 50, 0);
+        Frames(2);
+        ASSERT_EQ(map->PhaseItems().size(), 1u);
+        MapPhaseItem& card = *map->PhaseItems()[0];
+        EXPECT_EQ(card.IsLockShown(), soon);
+        EXPECT_EQ(card.Object().Find("Card/Outline")->ActiveSelf(), !soon);
+        EXPECT_EQ(card.IsTimerShown(), !soon);
+    }
 }
 
 // Each card wears the banner its event names: a kitchen its small one where there is one, else the
@@ -322,6 +337,7 @@ TEST_F(Map, OnlyTheSelectedCardIsDrawnLargerAndFramed) {
 TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EventData soon = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
     soon.IsComingSoon = true;
+    soon.EventRequiredSimpleTokens = {"token_nobody_has"};  // coming first, it names nothing missing
     EventData needs = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
     needs.EventRequiredSimpleTokens = {"token_nobody_has"};
     EventData open = Event(3, SvConfigCommon::EventVisualTypeKitchen, 2);
@@ -334,6 +350,7 @@ TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EXPECT_TRUE(mapActions.picked.empty());
     EXPECT_TRUE(items[0]->IsComingSoonShown());
     EXPECT_TRUE(items[0]->IsLockShown());
+    EXPECT_FALSE(items[0]->IsRequirementShown());
     Tap(*items[1]);
     EXPECT_TRUE(mapActions.picked.empty());
     EXPECT_TRUE(items[1]->IsRequirementShown());
