@@ -634,7 +634,8 @@ TEST_F(Heard, ANewlyTakenRewardIsReportedByItsSource) {
     Testing::Apply<Configs::EventsConfigEntity>(
         balance, SvConfigCommon::ConfigDataTypeEvents,
         "Events { ID: 2 Visual {} Phases { Activities { ID: 3 KitchenID: 1 Levels { Levels: [1] } "
-        "  Progress { Rewards { Threshold: 50 Manual { ID: 20 } } Rewards { Threshold: 100 Manual { ID: 21 } } } "
+        "  Progress { Rewards { Threshold: 50 Manual { ID: 20 } } Rewards { Threshold: 100 Manual { ID: 21 } } "
+        "    Rewards { Threshold: 150 Manual { ID: 23 } } } "
         "  Ladder { Rewards { Reward { ID: 30 } } Rewards { Reward { ID: 31 } } } } } } "
         "Events { ID: 4 Visual {} Stages { Activities { ID: 5 KitchenID: 1 Levels { Levels: [2] } "
         "  Progress { Rewards { Threshold: 30 Manual { ID: 22 } } } FakeLadder { Rewards { Reward { ID: 32 } } } } } "
@@ -675,6 +676,7 @@ TEST_F(Heard, ANewlyTakenRewardIsReportedByItsSource) {
          {"event_id:uint32=4", "activity_id:uint32=5", "subactivity_id:int64=0", "threshold:uint32=30",
           "reward_id:int64=22"}},
         {SvConfigCommon::RewardSourcePhaseActivityProgress, 22, 0, nullptr, {}},
+        {SvConfigCommon::RewardSourceStageActivityProgress, 23, 0, nullptr, {}},  // a phase's, not a stage's
         {SvConfigCommon::RewardSourcePhaseActivityLadder,
          31,
          7,
