@@ -22,6 +22,7 @@
 #include "telemetry/reported_events.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/widgets/preview_picture.h"
 #include "view/characters/character_preview.h"
@@ -328,6 +329,21 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(tableView.LocalScale(), madeScale);
     EXPECT_EQ(tableView.LocalPosition(), madePosition);
 
+    // A tap on the chef goes to the wardrobe, unless the lobby locks it.
+    auto& shell = *ui->GetWindow<LobbyWindowV2>();
+    const int page = shell.SelectedIndex();
+    ASSERT_NE(page, LobbyWindowV2::WardrobeWindowIndex);
+    ASSERT_NE(scene->Anchors()->CharacterEvents(), nullptr);
+    TapWorld(scene->Anchors()->CharacterEvents()->GetTransform().Position());
+    Frames(30);
+    EXPECT_EQ(shell.SelectedIndex(), page);
+    Preview().IsClicksLock = false;
+    TapWorld(scene->Anchors()->CharacterEvents()->GetTransform().Position());
+    Frames(30);
+    EXPECT_EQ(shell.SelectedIndex(), LobbyWindowV2::WardrobeWindowIndex);
+    shell.SelectLobbyWindow();
+    Frames(60);
+    Preview().IsClicksLock = true;
     // With nothing left to unpack a tap on the kitchen is a press of Play, unless the lobby locks it.
     int plays = 0;
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Add(meta, [&] { ++plays; });
@@ -453,7 +469,7 @@ TEST_F(LobbyKitchen, AKitchenMadeAgainHasItsChefAtOnce) {
     ASSERT_NE(place, nullptr);
     scene->Init({}, 1, 3, 3, SvConfigCommon::SkinIDUnknown, place->GetTransform());
     ASSERT_TRUE(scene->IsCreated());
-    ASSERT_NE(scene->Character(), nullptr);
+    ASSERT_NE(scene->Anchors()->CharacterEvents(), nullptr);
     EXPECT_EQ(scene->Character()->Object().Parent(), &scene->Anchors()->CharacterAnchor()->Object());
 }
 

@@ -78,6 +78,10 @@ TEST_F(Screens, AnOfflineLadderThatMustStayOpenPointsAtItsReward) {
     Frames(120);
     ASSERT_TRUE(hints.IsVisible());
     EXPECT_TRUE(hints.IsHandShown());
+    // The hand alone: no hole, no line of the chef's, and the list still scrolls.
+    EXPECT_FALSE(hints.Hole() && hints.Hole()->IsShown());
+    EXPECT_FALSE(hints.ChiefHead() && hints.ChiefHead()->CurrentMessage());
+    EXPECT_TRUE(ladder->IsListInputEnabled());
     ShootAll("ladder_offline_reward_hint");
 
     Tap(ladder->PlayerRating().LootBox());
