@@ -179,10 +179,13 @@ TEST_F(Ladders, TheOfflineLadderForgetsTheTitleAndDebugMarkOfTheActivityBefore) 
     EXPECT_EQ(offline.Data().SubtitleKey, "");
     EXPECT_EQ(offline.Data().BoardId, "12");
 
+    EXPECT_EQ(offline.Data().ActivityId, 12u);
     EXPECT_FALSE(offline.TryUpdateOfflineLadder(3, 31));
     EXPECT_FALSE(offline.Data().IsDebugEvent);
     EXPECT_EQ(offline.Data().BoardId, "");
     EXPECT_TRUE(offline.Data().LadderPlayers.empty());
+    EXPECT_EQ(offline.Data().EventId, 0u);
+    EXPECT_EQ(offline.Data().ActivityId, 0u);
 }
 
 TEST_F(Ladders, AnOwnProgressOfZeroTakesNoReward) {
