@@ -411,11 +411,15 @@ TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWall
         return player.InteractWithDevice(level.Time());
     };
     const auto play = [&](double seconds) {
-        for (int frame = 0; frame < int(seconds * 1000 / 16) + 1; ++frame) Frame();
+        for (int frame = 0; frame < int(seconds * 1000 / 16) + 1; ++frame) {
+            Listen();
+            Frame();
+        }
     };
     // Each try is a use, so the condition is asked once a frame.
     const auto playUntil = [&](auto done, double seconds) {
         for (int frame = 0; frame < int(seconds * 1000 / 16) + 1; ++frame) {
+            Listen();
             if (done()) return true;
             Frame();
         }
@@ -487,6 +491,14 @@ TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWall
     EXPECT_EQ(finished, 1);
     ASSERT_FALSE(recorder.reported.Steps().empty());
     EXPECT_EQ(recorder.reported.Steps().back(), "tutorial_burger_5.1");
+    // Each part's line came as the part did (the stove's was cut short: the patty went on at once),
+    // the partner's greeting last.
+    std::vector<std::string> lines;
+    for (const char* key : {"tutorial_burger_start", "tutorial_burger_substep_1", "tutorial_burger_substep_3",
+                            "tutorial_burger_lvl1_substep_4", "tutorial_burger_lvl1_substep_5",
+                            "tutorial_burger_lvl1_money", "tutorial_burger_5.1_coop"})
+        lines.push_back(LocalizedText(key));
+    EXPECT_EQ(said, lines);
 }
 
 // The first cone lesson in a shown level speaks each of its lines over the chef, in turn, as
