@@ -357,6 +357,29 @@ struct LobbyScreen : Testing::MetaScreens {
     }
 };
 
+// The gold cap on the lobby follows the profile's events: gold earned in the cap's phase lowers
+// what is left of it at once.
+TEST_F(LobbyScreen, TheCapShowsTheGoldLeftAfterTheProfilesEventsChange) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    ui->CloseAllWindows();
+    Frames(10);
+    LobbyWindow& play = *ui->GetWindow<LobbyWindow>();
+    // The cap's count: the one text of the cap that reads "left/threshold".
+    const auto count = [&] {
+        for (const Text* text : play.Object().Find("Safe/Cap")->GetComponentsInChildren<Text>(true))
+            if (text->GetText().find("</color>/") != std::string::npos) return text->GetText();
+        return std::string();
+    };
+    EXPECT_EQ(count(), "<color=#9DE002>100</color>/100");
+    PushGame("Events { " +
+                 MetaWorld::Run(1, 11, 0, 0,
+                                "GoldCap { CurValue: 30 LastResetAt: " + std::to_string(MetaServices::Now()) + " }") +
+                 " }",
+             {std::uint32_t(pdata::PDataGameBase::kEventsFieldNumber)});
+    Frames(2);
+    EXPECT_EQ(count(), "<color=#9DE002>70</color>/100");
+}
+
 // A booster that the kitchen offers shows as offered in its level's start window, and as closed in
 // the lessons' level started after it, whose window is the same one made again.
 TEST_F(LobbyScreen, ALessonsLevelClosesTheBoostersThatThePreviousStartOffered) {
