@@ -394,6 +394,24 @@ struct DrinksLesson : ::testing::Test {
     }
 };
 
+// The partner's cook stands while the player takes the cola and sets it down, makes his juice in
+// the meantime, and stands again once his juice is on its table.
+TEST_F(DrinksLesson, ThePartnerStandsWhileTheColaIsTakenAndAfterHisJuice) {
+    BaseCharacter& partner = *world.level->GetCharacterController()->GetPartner();
+    const auto* bot = dynamic_cast<const Characters::BotControlPlayerModule*>(partner.BotModule.get());
+    ASSERT_NE(bot, nullptr);
+    ASSERT_FALSE(bot->IsPaused());
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, {}));
+    EXPECT_TRUE(bot->IsPaused()) << "the cola is the player's to take";
+    world.Run(3.1);
+    ASSERT_TRUE(world.Use(D::ColaMachine));
+    EXPECT_TRUE(bot->IsPaused());
+    ASSERT_TRUE(UseAt(3, 3)) << "the cola goes onto the first centre table";
+    EXPECT_FALSE(bot->IsPaused()) << "the partner makes his juice";
+    ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60));
+    EXPECT_TRUE(bot->IsPaused()) << "the juice waits for the player";
+}
+
 TEST_F(DrinksLesson, AStepLocksEveryDeviceOfThePlayersHalfAndUnlocksThemAtOnce) {
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));
     const auto locked = [](const BaseDevice* device) {
