@@ -110,7 +110,7 @@ TEST(FirstIceCreamLessonHands, TheCaramelStepWaitsForTheChefsHandsToBeEmpty) {
 
 // The chef's line comes first: the hand that follows it holds the kitchen still only a second
 // after the line has had its three seconds, so that the player reads it while the kitchen runs
-// (the burger lessons' hand is held to the same in their own tests).
+// (the first burger lesson's hand is held to the same in its own test).
 TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
     struct Case {
         std::uint32_t activity, level;
@@ -119,7 +119,8 @@ TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
     };
     for (const Case c :
          {Case{1, 10102, T::IceCreamLevel1, D::WaferConeBox}, Case{1, 10102, T::IceCreamLevel1Topping, D::WaferConeBox},
-          Case{1, 10103, T::IceCreamLevel2, D::BowlBox}}) {
+          Case{1, 10103, T::IceCreamLevel2, D::BowlBox}, Case{3, 10302, T::BurgerLevel2, D::ColaMachine},
+          Case{3, 10304, T::BurgerLevel4MixSalad, D::SaladBox}}) {
         Testing::LessonWorld world{c.activity, c.level};
         world.manager->AutoLockDevices(true, {});
         ASSERT_TRUE(world.manager->TryExecuteStep(c.step, {}));
