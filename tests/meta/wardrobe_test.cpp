@@ -161,6 +161,12 @@ TEST(Wardrobe, ASkinIsLookedUpOnceAndOnlyWhenOwned) {
     EXPECT_EQ(badges.Get(wardrobe), 0u);
     world.Wardrobe().UpdateLookedUpSkin(ginger);  // seen once is enough
     EXPECT_EQ(badges.Get(wardrobe), 0u);
+    // The wardrobe read again from a changed profile (the ginger girl worn now) keeps what this device
+    // has seen.
+    world.PushGame(Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}),
+                   {std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)});
+    EXPECT_TRUE(world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDGirlGinger)->IsSkinLookedUp);
+    EXPECT_FALSE(world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster)->IsSkinLookedUp);
 }
 
 // ---- the screen ----
