@@ -421,6 +421,15 @@ TEST_F(ChefChoice, AStoppedTurnIsDraggedOnFromWhereThePlatformStands) {
     const float stopped = PlatformYaw();
     controller.RotatePlatform(0, 0.016f);
     EXPECT_NEAR(std::remainder(PlatformYaw() - stopped, 360.0f), 0, 0.5f);
+    // So also for a platform stopped facing any chef, more than half a turn either way.
+    for (std::size_t chef = 0; chef < controller.Characters().size(); ++chef) {
+        controller.RotateToCharacter(controller.Characters()[chef].SkinId);
+        Frames(30);
+        controller.StopPlatformRotate();
+        const float standing = PlatformYaw();
+        controller.RotatePlatform(0, 0.016f);
+        EXPECT_NEAR(std::remainder(PlatformYaw() - standing, 360.0f), 0, 0.1f) << "chef " << chef;
+    }
 }
 
 TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {
