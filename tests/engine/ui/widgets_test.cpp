@@ -517,6 +517,19 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
     EXPECT_TRUE(field.IsFocused());
     Tap({0, 600});
     EXPECT_FALSE(field.IsFocused());
+    // A box of one character asks its check only while there is room.
+    int asked = 0;
+    field.onValidateInput = [&](const std::string&, int, char32_t c) -> char32_t {
+        ++asked;
+        return c;
+    };
+    field.characterLimit = 1;
+    field.SetText("");
+    field.ActivateInputField();
+    field.Type("xyz");
+    EXPECT_EQ(field.GetText(), "x");
+    EXPECT_EQ(asked, 1);
+    field.DeactivateInputField();
     field.characterLimit = 0;
     field.onValidateInput = nullptr;
     using Kind = InputField::ContentType;
