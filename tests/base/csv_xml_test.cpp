@@ -110,6 +110,8 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"12/025/2021 00:00", false},
         {"2021-12-25 12:30:00.1239", true},
         {"2021-12-25 12:30:00.1239Z", false},  // anything after the fraction's digits
+        {"2021-12-25 12:", false},             // a field without digits
+        {"2021-12-25 :30", false},
         {"", false},
         {"  ", false},
     };

@@ -121,6 +121,7 @@ TEST(ByteBuf, IgnoresOutOfRangeAccess) {
     // The writer likewise, from the reader up to the capacity.
     for (const int refused : {2, 5}) EXPECT_EQ(partly.WriterIndex(refused).WriterIndex(), 3) << refused;
     EXPECT_EQ(partly.WriterIndex(4).WriterIndex(), 4);
+    EXPECT_EQ(partly.WriterIndex(3).WriterIndex(), 3) << "back down to the reader";
 }
 
 TEST(ByteBuf, MovesBytesBetweenBuffers) {

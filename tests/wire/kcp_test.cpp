@@ -649,6 +649,7 @@ TEST(KcpOnUdp, TheDelaySimulatorHoldsEachWayByItsDelayAndWakesForEachDatagram) {
     EXPECT_EQ(end.MillisUntilUpdate(1001), 7) << "due at 1008";
     end.Update(1007);
     EXPECT_TRUE(end.pipe.out.empty());
+    EXPECT_EQ(end.MillisUntilUpdate(1008), 0) << "due now";
     end.Update(1008);
     ASSERT_EQ(end.pipe.out.size(), 1u);
     ASSERT_EQ(peer.kcp.Input(end.pipe.out[0]), 0);
@@ -661,6 +662,7 @@ TEST(KcpOnUdp, TheDelaySimulatorHoldsEachWayByItsDelayAndWakesForEachDatagram) {
     EXPECT_EQ(end.MillisUntilUpdate(1010), 3);
     end.Update(1012);
     EXPECT_TRUE(end.messages.empty());
+    EXPECT_EQ(end.MillisUntilUpdate(1013), 0) << "due now";
     end.Update(1013);
     EXPECT_EQ(end.messages, std::vector<Bytes>{Text("in")});
     end.Update(1013 + 50);
