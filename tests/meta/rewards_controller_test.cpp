@@ -10,6 +10,7 @@
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "telemetry/reported_events.h"
 #include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
@@ -259,12 +260,13 @@ TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
 
 // The currency events of the analytics, one line each: "spend bank gold 30 -", "earn bank gems 20
 // gems_small" (event, category, currency, amount and the first detail, "-" when none).
-struct CurrencyEvents final : IAppMetricsSdk {
+std::vector<std::string> CurrencyLines(const Testing::ReportedEvents& reported) {
     std::vector<std::string> lines;
-    void ReportEvent(std::string_view name, const SdkParams& params) override {
-        if (name != "earn_virtual_currency" && name != "spend_virtual_currency") return;
+    for (std::size_t i = 0; i < reported.events.size(); ++i) {
+        const std::string& name = reported.events[i];
+        if (name != "earn_virtual_currency" && name != "spend_virtual_currency") continue;
         std::string category, currency, amount, detail = "-";
-        for (const auto& [key, value] : params) {
+        for (const auto& [key, value] : reported.params[i]) {
             const std::string text = std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
                                      : std::holds_alternative<std::int64_t>(value)
                                          ? std::to_string(std::get<std::int64_t>(value))
@@ -274,28 +276,22 @@ struct CurrencyEvents final : IAppMetricsSdk {
             if (key == "amount") amount = text;
             if (key == "detail_1") detail = text;
         }
-        lines.push_back(std::string(name.substr(0, name.find('_'))) + " " + category + " " + currency + " " + amount +
-                        " " + detail);
+        lines.push_back(name.substr(0, name.find('_')) + " " + category + " " + currency + " " + amount + " " + detail);
     }
-    void ReportUserProfile(const TextPairs&) override {}
-    void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-};
+    return lines;
+}
 
 // A purchase spends its price and earns its reward under the purchase's own category, whatever
 // reward was taken before it, and names its shop item.
 TEST(Rewards, APurchaseReportsItsPriceAndRewardUnderItsOwnCategory) {
     RewardsWorld world;
-    CurrencyEvents recorder;
-    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&recorder, nullptr, nullptr, nullptr}, nullptr};
-    Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
+    Testing::ReportedEventsRecorder recorder;
     // A reward taken before, under the category of its source.
     world.Rewards().TakeReward(1, RewardSource::ExpRoad, 0, false, RewardBoxType::Blue, {});
     const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
     world.tavo.AnswerTakeReward(0, 200, &gold);
     world.Rewards().OnRewardAnimationFinished();
-    ASSERT_EQ(recorder.lines, std::vector<std::string>{"earn exp_road gold 5 0"});
-    recorder.lines.clear();
+    ASSERT_EQ(CurrencyLines(recorder.reported), std::vector<std::string>{"earn exp_road gold 5 0"});
 
     config_game::LotType lot;
     lot.set_lottypeid("gems_small");
@@ -308,7 +304,9 @@ TEST(Rewards, APurchaseReportsItsPriceAndRewardUnderItsOwnCategory) {
     EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "gems_small");
     world.tavo.AnswerPurchase(0, 200, "Tokens { TokenTypeID: 'gems' Count: 20 }");
     EXPECT_EQ(code, std::optional<int>(200));
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"spend bank gold 30 -", "earn bank gems 20 gems_small"}));
+    EXPECT_EQ(
+        CurrencyLines(recorder.reported),
+        (std::vector<std::string>{"earn exp_road gold 5 0", "spend bank gold 30 -", "earn bank gems 20 gems_small"}));
 }
 
 // Without the back-end client a purchase ends at once as failed, with code 0, and says so.

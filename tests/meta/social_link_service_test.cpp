@@ -147,44 +147,43 @@ TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
     }
 }
 
-struct LinkScreens : Testing::MetaScreens {};
+// A link on the real interface whose reward waits for the profile to show the link.
+struct LinkScreens : Testing::MetaScreens {
+    HeldLinks links;
+    SocialServicesController& Social() { return meta.GetSocialServicesController(); }
+    void StartLinking() {
+        Put(SvConfigCommon::ConfigDataTypeGameSettings,
+            "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } "
+            "}");
+        Start("");
+        Social().Init(meta.GetRewardsController(), links);
+        Social().Link("facebook");
+        Frames(2);
+    }
+};
 
 // The spinner shows while the link is on its way and while the profile is awaited; the wait's end,
 // five seconds on without the link in the profile, takes it away.
 TEST_F(LinkScreens, TheSpinnerShowsUntilTheWaitForTheProfileEnds) {
-    Put(SvConfigCommon::ConfigDataTypeGameSettings,
-        "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } }");
-    Start("");
-    HeldLinks links;
-    auto& social = meta.GetSocialServicesController();
-    social.Init(meta.GetRewardsController(), links);
-    social.Link("facebook");
-    Frames(2);
+    StartLinking();
     EXPECT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>()) << "the link on its way";
     links.Answer(LinkUnlinkResult::LinkedToThisAccount);
     Frames(4 * 60);
     EXPECT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>()) << "four seconds into the wait";
     Frames(2 * 60);
-    EXPECT_FALSE(social.IsWaitingForProfileUpdate());
+    EXPECT_FALSE(Social().IsWaitingForProfileUpdate());
     EXPECT_FALSE(ui->IsOpenedWindow<LoadingSpinnerPopup>());
-    social.Release();
+    Social().Release();
 }
 
 // A released controller waits no more: its wait's end, come later, leaves the spinner to whoever
 // shows it then.
-
 TEST_F(LinkScreens, AReleasedControllersWaitForTheProfileEndsWithIt) {
-    Put(SvConfigCommon::ConfigDataTypeGameSettings,
-        "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } }");
-    Start("");
-    HeldLinks links;
-    auto& social = meta.GetSocialServicesController();
-    social.Init(meta.GetRewardsController(), links);
-    social.Link("facebook");
+    StartLinking();
     links.Answer(LinkUnlinkResult::LinkedToThisAccount);
     Frames(2);
     ASSERT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>()) << "waiting for the profile to show the link";
-    social.Release();
+    Social().Release();
     Frames(6 * 60);
     EXPECT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>());
 }
