@@ -5,12 +5,15 @@
 
 #include "arena/room/arena_level_presenter.h"
 #include "core/game.h"
+#include "kitchen/mix/mix_controller.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
 #include "support/stub_vexo.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/teleport_popup.h"
+#include "view/level/game_level_view.h"
+#include "view/pools/pool_manager.h"
 
 namespace Zestory {
 namespace {
@@ -66,6 +69,18 @@ TEST_F(TeleportPresenter, WithoutTheInterfaceTheTeleportGoesWithoutItsPopup) {
     Game::uiManager = shown;
     EXPECT_FALSE(ui->IsOpenedWindow<TeleportPopup>());
     EXPECT_FALSE(ui->GetWindow<TeleportPopup>()->IsCountingDown());
+}
+
+// A level view without its kitchen room is refused, logged, and the level goes on unseen.
+TEST_F(TeleportPresenter, ALevelViewWithoutItsKitchenIsRefusedAndTheLevelGoesOnUnseen) {
+    GameLevelViewV2& view = scene.CreateObject("Level").AddComponent<GameLevelViewV2>();
+    MixController mix;
+    Testing::ExpectLogError refused("the level view has no kitchen room or no customers' queue");
+    presenter->AttachViews(view, *PoolManager::Instance(), mix, 0);
+    EXPECT_EQ(refused.Count(), 1);
+    EXPECT_EQ(presenter->KitchenViews(), nullptr);
+    EXPECT_EQ(presenter->ActorsViews(), nullptr);
+    PoolManager::DestroyIfHasInstance();
 }
 
 // A back-end client that knows only the lesson service.
