@@ -158,6 +158,19 @@ TEST(ActiveBoosters, FastCookingCutsTheLongCookingOfTheCooksOwnDevicesAndSpeedsT
     EXPECT_EQ(processTime(mine), 5'000);
 }
 
+// A single cooking of the cook's is cut as well, with no other device of the cook's about.
+TEST(ActiveBoosters, FastCookingCutsALoneLongCooking) {
+    BoosterLevel l;
+    l.Give({{FastCooking, 1}});
+    HeaterDevice& mine = l.Oven({1, 3});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.RunTo(4'500);
+    BaseProduct& meat = l.Cook(mine);
+    const std::int64_t now = l.level->Time();
+    l.boosters->ActivateBooster(FastCooking, 0);
+    EXPECT_EQ(l.CookingEnd(meat), now + 1'000);
+}
+
 TEST(ActiveBoosters, TheServersStatusSetsPowerUsesTimersAndTheReleasingBooster) {
     BoosterLevel l;
     l.Give({{Money, 3}, {FastCooking, 2}});
