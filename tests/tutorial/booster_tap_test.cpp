@@ -120,6 +120,11 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     EXPECT_EQ(hole.Data().TargetTransform.Get(), button);
     EXPECT_EQ(hole.Data().Size, (Vec2{214, 235}));
     EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
+    // The chef's line over it comes after its short delay.
+    const auto* line = panel.ChiefHead() ? panel.ChiefHead()->CurrentMessage() : nullptr;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->LocalizationKey, "tutorial_booster1_step2_charming");
+    EXPECT_EQ(line->ShowDelay, 0.7f);
     // Elsewhere the cover takes the taps: the emoji button beside the boosters is out of reach.
     const auto emoji = window.Object().FindDeep("Emoji")->GetRectTransform()->WorldCorners();
     const auto hits = input.RaycastAll(Vec2((emoji[0] + emoji[2]) * 0.5f));
