@@ -182,6 +182,24 @@ TEST_F(Transforms, ReparentingOutOfTheSceneOrUnderADestroyedObjectIsRefused) {
     EXPECT_EQ(expected.Count(), 2);
 }
 
+// Turned and moved by its own axes or by the world's: an object facing right that rolls about its
+// own forward still faces right, and one moved forward by its own axes goes right.
+TEST_F(Transforms, TurnsAndMovesGoByItsOwnAxesOrTheWorlds) {
+    Transform& t = scene.CreateObject("o").GetTransform();
+    const struct {
+        Space space;
+        Vec3 forward, position;
+    } cases[] = {{Space::Self, Axis::Right, {1, 0, 0}}, {Space::World, Axis::Up, {0, 0, 1}}};
+    for (const auto& c : cases) {
+        t.SetLocalPosition({0, 0, 0});
+        t.SetLocalRotation(Euler({0, 90, 0}));
+        t.Translate({0, 0, 1}, c.space);
+        ExpectNear(t.Position(), c.position);
+        t.Rotate({0, 0, 90}, c.space);
+        ExpectNear(glm::abs(t.Forward()), glm::abs(c.forward));
+    }
+}
+
 TEST_F(Transforms, NegativeXScaleMirrors) {
     SceneObject& o = scene.CreateObject("o");
     o.GetTransform().SetLocalScale({-1, 1, 1});
