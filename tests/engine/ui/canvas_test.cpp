@@ -74,6 +74,15 @@ TEST_F(CanvasFixture, RootCanvasFillsTheScreenAndFollowsItsSize) {
     Frames(1);
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1);
     EXPECT_EQ(rect.WorldCorners()[2], Vec3(1080, 1920, 0));
+    // A constant size of 2 pixels a unit halves it; a size of nothing is not taken.
+    scaler.uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+    scaler.scaleFactor = 2;
+    Frames(1);
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 2);
+    scaler.scaleFactor = 0;
+    Frames(1);
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 2);
+    EXPECT_EQ(rect.Size(), Vec2(540, 960));
 }
 
 struct Clicks : Component, IPointerClickHandler {
