@@ -55,6 +55,13 @@ TEST(SimpleTokenBits, WritesWholeGroupsThatReadBack) {
              return bits;
          }(),
          {0x8000001Fu, 0xC000001Fu}},
+        // A group of zeros, one of ones, then one more bit: the zeros are written once.
+        {[] {
+             std::vector<bool> bits(63);
+             std::fill(bits.begin() + 31, bits.end(), true);
+             return bits;
+         }(),
+         {0x8000001Fu, 0xC000001Fu, 0x40000000u}},
         // Zeros past the last set bit cost nothing.
         {Bits({30}, 200), {0x00000001u}},
     };
