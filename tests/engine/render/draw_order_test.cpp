@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_context.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -208,6 +209,27 @@ TEST_F(DrawOrder, AMergedMeshLeavesOutTrianglesPastItsVertices) {
         std::vector<std::uint32_t> expected(whole.indices.begin(), whole.indices.begin() + 3);
         for (std::uint32_t i : whole.indices) expected.push_back(n + i);
         EXPECT_EQ(std::vector<std::uint32_t>(merged.begin(), merged.end()), expected) << corner;
+    }
+}
+
+// Merged statically too, a part keeps only its triangles whose three corners it has.
+TEST_F(DrawOrder, AStaticMergeLeavesOutTrianglesPastAPartsCorners) {
+    const auto material = Unlit({1, 0, 0, 1});
+    const Mesh whole = Shapes::Quad({1, 1});
+    const auto n = std::uint32_t(whole.positions.size());
+    for (const std::size_t corner : {std::size_t(0), std::size_t(1), std::size_t(2)}) {
+        auto broken = std::make_shared<Mesh>(Shapes::Quad({1, 1}));
+        broken->indices[3 + corner] = n;
+        broken->Apply();
+        MeshRenderer& part = AddShape("part", Box(1), material, {0, 0, 0});
+        part.SetMesh(broken);
+        SceneObject& root = scene.CreateObject("Static");
+        SceneObject* const parts[] = {&part.Object()};
+        const MergedMeshRenderer* merged = CombineStatic(parts, root);
+        ASSERT_NE(merged, nullptr) << corner;
+        ASSERT_EQ(merged->Groups().size(), 1u) << corner;
+        const Mesh& mesh = *merged->Groups()[0].mesh;
+        EXPECT_EQ(mesh.indices, std::vector<std::uint32_t>(whole.indices.begin(), whole.indices.begin() + 3)) << corner;
     }
 }
 
