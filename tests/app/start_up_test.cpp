@@ -518,6 +518,10 @@ TEST_F(StartUpResuming, AMatchmakingGoesBackToTheSearch) {
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<MatchmakingWindow>());
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<LobbyWindowV2>());
     EXPECT_FALSE(Testing::LogContains("the game is entered"));
+    // Its cancel button leaves the search for the lobby.
+    ASSERT_TRUE(Tap("MatchmakingWindow.Cancel"));
+    ASSERT_TRUE(WaitFor("LobbyWindowV2"));
+    EXPECT_EQ(Seen("tavo/LeaveMatchmake"), 1);
 }
 
 // A resumed search that finds nobody within its tries ends in the matchmaking's error window, whose
