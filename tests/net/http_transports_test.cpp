@@ -149,10 +149,16 @@ TEST_F(HttpTransports, ATimeOutFollowsTheLoopsClockInTheTransportsUnit) {
         data.Timeout = 1.9f;
         auto request = kinds[i].make(*this, data);
         request->Post();
-        ASSERT_TRUE(RunToDone(*request));
+        // Millisecond steps, so that the time-out shows to the millisecond.
+        for (int ms = 0; ms < 2'500 && !request->IsDone(); ++ms) {
+            pump.PumpUntilQuiet();
+            clock.Advance(Millis(1));
+            loop.Step();
+        }
+        ASSERT_TRUE(request->IsDone());
         EXPECT_EQ(request->Code(), 408);
         EXPECT_GE(request->Duration(), expected[i].timedOutAfterMs);
-        EXPECT_LT(request->Duration(), expected[i].timedOutAfterMs + 100);
+        EXPECT_LT(request->Duration(), expected[i].timedOutAfterMs + 20);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/format.h"
@@ -14,7 +15,8 @@ HttpRequest HttpClientRequest::CreateRequest() const {
     request.method = methodType;
     request.url = url;
     if (!requestData.empty()) request.body = requestData;
-    request.timeout = std::chrono::duration_cast<Millis>(std::chrono::duration<double>(timeout));
+    // Rounded, not cut: 1.9f seconds is a little under 1.9, and must still wait 1900 ms.
+    request.timeout = Millis(std::llround(double(timeout) * 1000.0));
     request.keepAlive = false;
     request.maxBodyBytes = MaxAnswerBytes;
     return request;
