@@ -400,6 +400,29 @@ TEST_F(DeviceLooks, ACookedPattySwappedForABurntOneOnlySteams) {
     EXPECT_EQ(Playing(view), "Ready");
 }
 
+// A stack of dirty bowls shows as many bowls as the model says it holds, each time that changes, and
+// a stack whose view went back hears no more of it.
+TEST_F(DeviceLooks, ADirtyBowlStackShowsEachNewCountOfItsBowls) {
+    files.Write("T/Product.yaml", "IceCreamDirtyBowlView: {bowls: [B0, B1, B2]}\nB0: {}\nB1: {}\nB2: {}\n");
+    BaseProduct* made = kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, -1);
+    auto* stack = dynamic_cast<IceCreamDirtyBowlProduct*>(made);
+    ASSERT_NE(stack, nullptr);
+    auto* view = dynamic_cast<IceCreamDirtyBowlView*>(ViewOf(made));
+    ASSERT_NE(view, nullptr);
+    const auto shown = [&] {
+        int bowls = 0;
+        for (const char* bowl : {"B0", "B1", "B2"}) bowls += view->Object().Find(bowl)->ActiveSelf() ? 1 : 0;
+        return bowls;
+    };
+    for (const std::uint32_t count : {2u, 3u, 1u}) {
+        stack->SetCount(count);
+        EXPECT_EQ(shown(), int(count));
+    }
+    views.DestroyProductView(*made);
+    stack->SetCount(3);
+    EXPECT_EQ(shown(), 1) << "a view given back keeps what it showed";
+}
+
 // A patty's cooking ends with a check mark over it, and the mark stays over the patty when the
 // cooked one's view takes the raw one's place.
 TEST_F(DeviceLooks, ACookedPattysCheckMarkStaysOverItsNewView) {
