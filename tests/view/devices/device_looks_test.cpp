@@ -1219,6 +1219,9 @@ TEST_F(DeviceLooks, AViewGivenBackLeavesNoListenerOnWhatItShowed) {
         ASSERT_TRUE(views.CreateWareView(pan, nullptr));
         ASSERT_TRUE(views.CreateProductView(patty));
         for (std::size_t e = 0; e < unheard.size(); ++e) EXPECT_EQ(heard()[e], unheard[e] + 1) << "event " << e;
+        // A ware's view made anew for its new look leaves the old one nothing to hear.
+        ASSERT_TRUE(views.ReplaceWareView(pan));
+        for (std::size_t e = 0; e < 5; ++e) EXPECT_EQ(heard()[e], unheard[e] + 1) << "replaced, event " << e;
         views.DestroyWareView(pan, nullptr);
         views.DestroyProductView(patty);
         EXPECT_EQ(heard(), unheard) << i;
