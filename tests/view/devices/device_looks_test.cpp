@@ -423,6 +423,26 @@ TEST_F(DeviceLooks, ADirtyBowlStackShowsEachNewCountOfItsBowls) {
     EXPECT_EQ(shown(), 1) << "a view given back keeps what it showed";
 }
 
+// A table shows the object of the product put on it, and none once it is taken.
+TEST_F(DeviceLooks, ATableShowsTheObjectOfTheProductOnIt) {
+    files.Write("T/EmptyTable_0.yaml",
+                Device("TableView", "deviceProductView: Shelf",
+                       "Shelf:\n  DeviceProductView: {productStates: [{Products: [{product: Meat, stages: [Fresh]}], "
+                       "SceneObject: Shelf/Raw}]}\n  Raw: {active: false}\n"));
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    const SceneObject& raw = *ViewOf<TableView>(table).Object().Find("Shelf/Raw");
+    EXPECT_FALSE(raw.ActiveSelf());
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    EXPECT_TRUE(raw.ActiveSelf()) << "a raw patty on it";
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    EXPECT_FALSE(raw.ActiveSelf()) << "taken";
+}
+
 // A patty's cooking ends with a check mark over it, and the mark stays over the patty when the
 // cooked one's view takes the raw one's place.
 TEST_F(DeviceLooks, ACookedPattysCheckMarkStaysOverItsNewView) {
