@@ -303,6 +303,22 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     Frames(1, Millis(20));
     EXPECT_GT(alpha(), halfWay);
     EXPECT_LT(alpha(), halfWay + 0.2f);
+    // Shown half way in and hidden again, it fades out from there, and is gone in the end.
+    Frames(10, Millis(20));
+    table.HideSelection();
+    Frames(5, Millis(20));
+    table.ShowSelection();
+    Frames(5, Millis(20));
+    const float halfIn = alpha();
+    table.HideSelection();
+    for (int frame = 0; frame < 3; ++frame) {
+        const float before = alpha();
+        Frames(1, Millis(20));
+        EXPECT_LT(alpha(), before) << frame;
+    }
+    EXPECT_LT(alpha(), halfIn);
+    Frames(10, Millis(20));
+    EXPECT_FALSE(ring.IsEnabled()) << "gone";
 }
 
 // The wardrobe tints a figure over and over as it fades a choice in and out.
