@@ -40,10 +40,11 @@ Anchors:
   Burger:
     CameraKitchenAnchors: {kitchenTypeId: 1, formAnchores: [Anchors/Burger/Small]}
     Small:
-      CameraFormAnchors: {kitchenForm: 1, stateAnchores: [Anchors/Burger/Small/Common, Anchors/Burger/Small/Game, Anchors/Burger/Small/Edit]}
+      CameraFormAnchors: {kitchenForm: 1, stateAnchores: [Anchors/Burger/Small/Common, Anchors/Burger/Small/Game, Anchors/Burger/Small/Edit, Anchors/Burger/Small/PreStart]}
       Common: {CameraStateAnchorV2: {cameraState: Common, fov: 40, farClipPlane: 60}}
       Game: {position: [0, 10, -4], rotation: [60, 0, 0], CameraStateAnchorV2: {cameraState: Game, fov: 30, farClipPlane: 80}}
       Edit: {position: [2, 5, 0], rotation: [90, 0, 0], CameraStateAnchor: {cameraState: Edit, fov: 50, isOrthographic: true, orthographicSize: 7}}
+      PreStart: {CameraStateAnchorV2: {cameraState: PreStartGame, Offset: [0, 6, -4]}}
 )";
 
 struct CameraRig : Testing::ViewFixture {
@@ -291,6 +292,24 @@ TEST_F(CameraRig, TheLevelPutsOrSendsTheMainCameraToTheGamesView) {
     Run(0.6f);
     EXPECT_FALSE(controller->IsLerping());
     EXPECT_NEAR(glm::length(Position() - Vec3(0, 10, -4)), 0, 0.01f) << "there after the glide";
+
+    // Before the start the camera looks at the player's cook from its anchor's offset, or from the
+    // anchor itself when the cook has no figure.
+    struct OneCook final : ICookViews {
+        Transform* cook = nullptr;
+        Transform* CookView(std::uint32_t id) override { return id == 2 ? cook : nullptr; }
+        Transform* ChiefView() override { return nullptr; }
+    } one;
+    SceneObject& figure = scene.CreateObject("Cook");
+    figure.GetTransform().SetPosition({3, 0, 2});
+    one.cook = &figure.GetTransform();
+    LevelViewPresenter starting(one);
+    starting.ForceCameraToPreStart(1, 2);
+    EXPECT_NEAR(glm::length(Position() - Vec3(3, 6, -2)), 0, 0.01f);
+    EXPECT_EQ(controller->CurrentState(), CameraState::PreStartGame);
+    figure.GetTransform().SetPosition({1, 0, 1});
+    starting.ForceCameraToPreStart(1, 5);
+    EXPECT_NEAR(glm::length(Position() - Vec3(3, 6, -2)), 0, 0.01f) << "no figure: the anchor where it was";
 }
 
 // A transit with curves of its own moves each part of the view along its own curve: here the
