@@ -18,7 +18,9 @@
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
+#include "view/devices/cooker_views.h"
 #include "view/products/product_view.h"
+#include "view/viewed_kitchen.h"
 
 namespace Zestory {
 namespace {
@@ -131,6 +133,32 @@ TEST_F(TemplateLists, AProductFigureMadeForThePoolsWearsTheKitchensMatcap) {
     shell.SetSharedMaterial(std::make_shared<Material>(Shader::Find("Zs/MatCap/Common")));
     setUp(patty);
     EXPECT_EQ(shell.GetPropertyBlock().GetTexture(PropertyId("_MatCap")), catalogue.productsLook);
+}
+
+// A device figure made for the pools takes the highlight and the selection; a figure under a
+// device's name that is no device view is named in an error and given neither.
+TEST_F(TemplateLists, ADeviceFigureMadeForThePoolsTakesItsHighlightAndAnyOtherIsNamed) {
+    Kitchen data(balance, 2);
+    data.deviceDatas = {{SvConfigCommon::Cooker, 1}};
+    ProcessPoolItem setUp;
+    for (auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
+        if (entry.path == "Restaurant/Arena/Devices/Cooker_1") setUp = entry.ProcessItemDelegate;
+    ASSERT_TRUE(setUp);
+    Testing::TempContent files;
+    files.Write("T/Stove.yaml", Testing::DeviceTemplate("CookerView"));
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    Resources resources{files.Content(), loop};
+    Scene scene{loop, resources};
+    auto& stove = *scene.Instantiate("T/Stove")->GetComponent<CookerView>();
+    EXPECT_EQ(stove.Selection(), nullptr);
+    setUp(stove.Object());
+    EXPECT_NE(stove.Selection(), nullptr);
+    SceneObject& odd = scene.CreateObject("Odd");
+    odd.AddComponent<ProductViewAbstract>();
+    Testing::ExpectLogError named("view is not DeviceViewAbstract");
+    setUp(odd);
+    EXPECT_EQ(named.Count(), 1);
 }
 
 TEST_F(TemplateLists, TheCustomersRecipesAndTheTeleportJoinWhenTheLevelHasThem) {
