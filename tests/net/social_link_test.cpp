@@ -544,6 +544,13 @@ TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgn
     sdk.pending("");
     provider.Logout();
     EXPECT_EQ(sdk.logouts, 0);
+    // A player the network has logged in already gets the account at once, asked nothing.
+    sdk.loggedIn = true;
+    sdk.asked.clear();
+    provider.Login([&](const SocialData& d) { first.push_back(d); }, false);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[3].SocialUserId, "fb-user");
+    EXPECT_TRUE(sdk.asked.empty());
 }
 
 // A login before the SDK is ready starts it first: ready, the login goes on to the network; failed,
