@@ -118,6 +118,17 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
     EXPECT_EQ(holder.Version(), 3u);
     EXPECT_EQ(changes.diffs.size(), told + 1);
     EXPECT_FALSE(changes.diffs.back());
+    // A load without the game profile, or with one that does not parse, loads nothing and keeps it.
+    const auto kept = holder.PDataGameBase();
+    EXPECT_FALSE(holder.SetupProfiles({}));
+    profiles[3].set_version(8);
+    profiles[3].set_payload("\x0a\xff");
+    Testing::ExpectLogError unreadable("game profile does not parse");
+    EXPECT_FALSE(holder.SetupProfiles(profiles));
+    EXPECT_EQ(unreadable.Count(), 1);
+    EXPECT_EQ(holder.PDataGameBase(), kept);
+    EXPECT_EQ(holder.Version(), 3u);
+    EXPECT_EQ(changes.diffs.size(), told + 1) << "nothing told";
 }
 
 // A diff replaces whole sections, each a singular message field: one that names a field of any
