@@ -69,6 +69,14 @@ struct TemplateLists : ::testing::Test {
             list.emplace_back(entry.path, entry.count);
         return list;
     }
+    // What the pools do to each figure made from `path`, for a kitchen 2 with a first-grade cooker.
+    ProcessPoolItem SetUpOf(const std::string& path) {
+        Kitchen data(balance, 2);
+        data.deviceDatas = {{SvConfigCommon::Cooker, 1}};
+        for (auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
+            if (entry.path == path) return entry.ProcessItemDelegate;
+        return {};
+    }
     static int CountOf(const std::vector<std::pair<std::string, int>>& list, const std::string& path) {
         for (const auto& [p, c] : list)
             if (p == path) return c;
@@ -116,11 +124,7 @@ TEST_F(TemplateLists, ListsEverythingTheLevelCanShowInLoadingOrder) {
 // A product figure made for the pools wears the kitchen's product matcap on its matcap parts.
 TEST_F(TemplateLists, AProductFigureMadeForThePoolsWearsTheKitchensMatcap) {
     catalogue.productsLook = std::make_shared<Texture>(2, 2);
-    Kitchen data(balance, 2);
-    data.deviceDatas = {{SvConfigCommon::Cooker, 1}};
-    ProcessPoolItem setUp;
-    for (auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
-        if (entry.path == "Restaurant/Arena/Products/Burger/Patty") setUp = entry.ProcessItemDelegate;
+    const ProcessPoolItem setUp = SetUpOf("Restaurant/Arena/Products/Burger/Patty");
     ASSERT_TRUE(setUp);
     Testing::TempContent files;
     SteppedClock clock;
@@ -138,11 +142,7 @@ TEST_F(TemplateLists, AProductFigureMadeForThePoolsWearsTheKitchensMatcap) {
 // A device figure made for the pools takes the highlight and the selection; a figure under a
 // device's name that is no device view is named in an error and given neither.
 TEST_F(TemplateLists, ADeviceFigureMadeForThePoolsTakesItsHighlightAndAnyOtherIsNamed) {
-    Kitchen data(balance, 2);
-    data.deviceDatas = {{SvConfigCommon::Cooker, 1}};
-    ProcessPoolItem setUp;
-    for (auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
-        if (entry.path == "Restaurant/Arena/Devices/Cooker_1") setUp = entry.ProcessItemDelegate;
+    const ProcessPoolItem setUp = SetUpOf("Restaurant/Arena/Devices/Cooker_1");
     ASSERT_TRUE(setUp);
     Testing::TempContent files;
     files.Write("T/Stove.yaml", Testing::DeviceTemplate("CookerView"));
