@@ -27,6 +27,7 @@
 #include "support/log_guard.h"
 #include "support/stub_vexo.h"
 #include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/game_analytics.h"
 
@@ -126,6 +127,30 @@ TEST(ArenaController, EachFlowMessageIsReportedByItsKindAsItArrives) {
     EXPECT_EQ(reported(), "GameFinish");
     world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gameleave(); });
     EXPECT_EQ(reported(), "GameLeave");
+}
+
+// The matchmaking funnel of a match: each step reported as it is reached, from the loaded room on
+// naming its level.
+TEST(ArenaController, EachStepOfAMatchsStartIsReportedInTurn) {
+    MatchWorld world;
+    std::vector<std::string> steps;
+    struct Funnel final : Analytic::AttributionAbstractAnalyticTracker {
+        std::vector<std::string>& steps;
+        explicit Funnel(std::vector<std::string>& into) : steps(into) {}
+        void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+            if (eventType != "matchmaking" || !parameters) return;
+            std::map<std::string, std::string> fields;
+            for (const auto& [key, value] : *parameters) fields[key] = Analytic::ValueText(value);
+            steps.push_back(fields["action"] + " " + fields["level_id"]);
+        }
+    };
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Funnel>(steps)};
+    auto funnel = std::make_shared<Analytic::ArenaStartAnalytic>(std::nullopt, 0, 0, 0, std::nullopt);
+    world.arena.RunArena("token-2", &world.loadingUI, funnel, world.room().Now(), "match-2");
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    EXPECT_EQ(steps, (std::vector<std::string>{"connecting_to_server 0", "connected_to_server 20201",
+                                               "start_loading_resources 20201", "waiting_for_game_start 20201",
+                                               "game_start_initial 20201"}));
 }
 
 // A match's first start reports the partner's kitchen upgrades as the server sent them.
