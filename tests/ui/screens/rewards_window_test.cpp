@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <ranges>
 #include <set>
 
 #include "core/localization_manager.h"
@@ -477,6 +478,70 @@ TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
         Frames(20);
         Shoot("rewards_outfit");
     }
+}
+
+// The podium's own effects, one particle effect in each list that content may give it: each step
+// of the box on the podium plays its own and stops the others it names.
+TEST_F(Reveal, EachStepOfThePodiumsBoxPlaysItsOwnEffects) {
+    LootboxView& podium = view->Lootbox();
+    std::map<std::string, ParticleSystem*> effects;
+    for (const FieldSlot& slot : CollectFields([&](Fields& f) { podium.Describe(f); })) {
+        const std::string name(slot.name);
+        if (!name.ends_with("Effects")) continue;
+        ParticleSystem& effect = scene.CreateObject(name, &podium.Object()).AddComponent<ParticleSystem>();
+        static_cast<Effects*>(slot.field)->emplace_back(effect);
+        effects[name.substr(0, name.size() - 7)] = &effect;
+    }
+    ASSERT_EQ(effects.size(), 5u);
+    using Names = std::set<std::string>;
+    const auto playing = [&] {
+        Names names;
+        for (const auto& [name, effect] : effects)
+            if (effect->IsPlaying()) names.insert(name);
+        return names;
+    };
+    struct Case {
+        const char* step;
+        std::function<void()> play;
+        Names played;  // what plays after the step from all stopped
+        Names left;    // and from all playing
+    };
+    const Names all{"start", "open", "finish", "idle", "explosion"};
+    const Case cases[] = {
+        {"appear", [&] { podium.Appear(); }, {"start"}, {"start"}},
+        {"show", [&] { podium.Show(); }, {"idle"}, {"idle"}},
+        {"finish", [&] { podium.Finish(); }, {"finish"}, {"finish"}},
+        {"first reward", [&] { podium.Next(); }, {"idle", "open"}, {"start", "open", "idle"}},
+        {"next reward",
+         [&] {
+             podium.Next();
+             for (auto& [name, effect] : effects) name == "start" || name == "idle" ? effect->Play() : effect->Stop();
+             podium.Next();
+         },
+         {"start", "open", "idle"},
+         {}},
+        {"an outfit",
+         [&] {
+             podium.ExplodeOnNextReward();
+             podium.Next();
+         },
+         {"explosion"},
+         {"explosion"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        podium.Init(RewardBoxType::Yellow);
+        for (auto& [name, effect] : effects) effect->Stop();
+        c.play();
+        EXPECT_EQ(playing(), c.played) << "from all stopped";
+        podium.Init(RewardBoxType::Yellow);
+        for (auto& [name, effect] : effects) effect->Play();
+        if (std::string_view(c.step) != "next reward") {
+            c.play();
+            EXPECT_EQ(playing(), c.left) << "from all playing";
+        }
+    }
+    EXPECT_EQ(Names(all), Names(std::views::keys(effects).begin(), std::views::keys(effects).end()));
 }
 
 // A box of the reward templates with one particle effect in each of its effect lists, which
