@@ -583,6 +583,9 @@ TEST_F(SeasonStars, ALongListIsCoveredWithWholeTiles) {
     const float height = Check(window, "twelve tiers");
     EXPECT_GT(height, 220.0f * 12) << "the list is taller than the view";
     EXPECT_EQ(window.StarTileCount(), std::size_t(std::floor((height + TileHeight) / TileHeight)));
+    // The columns' tops, which fill the room a short list leaves, stay closed over a long one.
+    for (const char* top : {"List/Viewport/ExtraTop", "List/Viewport/FreeTop"})
+        EXPECT_EQ(window.Object().Find(top)->GetRectTransform()->Size().y, 0) << top;
 }
 
 TEST_F(SeasonStars, AShortListCoversTheViewAndKeepsItsSpareTilesHidden) {
@@ -594,6 +597,13 @@ TEST_F(SeasonStars, AShortListCoversTheViewAndKeepsItsSpareTilesHidden) {
     window.UpdateWindow();
     Frames(2);
     Check(window, "a tall screen");
+    // The columns' tops fill the room above the two rows, and one row more, behind the list.
+    const float view = window.Object().Find("List/Viewport")->GetRectTransform()->Size().y;
+    for (const char* top : {"List/Viewport/ExtraTop", "List/Viewport/FreeTop"}) {
+        const float tall = window.Object().Find(top)->GetRectTransform()->Size().y;
+        EXPECT_GT(tall, 220) << top;
+        EXPECT_LT(tall, view - 2 * 220 + 220 + 1) << top;
+    }
     const std::size_t made = window.StarTileCount();
     graphics.SetScreenSize(540, 960);
     Frames(2);
