@@ -250,6 +250,33 @@ TEST_F(KitchenScreen, ALongListOpensOnTheRecommendedRowAndScrollsToADeviceAskedF
     }
 }
 
+// Closed and opened again on a kitchen with nothing to recommend, the long list stands at its top
+// with its first row selected.
+TEST_F(KitchenScreen, ReopenedWithoutARecommendationTheListStandsAtTheTopOnItsFirstRow) {
+    KitchenData data = Burger();
+    for (const auto type : {SvConfigCommon::SlicingTable, SvConfigCommon::TrashBox, SvConfigCommon::DishWasher,
+                            SvConfigCommon::ColaMachine, SvConfigCommon::Grill, SvConfigCommon::Oven}) {
+        KitchenAdditionalDeviceData more = data.AdditionalDevices[0];
+        more.DeviceTypeId = type;
+        data.AdditionalDevices.push_back(more);
+    }
+    Open(data);
+    ScrollRect& list = *window->Object().Find("List")->GetComponent<ScrollRect>();
+    ASSERT_LT(list.VerticalNormalizedPosition(), 0.9f) << "opened on the recommended stove, low in the list";
+    window->Close();
+    Frames(30);
+    for (auto& device : data.UpgradeDevices) device.NextGrade.reset();
+    for (auto& device : data.AdditionalDevices) device.NextGrade.reset();
+    ui->ShowWindow<KitchenUpgradeWindow>(data);
+    Frames(1);
+    EXPECT_NEAR(list.VerticalNormalizedPosition(), 1, 1e-4f) << "from the first frame";
+    Frames(40);
+    ASSERT_FALSE(window->Rows().empty());
+    EXPECT_EQ(window->SelectedItem(), window->Rows()[0].Get());
+    for (const auto& row : window->Rows()) EXPECT_FALSE(row->IsRecommended());
+    EXPECT_NEAR(list.VerticalNormalizedPosition(), 1, 1e-4f);
+}
+
 TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
     Open(Burger());
     Press("Detail/Upgrade");
