@@ -131,6 +131,17 @@ struct KitchenScreen : Testing::LobbyFixture {
         data.Products.push_back(patty);
         return data;
     }
+    // The burger kitchen with six more extra devices: a list longer than its view.
+    KitchenData LongBurger() {
+        KitchenData data = Burger();
+        for (const auto type : {SvConfigCommon::SlicingTable, SvConfigCommon::TrashBox, SvConfigCommon::DishWasher,
+                                SvConfigCommon::ColaMachine, SvConfigCommon::Grill, SvConfigCommon::Oven}) {
+            KitchenAdditionalDeviceData more = data.AdditionalDevices[0];
+            more.DeviceTypeId = type;
+            data.AdditionalDevices.push_back(more);
+        }
+        return data;
+    }
     void Open(KitchenData data) {
         ui->ShowWindow<KitchenUpgradeWindow>(std::move(data));
         Frames(40);
@@ -226,13 +237,7 @@ TEST_F(KitchenScreen, TheBadgesAndTheOpeningSelectionFollowTheMandatoryAndOption
 // A list longer than its view opens scrolled to the recommended row, and a device asked for
 // scrolls the list to its own row.
 TEST_F(KitchenScreen, ALongListOpensOnTheRecommendedRowAndScrollsToADeviceAskedFor) {
-    KitchenData data = Burger();
-    for (const auto type : {SvConfigCommon::SlicingTable, SvConfigCommon::TrashBox, SvConfigCommon::DishWasher,
-                            SvConfigCommon::ColaMachine, SvConfigCommon::Grill, SvConfigCommon::Oven}) {
-        KitchenAdditionalDeviceData more = data.AdditionalDevices[0];
-        more.DeviceTypeId = type;
-        data.AdditionalDevices.push_back(more);
-    }
+    KitchenData data = LongBurger();
     Open(data);
     ScrollRect& list = *window->Object().Find("List")->GetComponent<ScrollRect>();
     const auto positionOf = [&](const KitchenShortInfoItem* row) {
@@ -253,13 +258,7 @@ TEST_F(KitchenScreen, ALongListOpensOnTheRecommendedRowAndScrollsToADeviceAskedF
 // Closed and opened again on a kitchen with nothing to recommend, the long list stands at its top
 // with its first row selected.
 TEST_F(KitchenScreen, ReopenedWithoutARecommendationTheListStandsAtTheTopOnItsFirstRow) {
-    KitchenData data = Burger();
-    for (const auto type : {SvConfigCommon::SlicingTable, SvConfigCommon::TrashBox, SvConfigCommon::DishWasher,
-                            SvConfigCommon::ColaMachine, SvConfigCommon::Grill, SvConfigCommon::Oven}) {
-        KitchenAdditionalDeviceData more = data.AdditionalDevices[0];
-        more.DeviceTypeId = type;
-        data.AdditionalDevices.push_back(more);
-    }
+    KitchenData data = LongBurger();
     Open(data);
     ScrollRect& list = *window->Object().Find("List")->GetComponent<ScrollRect>();
     ASSERT_LT(list.VerticalNormalizedPosition(), 0.9f) << "opened on the recommended stove, low in the list";
