@@ -145,6 +145,14 @@ TEST(BotWorldModel, AreasTouchAcrossEveryRowButTheFirst) {
     EXPECT_TRUE(kitchen.Area(2).AdjacentAreas.Contains(8) && kitchen.Area(4).AdjacentAreas.Contains(8));
     EXPECT_TRUE(kitchen.Area(2).IntersectingAreas.Contains(4));
     EXPECT_FALSE(kitchen.Area(2).IntersectingAreas.Contains(8));
+
+    // Bands of rows: a band of one row between two others; only neighbouring rows touch.
+    Testing::BotKitchen bands;
+    bands.Zone(3, [](int zone, Coord c) { return zone == 0 ? c.y < 4 : zone == 1 ? c.y == 4 : c.y > 4; });
+    bands.Build({0, 5});
+    EXPECT_TRUE(bands.Area(2).AdjacentAreas.Contains(4));
+    EXPECT_TRUE(bands.Area(4).AdjacentAreas.Contains(8));
+    EXPECT_FALSE(bands.Area(2).AdjacentAreas.Contains(8)) << "two rows apart";
 }
 
 }  // namespace
