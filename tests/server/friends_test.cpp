@@ -178,6 +178,10 @@ TEST_F(Friends, StrangersAreToldNothingAndOffersAreBounded) {
     friends::FriendsListResponse listed;
     ASSERT_EQ(Post(ann, "/friends/FriendsList", friends::FriendsListRequest(), &listed), 200);
     EXPECT_EQ(listed.friends_size(), 0);
+    // Nor may Bob, with his list full, offer anyone new his friendship.
+    friends::FriendsAddRequest toAnn;
+    toAnn.add_users()->set_userid(ann.userId);
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(bob, "/friends/FriendsAdd", toAnn), 400);
 
     // Ten in one call are still taken.
     const Device carol = Client().Register("carol-device-0001");
