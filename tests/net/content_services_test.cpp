@@ -145,6 +145,29 @@ TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) 
     EXPECT_TRUE(hadAnswer);
 }
 
+// A push whose handling throws is named in an error and dropped, and the next push still arrives.
+TEST_F(ContentOnline, APushWhoseHandlingThrowsIsDroppedAndTheNextArrives) {
+    ASSERT_TRUE(StartReady());
+    int announced = 0;
+    bool failing = true;
+    vexo->Config().OnNewDynamicItemsEvent.Add(owner, [&] {
+        ++announced;
+        if (failing) throw std::runtime_error("the game cannot take it");
+    });
+    ::events::Event relations;
+    relations.set_type(::events::ETGlobalRelations);
+    {
+        Testing::ExpectLogError dropped("push could not be handled");
+        backend->Push(relations);
+        RunFor(Millis(100));
+        EXPECT_EQ(dropped.Count(), 1);
+    }
+    failing = false;
+    backend->Push(relations);
+    RunFor(Millis(100));
+    EXPECT_EQ(announced, 2);
+}
+
 TEST_F(ContentOnline, DynamicItemsAreAnnouncedByBothTheirPushes) {
     ASSERT_TRUE(StartReady());
     int announced = 0;
