@@ -110,5 +110,23 @@ TEST(SocketRequest, ACallEndsOnceByItsDeadlineOrTheSocketsLossAndTellsHowLongItW
     }
 }
 
+// An attempt made again, reset or not, has its own deadline: the first attempt's passes unheard.
+TEST(SocketRequest, ARepeatedAttemptWaitsItsOwnDeadline) {
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset first" : "posted again");
+        SocketCall call;
+        call.request.Post();
+        call.Wait(3'000);
+        if (reset) call.request.Reset();
+        call.request.Post();
+        call.Wait(3'500);
+        EXPECT_FALSE(call.request.IsDone()) << "past the first attempt's deadline";
+        call.Wait(2'500);
+        ASSERT_TRUE(call.request.IsDone());
+        EXPECT_EQ(call.request.Code(), 408);
+        EXPECT_EQ(call.request.Duration(), 6'000);
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
