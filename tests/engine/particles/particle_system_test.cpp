@@ -115,6 +115,8 @@ TEST_F(ParticlesTest, ADelayACapAHemisphereAndDragShapeABurst) {
         EXPECT_EQ(s.ParticleCount(), 0u) << "still in its delay";
         Seconds(0.5f);
         ASSERT_EQ(s.ParticleCount(), 5u);
+        EXPECT_NE(glm::normalize(s.Particles()[0].velocity), glm::normalize(s.Particles()[1].velocity))
+            << "each its own way";
         for (const ParticleSystem::Particle& p : s.Particles()) {
             EXPECT_GE(p.velocity.y, 0) << drag;
             const float speed = glm::length(p.velocity);
