@@ -540,6 +540,19 @@ TEST_F(CanvasFixture, AGraphicOfAnotherTextureSplitsABatchOnlyWhileItOverlaps) {
     Frames(1);
     EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get(), nullptr}));
 
+    // Rects that only touch, edge to edge, do not overlap, whichever side each is on.
+    for (const Vec2 step : {Vec2(100, 0), Vec2(0, 100), Vec2(-100, 0), Vec2(0, -100)}) {
+        root.GetChild(0).GetRectTransform()->SetAnchoredPosition({0, 0});
+        middle.GetRectTransform()->SetAnchoredPosition(step);
+        root.GetChild(2).GetRectTransform()->SetAnchoredPosition(step * 2.0f);
+        Frames(1);
+        EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get()})) << step.x << ", " << step.y;
+    }
+    middle.GetRectTransform()->SetAnchoredPosition({60, 0});
+    root.GetChild(2).GetRectTransform()->SetAnchoredPosition({120, 0});
+    Frames(1);
+    EXPECT_EQ(textures(), (std::vector<const Texture*>{nullptr, texture.get(), nullptr}));
+
     // A new picture given to it is drawn from the next frame.
     auto other = std::make_shared<Texture>(Image(4, 4), false);
     middle.GetComponent<UI::RawImage>()->SetTexture(other);
