@@ -428,6 +428,13 @@ TEST_F(BankScreen, LinkingTheAccountTurnsTheLinkCellsButtonIntoTake) {
     Frames(2);
     EXPECT_FALSE(cell.IsConnectShown());
     EXPECT_TRUE(cell.IsTakeShown());
+    // Take asks for the link's reward once.
+    ASSERT_TRUE(tavo.takeReward.empty());
+    Tap(*cell.Object().Find("Take")->GetComponent<Button>());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 321);
+    EXPECT_EQ(tavo.takeReward[0].source, 9u);  // the social network link
+    EXPECT_EQ(tavo.takeReward[0].groupId, 1);
 }
 
 TEST_F(BankScreen, APurchaseChargesAtMostOnceAndLeavesTheScreenUsable) {
