@@ -2,6 +2,7 @@
 
 #include <google/protobuf/text_format.h>
 
+#include "engine/ui/selectable.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/bank/season_pass_popup.h"
 
@@ -86,6 +87,15 @@ TEST_F(SeasonPass, ThePopupShowsAtMostFourPicturesARowAndCountsChestsByType) {
     popup->Open(cell, tiers, {});
     EXPECT_EQ(Shown(popup->Avatars()), 2);
     EXPECT_FALSE(popup->Chests().Object().ActiveSelf());
+    // The popup's own cell buys the pass, once a press, and leaves the bank's callback alone.
+    controller.asked.clear();
+    Button* buy = nullptr;
+    for (Button* button : popup->Object().GetComponentsInChildren<Button>())
+        if (button->Object().Path().ends_with("Buy/Action")) buy = button;
+    ASSERT_NE(buy, nullptr);
+    buy->Press();
+    EXPECT_EQ(controller.asked, std::vector<std::string>{"buy season_pass"});
+    EXPECT_EQ(cancelled, 0);
     popup->OnCancelButton();
     EXPECT_EQ(cancelled, 1);
 }
