@@ -29,6 +29,12 @@ TEST_F(Materials, AMaterialFileNamesItsShaderAndSetsPropertiesByName) {
     EXPECT_EQ(m->RenderQueue(), 2100);
     EXPECT_EQ(m->GetTexture("_MatCap2"), Texture::Black()) << "unset: the shader's default";
     EXPECT_FLOAT_EQ(m->GetFloat("_NormalIgnoreCoeff"), 0);
+    // An interface material with nothing set draws plainly: no flash, no grey.
+    for (const auto& [shader, property] :
+         {std::pair{"Zs/UI/Flash", "_EffectAmount"}, std::pair{"Zs/UI/Default", "_GrayscaleAmount"}}) {
+        const Material plain(Shader::Find(shader));
+        EXPECT_FLOAT_EQ(plain.GetFloat(property), 0) << shader;
+    }
     // A vector may be written as its four numbers too.
     files.Write("Materials/Cool.yaml", "asset: Material\nshader: Zs/Unlit/Color\n_Color: [0.25, 0.5, 1, 0.75]\n");
     const Color cool = resources.Load<Material>("Materials/Cool")->GetColor("_Color");
