@@ -115,12 +115,14 @@ TEST(Kcp, AClockSetBackByMoreThanTenSecondsFlushesAtOnce) {
         a.kcp.Update(100'000);
         ASSERT_EQ(a.kcp.Send(Text("after the jump")), 0);
         const std::uint32_t now = 100'020 - back;
+        EXPECT_EQ(a.kcp.Check(now), back > 10'000 ? now : now + 20);
         a.kcp.Update(now);
         EXPECT_EQ(a.sent.size(), back > 10'000 ? 1u : 0u);
     }
 }
 
-// Acks and window messages share datagrams too, never beyond the MTU.
+// Acks and window messages share datagrams too, never beyond the MTU; the window answer, last,
+// carries no number or time of the acks before it.
 TEST(Kcp, AcksAndAWindowAnswerFillDatagramsUpToTheMtu) {
     for (const std::uint32_t acks : {50u, 51u}) {
         Endpoint end;
@@ -131,6 +133,10 @@ TEST(Kcp, AcksAndAWindowAnswerFillDatagramsUpToTheMtu) {
         std::vector<std::size_t> sizes;
         for (const Bytes& d : end.sent) sizes.push_back(d.size());
         EXPECT_EQ(sizes, (std::vector<std::size_t>{1200, 24 * (acks - 49)})) << acks;
+        const Bytes& last = end.sent.back();
+        const Bytes tell(last.end() - Kcp::Overhead, last.end());
+        EXPECT_EQ(tell[4], Kcp::CmdWindowTell);
+        EXPECT_EQ(Bytes(tell.begin() + 8, tell.begin() + 16), Bytes(8, 0)) << "its time and number";
     }
 }
 
@@ -1266,9 +1272,11 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
 // twice the one before; with it, half as long again; with no-delay 2, longer by half the session's
 // time-out each time.
 TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
-    for (const int nodelay : {0, 1, 2}) {
+    for (const int asked : {0, 1, 2, -1}) {  // -1 keeps the setting, here 0
+        const int nodelay = asked < 0 ? 0 : asked;
         Endpoint end;
-        end.kcp.NoDelay(nodelay, -1, -1, -1);
+        if (asked < 0) end.kcp.NoDelay(0, -1, -1, -1);
+        end.kcp.NoDelay(asked, -1, -1, -1);
         std::uint32_t now = 1000;
         ASSERT_EQ(end.kcp.Send(Text("lost")), 0);
         end.kcp.FlushAt(now);
@@ -1280,7 +1288,7 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
             gaps.push_back(now - from);
         }
         // Without no-delay the first wait is an eighth longer than the time-out.
-        EXPECT_EQ(gaps[0], nodelay == 0 ? 225u : 200u) << nodelay;
+        EXPECT_EQ(gaps[0], nodelay == 0 ? 225u : 200u) << asked;
         // The first wait holds the least time-out besides; the backing-off shows from the second.
         for (std::size_t i = 2; i < gaps.size(); ++i) {
             if (nodelay == 0) {
