@@ -897,6 +897,38 @@ TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
     EXPECT_EQ(finished, 0);
 }
 
+// The chefs turn under the player's finger from the greeting's end until one is chosen; once the
+// choice is the player's, the platform stands still for the name.
+TEST_F(LobbySteps, TheChefsCanBeSwipedOnlyUntilOneIsChosen) {
+    Start("");
+    auto* platform = ui->GetWindow<SelectCharacterWindow>();
+    ASSERT_NE(platform, nullptr);
+    SelectCharacterAndNameStep step;
+    Run(step, T::CharacterSelection);
+    Frames(30);
+    EXPECT_FALSE(platform->IsSwipeActivated()) << "during the greeting";
+    // The greeting ends at a tap, once it takes one.
+    for (int i = 0; i < 20 && !platform->IsSwipeActivated(); ++i) {
+        if (const auto at = Panel().TapTarget()) {
+            PressAt(*at);
+        } else {
+            Frames(30);
+        }
+    }
+    ASSERT_TRUE(platform->IsSwipeActivated()) << "the greeting read";
+    Tap(*platform->PlayObject().GetRectTransform());
+    Frames(2);
+    ASSERT_EQ(tavo.takeReward.size(), 1u) << "the chef is claimed";
+    EXPECT_TRUE(platform->IsSwipeActivated()) << "until the claim is answered";
+    tavo.AnswerTakeReward(0, 200, nullptr);
+    ASSERT_EQ(tavo.selectSkin.size(), 1u) << "then worn";
+    EXPECT_TRUE(platform->IsSwipeActivated());
+    tavo.selectSkin[0].callback(200, nullptr);
+    Frames(30);
+    EXPECT_FALSE(platform->IsSwipeActivated()) << "the chef is the player's";
+    EXPECT_TRUE(ui->IsOpenedWindow<EnterNameWindow>());
+}
+
 // A player who chose a chef before (on another device, say), Basil by name, goes straight to the
 // name lesson.
 struct ChefChosenBefore : LobbySteps {
