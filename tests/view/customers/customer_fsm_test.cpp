@@ -316,6 +316,27 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
     EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 0) << "claps";
 }
 
+// A figure whose weights in a zone all go to its last gesture takes, the next time, its first: each
+// zone's gestures wrap round at their own count.
+TEST_F(CustomerFsmTest, AZonesLastGestureIsFollowedByItsFirst) {
+    files.Write("T/Last.yaml", R"(asset: CustomerConfigFSM
+greenZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, confusedWeight: 1}
+yellowZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, clockWeight: 1}
+redZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, angryWeight: 0, angryVarWeight: 1}
+)");
+    files.Write("T/LastFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Last}\n");
+    CustomerFSM& machine = *scene.Instantiate("T/LastFigure")->GetComponent<CustomerFSM>();
+    machine.Initialize(customer);
+    const std::pair<CustomerStateIdleZone*, int> zones[] = {{machine.GetState<CustomerStateIdleInGreenZone>(), 3},
+                                                            {machine.GetState<CustomerStateIdleInYellowZone>(), 3},
+                                                            {machine.GetState<CustomerStateIdleInRedZone>(), 4}};
+    for (const auto& [zone, last] : zones) {
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->ChooseVariant(), last);
+        EXPECT_EQ(zone->ChooseVariant(), 0) << last;
+    }
+}
+
 // An angry gesture draws once from the figure's stream even when its weights sum to 1, so that a seeded run
 // repeats: the walks that follow draw what comes after it.
 TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {

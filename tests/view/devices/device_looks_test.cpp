@@ -517,6 +517,7 @@ TEST_F(DeviceLooks, AViewTakenAgainShowsItsNewDeviceAsANewViewWould) {
     };
     const std::vector<int> before = listeners();
     views.ReleaseDeviceViews();  // the level ends while the patty cooks and the box is open
+    EXPECT_EQ(views.GetDeviceView(cooker.Uid()), nullptr) << "released views are no device's any more";
     std::vector<int> lessOne = before;
     for (int& n : lessOne) --n;
     EXPECT_EQ(listeners(), lessOne);
