@@ -223,6 +223,13 @@ TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
     Run(0.07f, Millis(10));
     EXPECT_NEAR(button->GetTransform().LocalScale().x, 1, 1e-4f);
     EXPECT_FALSE(click->IsAnimating());
+    // Pressed again, it grows again from its rest size.
+    click->OnPointerDown(press);
+    Run(0.1f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.2f, 0.02f);
+    click->OnPointerUp(press);
+    Run(0.2f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1, 1e-4f);
     // Told to scale out from a size set by another hand, it goes back to its rest size the same way.
     button->GetTransform().SetLocalScale({1.2f, 1.2f, 1});
     click->ScaleOut();
@@ -268,6 +275,26 @@ TEST_F(SmallMotions, ASlideKeepsItsPictureUntilThreeQuartersAndThenFadesIt) {
     EXPECT_FLOAT_EQ(image->GetColor().a, 1);
     Run(0.6f);
     EXPECT_EQ(done, 2);
+}
+
+// A tinted, see-through picture keeps its tint as it fades and never shows more than its own
+// alpha.
+TEST_F(SmallMotions, ASlidingPictureFadesInItsOwnTintUpToItsOwnAlpha) {
+    files.Write("Tinted.yaml",
+                "RectTransform: {}\nImage: {color: '#FF800080'}\nChangePositionAnimator: {lerpTime: 1, alphaImage: ., "
+                "alphaPartLerpTime: 0.75}\n");
+    SceneObject* slide = scene.Instantiate("Tinted");
+    auto* image = slide->GetComponent<UI::Image>();
+    slide->GetComponent<ChangePositionAnimator>()->Run({8, 0, 0}, {});
+    const float own = 128.0f / 255;
+    for (const auto& [seconds, alpha] : {std::pair{0.5f, own}, {0.4f, 0.4f}, {0.2f, 0.0f}}) {
+        Run(seconds);
+        const Color c = image->GetColor();
+        EXPECT_NEAR(c.a, alpha, 1e-3f) << seconds;
+        EXPECT_FLOAT_EQ(c.r, 1);
+        EXPECT_NEAR(c.g, 128.0f / 255, 1e-4f);
+        EXPECT_FLOAT_EQ(c.b, 0);
+    }
 }
 
 // A jumping object goes up to its end anchor and back down, over and over while shown; hidden,
