@@ -44,6 +44,16 @@ TEST_F(Positions, APointBehindTheCameraGoesFarOffTheCanvas) {
     EXPECT_NEAR(ahead.y, 0, 1e-3f);
     const Vec2 behind = ScreenUtils::GetPosition(camera, {0, 0, -20}, container);
     EXPECT_EQ(behind.x, std::numeric_limits<float>::max());
+    // A point seen at a corner of the view, or a quarter in, stands there on the canvas.
+    const struct {
+        Vec2 viewport, canvas;
+    } cases[] = {{{1, 1}, {500, 1000}}, {{0, 0}, {-500, -1000}}, {{0.25f, 0.75f}, {-250, 500}}};
+    for (const auto& c : cases) {
+        const Vec2 at =
+            ScreenUtils::GetPosition(camera, camera.ViewportToWorldPoint({c.viewport.x, c.viewport.y, 10}), container);
+        EXPECT_NEAR(at.x, c.canvas.x, 0.05f) << c.viewport.x << ", " << c.viewport.y;
+        EXPECT_NEAR(at.y, c.canvas.y, 0.05f) << c.viewport.x << ", " << c.viewport.y;
+    }
 }
 
 TEST_F(Positions, AWorldPointFollowsTheInterfaceObjectOnlyWhenItMoves) {
