@@ -246,6 +246,11 @@ Routine Throws() {
     throw std::runtime_error("kaboom");
 }
 
+Routine ThrowsANumber() {
+    co_await NextFrame();
+    throw 7;
+}
+
 Routine Ticks(std::vector<int>* log) {
     for (int frame = 1;; ++frame) {
         log->push_back(frame);
@@ -276,12 +281,15 @@ TEST_F(LoopFixture, AStepFromInsideARoutineLeavesTheFramesListAlone) {
 }
 
 TEST_F(LoopFixture, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
-    Testing::ExpectLogError expected("kaboom");
+    Testing::ExpectLogError expected("routine failed: kaboom");
+    Testing::ExpectLogError unknown("routine failed with an unknown exception");
     int ticks = 0;
     loop.Start(owner, Throws());
+    loop.Start(owner, ThrowsANumber());
     loop.Start(owner, Forever(&ticks));
     Frames(2);
     EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(unknown.Count(), 1) << "what is no exception of the library is logged too";
     EXPECT_EQ(ticks, 3);
 }
 

@@ -96,6 +96,8 @@ TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
     // A view of part of a text: what follows its end is not the next letter.
     EXPECT_EQ(Extensions::SplitCamelCase(std::string_view("XMLd", 3)), "XML");
+    const std::string_view afterSmall = std::string_view("aSplit").substr(1);  // nor what comes before its start
+    EXPECT_EQ(Extensions::SplitCamelCase(afterSmall), "Split");
     EXPECT_EQ(Extensions::EventTypeLocalizationKey(4), "event_type_chef_duel");
     EXPECT_EQ(Extensions::EventTypeLocalizationKey(5), "default");
     EXPECT_EQ(Extensions::QualityLocalizationKey(1), "medium_quality");

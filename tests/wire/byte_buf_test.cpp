@@ -133,6 +133,8 @@ TEST(ByteBuf, MovesBytesBetweenBuffers) {
     EXPECT_EQ(target.GetRaw(), (Bytes{2, 3, 2, 0, 0xC3, 0xA9}));
     target.SkipBytes(2);
     EXPECT_EQ(target.ReadUTF8LE(), "é");
+    target.WriteBytes(source, 1);
+    EXPECT_EQ(target.ReadableBytes(), 1) << "a single byte moves too";
     target.WriteBytes(source);
     EXPECT_EQ(target.ReadableBytes(), 2);
     EXPECT_EQ(source.ReadableBytes(), 0);
