@@ -576,6 +576,17 @@ TEST_F(Drive, TheProfileDumpHoldsTheGameDocumentAsText) {
     EXPECT_EQ(read.SerializeAsString(), document.SerializeAsString());
     EXPECT_NE(json.at("gameDocument").get<std::string>().find("1005"), std::string::npos) << *dumped;
     EXPECT_TRUE(Try("dump-profile"));
+    // In a script, it is printed where the command stands, once.
+    std::optional<Zestory::Drive::ScriptError> mistake;
+    std::ostringstream out;
+    EXPECT_EQ(Zestory::Drive::RunScript(
+                  Game(), Zestory::Drive::Script::Parse("dump-profile\nprint done\nwait 0.1\n", mistake), out),
+              0);
+    const std::string printed = out.str();
+    const std::size_t first = printed.find("gameDocument");
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find("gameDocument", first + 1), std::string::npos) << printed;
+    EXPECT_LT(first, printed.find("done\n")) << printed;
     Game::Reset();
 }
 
