@@ -70,6 +70,37 @@ TEST(BankBonuses, TheDailyBonusIsDueUnlessItsMomentLiesAhead) {
     }
 }
 
+// A daily bonus taken starts the wait for the next and tells the badges; a released bank hears the
+// collection no more, nor the end of its timer.
+TEST(BankBonuses, ATakenDailyBonusIsHeardUntilTheBankIsReleased) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    world.Start("");
+    auto& bank = world.meta.GetBankController();
+    int updates = 0;
+    Trackable listener;
+    bank.NotificationUpdatedEvent.Add(listener, [&] { ++updates; });
+    const auto taken = [&](std::int64_t next) {
+        world.PushGame(NextBonusAt(next, "Rewards { RewardID: 301 Source: RewardSourcePeriodicFreeBonus }"),
+                       {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    };
+    taken(world.Now() + 1000);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(bank.IsDailyBonusAvailable());
+    world.clock.AdvanceMillis(1000);
+    world.meta.Update();
+    EXPECT_EQ(updates, 2) << "the next bonus is due";
+    EXPECT_TRUE(bank.IsDailyBonusAvailable());
+
+    taken(world.Now() + Period);
+    ASSERT_EQ(updates, 3);
+    bank.Release();
+    taken(world.Now() + 2 * Period);
+    world.clock.AdvanceMillis(Period);
+    world.meta.Update();
+    EXPECT_EQ(updates, 3);
+}
+
 // A daily bonus is taken in the group of the moment it became due: the record's moment, or 0 for
 // a profile that holds no reward record at all.
 TEST(BankBonuses, TheDailyBonusIsTakenInTheGroupOfItsMoment) {
