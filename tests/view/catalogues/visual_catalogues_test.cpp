@@ -87,6 +87,14 @@ TEST(KitchenVisuals, DevicesProductsAndCooksEachWearTheirKitchensOwnMatCap) {
     EXPECT_EQ(paths[0].Path, "Burger/Patty");
     EXPECT_EQ(paths[1].GetTemplateName(), "Bun");
     ASSERT_EQ(paths[0].Products.size(), 1u);
+    // And the figures of wares holding a product, from its ware views' list.
+    EXPECT_TRUE(catalogue.WareProductPaths().empty()) << "no ware views";
+    auto wares = std::make_shared<WareViewsConfig>();
+    wares->productPaths = {{"Pans/PanWithPatty", {{SvConfigCommon::Meat, {}}}, ""}};
+    config.wareViews = wares;
+    const auto held = catalogue.WareProductPaths();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].Path, "Pans/PanWithPatty");
 }
 
 TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {

@@ -1148,6 +1148,8 @@ Press: {RectTransform: {}, ClipPlayer: {clip: Anim/Press, playAutomatically: fal
     status.OnPointerEnter(pointer);
     const std::pair<std::int32_t, Coord> onSeat{seat.Uid(), Coord{3, 0}};
     EXPECT_EQ(taps, (std::vector<std::pair<std::int32_t, Coord>>{onSeat, onSeat})) << "the tap, then the drag in";
+    status.OnReturnToPull();
+    EXPECT_EQ(status.CustomerInputEvent.Count(), 0u) << "a bubble given back taps no seat for its next customer";
 }
 
 // The bubble takes the colour of its customer's patience and pulses only while it is red; it shows
