@@ -50,7 +50,10 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
     // Skins that have figures.
     room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
     room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+    // The room's arrival takes the camera to the common view for the load, wherever it stood.
+    camera->SetStateForce(CameraState::PreStartGame, SvConfigCommon::EnvironmentSize6X9);
     Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    EXPECT_EQ(camera->CurrentState(), CameraState::Common);
     ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
     ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
     ASSERT_NE(hud, nullptr);
