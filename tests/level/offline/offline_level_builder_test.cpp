@@ -33,10 +33,17 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     world.context.player.kitchens[1].devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1};
     Testing::ExpectLogError offGrid("off the grid");
     Testing::ExpectLogError noGrillConfig("can't find device config");
-    OfflineLevelBuilder builder(world.context, LevelOne());
+    OfflineLevelData data = LevelOne();
+    data.arenaElementsState.IsEmojiEnabled = false;
+    data.arenaElementsState.IsBoosterInfinite = true;
+    OfflineLevelBuilder builder(world.context, data);
     GameLevel* level = LevelCollector().Build(builder);
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->IsInitialized);
+    // The elements the level shows are the level data's.
+    EXPECT_FALSE(level->GetArenaElementsState().IsEmojiEnabled);
+    EXPECT_TRUE(level->GetArenaElementsState().IsBoosterInfinite);
+    EXPECT_TRUE(level->GetArenaElementsState().IsExitEnabled);
     EXPECT_TRUE(level->IsInitializedDevices && level->IsInitializedCharacters && level->IsInitializedCustomers);
     EXPECT_EQ(level->GetGrid().Width(), 6);
     EXPECT_EQ(level->GetGrid().Height(), 9);
