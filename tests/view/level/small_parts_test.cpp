@@ -120,10 +120,12 @@ TEST_F(SmallParts, ALightThatComesOnMarksOnlyTheObjectsItReaches) {
     EXPECT_EQ(manager.ObjectCount(), objects) << "an object is listed once";
     LitObject& cone = object("Cone", {0, 0, 50});
     LitObject& cup = object("Cup", {1, 0, -2.5f});  // 0.5 beyond the two reaches
+    LitObject& plate = object("Plate", {3, 0, 0});  // the two reaches just touch
     manager.AddLight(Light({1, 0, 0}, 1));
     EXPECT_TRUE(cake.isDirty);
     EXPECT_FALSE(cone.isDirty) << "far out of its reach";
     EXPECT_FALSE(cup.isDirty) << "just out of its reach";
+    EXPECT_FALSE(plate.isDirty) << "reaches that only touch";
 }
 
 // A lit object hands its lights to every renderer under it: through a property block, or into each
