@@ -219,6 +219,9 @@ TEST_F(TemplateLists, TemplatesLoadInElevenMillisecondSlicesOfFrames) {
         TickingClock ticking(step);
         EXPECT_EQ(load(ticking), int(elements.size() / 2)) << step << " ns a template";
     }
+    const std::string told = "Loaded " + std::to_string(elements.size()) + " templates in " +
+                             std::to_string(elements.size() / 2) + " frames";
+    EXPECT_TRUE(Testing::LogContains(told)) << told;
     SteppedClock standing;
     EXPECT_EQ(load(standing), 0);
 
