@@ -181,7 +181,9 @@ TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
     chef.SetWareEvent.Add(heard, [&heard](std::int32_t, std::int32_t) { heard.events.push_back("ware"); });
     chef.PathFollower().LookAtEvent.Add(heard, [&heard](Vec3) { heard.events.push_back("look"); });
     chef.UpdateEvent.Add(heard, [&heard](std::int64_t) { heard.events.push_back("update"); });
+    chef.IsPlayerChangedEvent.Add(heard, [&heard](bool) { heard.events.push_back("player"); });
     chef.Release();
+    chef.SetIsPlayer(!chef.IsPlayer());
     chef.SetProduct(l.Make(SvConfigCommon::Bread));
     chef.SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
     l.Use(table);

@@ -175,7 +175,12 @@ TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
     l.RunTo(6000);
     ASSERT_FALSE(controller.AllCustomers().empty());
     Customer& seated = *controller.AllCustomers().front();  // freed only at the frame's end
+    std::vector<std::string> gone;
+    for (const Customer* customer : controller.AllCustomers())
+        gone.push_back("gone " + std::to_string(customer->Uid()));
+    l.Calls().clear();
     controller.Release();
+    EXPECT_EQ(l.Calls(), gone) << "every customer's figure goes";
     EXPECT_EQ(seated.StateChangedEvent.Count() + seated.GotRecipeEvent.Count() + seated.MoveOutEvent.Count() +
                   seated.MakeOrderEvent.Count(),
               0u)
