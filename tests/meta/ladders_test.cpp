@@ -315,6 +315,26 @@ TEST(LadderReward, IsPossibleOnlyForAScoredRunWhoseRewardIsNotTaken) {
     }
 }
 
+// Released, the live ladder follows neither the map's selection nor its board's answers.
+TEST_F(Ladders, AReleasedLiveLadderFollowsNothing) {
+    Start(Game(5));
+    auto& live = meta.GetLadderController();
+    meta.GetMapController().SetActivity(3, 31, 7);
+    ASSERT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
+    live.Release();
+    int changes = 0;
+    Trackable listener;
+    live.LadderChangedEvent.Add(listener, [&] { ++changes; });
+    meta.GetMapController().SetActivity(1, 11, 0);
+    EXPECT_EQ(live.Data().BoardId, "b31");
+    boards.boards["b31"] = {FakeLadderManager::Record("u1", "Ann", 300)};
+    boards.Answer("b31");
+    boards.OnBoardUpdateFailed.Raise("b31", false);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(live.Data().LadderPlayers.empty());
+    EXPECT_EQ(boards.boardLoads.size(), 1u);
+}
+
 TEST_F(Ladders, AFailedLoadOfTheCurrentBoardIsAskedAgain) {
     Start("");
     meta.GetMapController().SetActivity(3, 31, 7);
