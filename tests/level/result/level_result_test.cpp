@@ -288,6 +288,10 @@ TEST(LevelResult, AGoalThatNamesNoCounterCountsZero) {
     const LevelResult result = Local(balance, 20, Stats(Field::Cheque, 50, 0));
     EXPECT_EQ(result.GoalCount, 0u);
     EXPECT_EQ(result.MyState, State::Lose);
+    // Nor does a result without a reward list pay anything.
+    EXPECT_EQ(result.UserReceivedMoney(), 0u);
+    EXPECT_EQ(result.Gems(), 0u);
+    EXPECT_EQ(result.Exp(), 0u);
 }
 
 TEST(LevelUtils, ReadsTheGoalOfALevel) {
