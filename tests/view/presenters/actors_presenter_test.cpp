@@ -143,6 +143,10 @@ TEST_F(ActorsPresenterTest, ACooksFigureStandsOnItsCellFacingTheRoomAndReportsIt
     actors.CharacterIsPlayerChanged(0, false);
     EXPECT_FALSE(actors.GetCharacterView(0)->IsPlayer());
     EXPECT_EQ(kitchenViews.playerCharacterId, 1u) << "a cook that stops playing names no one";
+    // Back in its pool, a figure reports no steps to the level it left.
+    second.OnReturnToPull();
+    second.SetWalkPosition(second.GetTransform().Position() + Vec3{0, 0, 1});
+    EXPECT_EQ(steps.size(), 1u);
 }
 
 // A cook whose skin has no figure of its own (none chosen yet) wears the fallback figure, without
