@@ -533,10 +533,12 @@ TEST(MixDevice, FillsOneSlotPerProductAndMergesThemAtTheEnd) {
     EXPECT_TRUE(kitchen.device.AddProduct(*cone));
     EXPECT_FALSE(kitchen.device.AddProduct(*kitchen.Make(WaferCone)));
     EXPECT_FALSE(kitchen.device.IsReadyToMix());
-    cook.SetProduct(kitchen.Make(PistachioIceCream));
+    BaseProduct* scoop = kitchen.Make(PistachioIceCream);
+    cook.SetProduct(scoop);
     ASSERT_TRUE(kitchen.device.TrySwap(cook, kitchen.Now()));
     EXPECT_TRUE(kitchen.device.IsReadyToMix());
     EXPECT_EQ(cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.device.Product(), scoop) << "the device shows what was put on it";
     kitchen.device.FinishTimer();
     ASSERT_EQ(kitchen.device.Products().size(), 1u);
     EXPECT_EQ(kitchen.device.Products().front().Get(), cone);
