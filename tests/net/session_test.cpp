@@ -310,12 +310,13 @@ TEST_F(SessionFlow, ARefusedHandshakeAsksForAnUpdateOnceOr403RefreshesTheSession
 TEST_F(SessionFlow, ServerTimeComesFromFinalAnswersOnlyWhenItIsANumberAnd406IsTold) {
     ASSERT_TRUE(StartReady());
     // The sign-in's answer carried 2026-01-01T00:00:00Z while the stepped clock had run on.
+    // Another answer carries a time with words after its digits: no number, and ignored.
     const std::int64_t diff = Timing::TimeData::DiffTimeMs();
     EXPECT_LT(diff, 0);
     backend->http = [](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
         ::auth::AuthResponse auth;
         if (line.path == "/auth/authenticate")
-            return Testing::HttpAnswer{200, auth.SerializeAsString(), {{"x-server-time", "soon"}}};
+            return Testing::HttpAnswer{200, auth.SerializeAsString(), {{"x-server-time", "1767225600000soon"}}};
         return Testing::HttpAnswer{406};
     };
     vexo->Session().RefreshSession();
