@@ -468,7 +468,12 @@ class Tree:
                 kill_group(self.process)
 
     def ninja(self, target: str) -> tuple[bool, str]:
-        code, out = self.run(["ninja", "-C", str(self.build), "-j1", target])
+        # Without the compiler cache: a mutant's object is never wanted again, and an entry that a
+        # source changed during its compile left behind (the cache is told to trust the files'
+        # times) can hand back the unmutated object under the mutant's key, so that a killed
+        # mutant passes as a survivor.
+        code, out = self.run(["ninja", "-C", str(self.build), "-j1", target],
+                             env=dict(os.environ, CCACHE_DISABLE="1"))
         return code == 0, out
 
     def write_mutant(self, mutant: Mutant, original: str) -> None:
