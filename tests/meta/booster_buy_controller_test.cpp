@@ -3,6 +3,7 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 #include "ui/screens/boosters/booster_buy_window.h"
 
 namespace Zestory {
@@ -71,6 +72,26 @@ TEST(BoosterPurchase, BuysOnceWhenTheWalletPaysAndNothingWhenGemsAreShort) {
     world.Buyer().OpenBoosterBuyWindow(3);
     world.Buyer().BuyClickHandler();
     EXPECT_EQ(world.tavo.purchases.size(), 2u);
+}
+
+// A purchase the shop answers reports each booster bought, with its name and count; a refused one
+// reports none, and lets the next purchase go all the same.
+TEST(BoosterPurchase, ReportsTheBoostersOfAnAnsweredPurchaseOnly) {
+    BoosterWorld world;
+    world.Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 200 } }");
+    Testing::ReportedEventsRecorder recorder;
+    world.Buyer().OpenBoosterBuyWindow(1);
+    world.Buyer().BuyClickHandler();
+    {
+        Testing::ExpectLogError refused("Get internal reward result not contains any expected rewards");
+        world.tavo.AnswerPurchase(0, 500);
+        EXPECT_EQ(refused.Count(), 1);
+    }
+    EXPECT_EQ(recorder.reported.Count("booster_buyed"), 0) << "a refused purchase";
+    world.Buyer().BuyClickHandler();
+    ASSERT_EQ(world.tavo.purchases.size(), 2u);
+    world.tavo.AnswerPurchase(1, 200, "PassiveBoosters { BoosterID: 1 Count: 3 }");
+    EXPECT_EQ(recorder.reported.Values("booster_buyed", "booster_id"), std::vector<std::string>{"extra_money"});
 }
 
 TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
