@@ -33,12 +33,15 @@ std::string Padded(const google::protobuf::Message& message, std::size_t bytes) 
 class HostileServer : public Testing::BackendFixture {
 protected:
     std::size_t Handshakes() const { return backend->Paths(Kind::Handshake).size(); }
-    // The client's socket, with `closes` counting each time that it is told closed.
-    VexoWebSocket& CountedSocket(int& closes) {
+    // The client's socket, with `closes` counting each time that it is told closed. The count stops
+    // with this fixture, before the base one disposes the client (and tells the socket closed again).
+    VexoWebSocket& CountedSocket() {
         auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
-        socket.OnClose.Add(owner, [&closes] { ++closes; });
+        socket.OnClose.Add(counting, [this] { ++closes; });
         return socket;
     }
+    int closes = 0;
+    Trackable counting;
 };
 
 TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOften) {
@@ -142,8 +145,7 @@ TEST_F(HostileServer, AConnectAfterALossTakesThePlaceOfItsRetry) {
 // A socket that the server closes on purpose is told closed once, and the client opens another.
 TEST_F(HostileServer, ASocketTheServerClosesIsToldClosedOnceAndOpenedAgain) {
     ASSERT_TRUE(StartReady());
-    int closes = 0;
-    auto& socket = CountedSocket(closes);
+    auto& socket = CountedSocket();
     const std::size_t before = Handshakes();
     backend->CloseSockets();
     ASSERT_TRUE(RunUntil([&] { return closes == 1; }));
@@ -157,8 +159,7 @@ TEST_F(HostileServer, ASocketTheServerClosesIsToldClosedOnceAndOpenedAgain) {
 // opens a new one.
 TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {
     ASSERT_TRUE(StartReady());
-    int closes = 0;
-    auto& socket = CountedSocket(closes);
+    auto& socket = CountedSocket();
     const std::size_t before = Handshakes();
     {
         Testing::ExpectLogError reopened("Socket exists already");
