@@ -11,6 +11,10 @@ done
 data=$(mktemp -d "${TMPDIR:-/tmp}/zestory-real-XXXXXX")
 trap 'rm -rf "$data"' EXIT
 export ZESTORY_GAME="$game" ZESTORY_DATA="$data"
+# No session bus. Without an address the bus library starts its launcher for one by forking the
+# game, and the forked copy of a program of many threads built with the address checker can stop
+# dead in its allocator, so that the game waits for it and never opens its window.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$data/no-session-bus"
 xvfb-run -a -s "-screen 0 540x960x24" bash -c '
     set -u
     fail() {
