@@ -248,6 +248,24 @@ TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
     }
 }
 
+// The acks of one datagram skip what lies below the highest of them, in whatever order they come:
+// acks of 3 and then 1 send 0 and 2 again at the next flush.
+TEST(Kcp, AcksOfOneDatagramSkipEverythingBelowTheHighestOfThem) {
+    Endpoint end;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(end.kcp.Send(Text("m")), 0);
+    end.kcp.FlushAt(1000);
+    end.sent.clear();
+    Bytes acks = Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 3, 0);
+    const Bytes lower = Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0);
+    acks.insert(acks.end(), lower.begin(), lower.end());
+    ASSERT_EQ(end.kcp.Input(acks), 0);
+    end.kcp.FlushAt(1001);
+    const auto resent = Pushes(end.sent);
+    std::vector<std::uint32_t> numbers;
+    for (const auto& [sn, ts] : resent) numbers.push_back(sn);
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{0, 2}));
+}
+
 // A segment goes again for skips only while it has gone at most five times; then only its
 // time-out sends it.
 TEST(Kcp, FastResendsOfASegmentStopAfterItsFifthTransmission) {
@@ -545,6 +563,28 @@ TEST(KcpOnUdp, ConnectsWithTheNoDelaySettingsItWasAskedFor) {
         const double gap = double(sentAt[i] - sentAt[i - 1]), last = double(sentAt[i - 1] - sentAt[i - 2]);
         EXPECT_NEAR(gap, 1.5 * last, 20) << i;
     }
+}
+
+// A message queued, or a datagram that its owner hands in, asks for an update at once.
+TEST(KcpOnUdp, AQueuedMessageOrAHandedInDatagramAsksForAnUpdate) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.Update(1000);
+    ASSERT_FALSE(end.NeedUpdate());
+    Trackable owner;
+    int wakes = 0;
+    end.OnUpdateRequestEvent.Add(owner, [&wakes] { ++wakes; });
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+    end.Receive(peer.sent.at(0), 1001);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(end.NeedUpdate());
+    end.Update(1002);
+    EXPECT_EQ(end.messages, std::vector<Bytes>{Text("ping")});
+    EXPECT_FALSE(end.NeedUpdate());
+    end.Send(ByteBuf(Text("pong")));
+    EXPECT_EQ(wakes, 2);
+    EXPECT_TRUE(end.NeedUpdate());
 }
 
 TEST(KcpOnUdp, AcksWhatAnUpdateTookAndSendsWhatItQueuedWithoutWaitingForTheInterval) {
@@ -1464,6 +1504,34 @@ TEST(Kcp, AWindowThatThePeersWindowHeldBackGrowsAgainFromIt) {
     int acks = 0;
     while (step(128) == 1u && acks < 20) ++acks;
     EXPECT_EQ(acks, 5);
+}
+
+// Past the threshold the window grows by whole segments as the acks' shares add up, and the
+// rounding shows with small segments. At an MTU of 56 (32-byte segments, a sixteenth of 2 bytes)
+// the sum goes 64, 82, 96 over the first two acks past the threshold of two: 96 is exactly three
+// segments, which opens the third at that ack, not one later. Three acks on it is 129, a byte past
+// four segments, and the window takes every segment the sum has begun: five. Each step acks the
+// oldest segment in flight; the figures are what is in flight after each flush.
+TEST(Kcp, WithSmallSegmentsTheWindowOpensAtTheAckWhoseShareReachesAWholeSegment) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 0, 0);
+    ASSERT_EQ(end.kcp.SetMtu(56), 0);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(end.kcp.Send(Text("q")), 0);
+    std::uint32_t now = 1000;
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> inFlight;  // sn, ts
+    std::vector<std::size_t> window;
+    for (int step = 0; step < 16; ++step) {
+        end.sent.clear();
+        end.kcp.FlushAt(now++);
+        const auto pushes = Pushes(end.sent);
+        inFlight.insert(inFlight.end(), pushes.begin(), pushes.end());
+        window.push_back(inFlight.size());
+        if (inFlight.empty()) continue;
+        const auto [sn, ts] = inFlight.front();
+        EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, ts, sn, sn + 1)), 0);
+        inFlight.pop_front();
+    }
+    EXPECT_EQ(window, (std::vector<std::size_t>{0, 1, 2, 2, 3, 3, 3, 5, 5, 5, 5, 5, 5, 5, 5, 6}));
 }
 
 // The link's own socket closes its carrier once the server has gone silent past the time-out, and

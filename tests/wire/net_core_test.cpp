@@ -323,6 +323,7 @@ TEST(UdpSocket, TimesOutOnlyAfterHearingAndThenGoingSilent) {
         EXPECT_EQ(rig.core.Keyed(), timeout == 0) << timeout;
         if (timeout == 0) continue;
         // The time-out ended the link's listeners: a core connected again wakes none of them.
+        EXPECT_EQ(rig.core.OnTimeoutEvent.Count(), 0u);
         const int wakesAtTimeout = wakes;
         rig.Connect();
         rig.core.Handle.HeartBeatReq(2);
