@@ -419,6 +419,28 @@ TEST_F(LogTest, ASinkThatLogsWhileItWritesGoesOnAndItsWarningReachesStandardErro
     EXPECT_EQ(recorder->records.back().message, "after");
 }
 
+// Inside a sink, a logger asked which levels it writes answers warnings and above, whatever its
+// configured level, so a sink's formatted warning of its own failure still reaches standard error.
+TEST_F(LogTest, InsideASinkWarningsAndAboveAreEnabledAndAFormattedWarningIsWritten) {
+    struct Asking : LogSink {
+        std::vector<bool> enabled;
+        void Write(const LogRecord& record) override {
+            if (record.logger != "Zestory.Asked") return;
+            const Logger inner("Zestory.Inner");
+            enabled = {inner.IsInfoEnabled(), inner.IsWarnEnabled(), inner.IsErrorEnabled()};
+            inner.WarnFormat("could not keep {0}", record.message);
+        }
+    };
+    auto asking = std::make_shared<Asking>();
+    Log::AddSink(asking);
+    testing::internal::CaptureStderr();
+    Logger("Zestory.Asked").Warn("a record");
+    const std::string err = testing::internal::GetCapturedStderr();
+    Log::RemoveSink(asking);
+    EXPECT_EQ(asking->enabled, (std::vector<bool>{false, true, true}));
+    EXPECT_NE(err.find("WARN [Zestory.Inner] could not keep a record"), std::string::npos) << err;
+}
+
 TEST_F(LogTest, TheManagerSetsUpOnceRestoresIdentitiesAndShipsOnlyAfterTheOptions) {
     auto shipping = std::make_shared<Testing::RecordingShipping>();
     LogPropertySetterDefault properties(dir);

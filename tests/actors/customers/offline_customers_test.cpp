@@ -335,6 +335,23 @@ TEST(OfflineCustomers, ACustomersLookIsRefreshedOnlyWhenItsStateChanged) {
     EXPECT_EQ(l.presenter.actors.viewUpdates[uid], frames + 10);
 }
 
+// A customer the tip booster makes loyal while it waits has its look refreshed at the next frame,
+// once.
+TEST(OfflineCustomers, ALoyaltyGivenOnTheWayIsShownAtTheNextFrameOnce) {
+    ActorsLevel l(GameMode::Offline, 1);
+    AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    Customer& customer = *controller.AllCustomers()[0];
+    const std::int32_t uid = customer.Uid();
+    l.RunTo(10'000, 10);
+    ASSERT_EQ(customer.State, SvMessages::CustomerStateOrderWaiting);
+    const int refreshes = l.presenter.actors.visualStates[uid];
+    customer.SetLoyal(true);
+    l.RunTo(10'010, 10);
+    EXPECT_EQ(l.presenter.actors.visualStates[uid], refreshes + 1);
+    l.RunTo(10'100, 10);
+    EXPECT_EQ(l.presenter.actors.visualStates[uid], refreshes + 1);
+}
+
 TEST(OfflineCustomers, AnUnsupportedSeatModeIsLoggedAndSeatsAtRandom) {
     ActorsLevel l(GameMode::Offline, 2, false, SvConfigCommon::Ordering(9));
     Testing::ExpectLogError unsupported("unsupported seat selection mode");
