@@ -484,6 +484,17 @@ TEST_F(ProfileFixture, TheDeveloperResetRunsItsCallbackOnTheNextChange) {
     EXPECT_EQ(profile.Gold().GetValue(), 5u) << "unregistered";
 }
 
+// The game document's change runs it as well, once, whichever of the two comes first.
+TEST_F(ProfileFixture, TheDeveloperResetsCallbackRunsOnTheGameDocumentsChangeToo) {
+    Start(Tokens(5, 0));
+    int done = 0;
+    profile.Release([&] { ++done; });
+    Diff(Tokens(6, 0), {4});
+    EXPECT_EQ(done, 1);
+    profiles.Push(Parse<pdata::PDataShared>("Settings {}"), {3});
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(ProfileFixture, SimpleTokensAreReadFromTheRunsAsWritten) {
     Start("SimpleTokens { BitArraySimpleTokens: [0x8000003E, 0x40000000] }");
     EXPECT_TRUE(profile.SimpleTokens().Contains("tutorial_done"));

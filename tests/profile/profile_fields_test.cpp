@@ -81,6 +81,7 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     // Before the document has any events, nothing is played and nothing has progress.
     Profile::EventsSynchedField none;
     EXPECT_EQ(none.GetActivityProgress(5, 0), 0u);
+    EXPECT_EQ(none.GetPreviousBestResult(5, 0), 0);
     EXPECT_EQ(none.GetLastPlayedLevel(5), 0u);
     EXPECT_EQ(none.GetCurrentLevelNumber(5), 1u);
 }
