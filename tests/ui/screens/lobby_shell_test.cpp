@@ -227,6 +227,35 @@ TEST_F(Shell, ClosingTheMapGoesBackToThePlayScreenButOnlyWhileItIsFocused) {
     EXPECT_EQ(actions.calls.back(), "UnfocusMapWindow");
 }
 
+// A window over the shell takes the focus from the selected screen and gives it back, with the
+// screen's own focus call; a wardrobe closed while it is the one shown leads back to the play screen.
+TEST_F(Shell, AWindowAboveTakesTheSelectedScreensFocusAndGivesItBack) {
+    OpenWithScreens();
+    shell->ShowBankWindow();
+    ASSERT_TRUE(bank->IsFocused());
+    actions.calls.clear();
+    shell->Unfocus();
+    EXPECT_FALSE(bank->IsFocused());
+    EXPECT_FALSE(play->IsFocused());
+    EXPECT_TRUE(Drawn(*bank)) << "still shown under the window";
+    shell->Focus();
+    EXPECT_TRUE(bank->IsFocused());
+    EXPECT_FALSE(play->IsFocused());
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"FocusBankWindow"}));
+
+    shell->SelectWardrobeWindow();
+    Settle();
+    ASSERT_EQ(shell->SelectedIndex(), LobbyWindowV2::WardrobeWindowIndex);
+    EXPECT_TRUE(wardrobe->IsFocused());
+    EXPECT_FALSE(bank->IsFocused());
+    wardrobe->Close();
+    Settle();
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    EXPECT_TRUE(play->IsFocused());
+    EXPECT_FALSE(wardrobe->IsFocused());
+    EXPECT_FALSE(Drawn(*wardrobe));
+}
+
 // The progress gained since the play screen last looked is taken from its source on each focus
 // and adds up until the resource panel has flown it to the activity widget.
 TEST_F(Shell, FocusingThePlayScreenHandsItsProgressToThePanel) {
