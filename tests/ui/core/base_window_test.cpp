@@ -123,14 +123,18 @@ TEST_F(Windows, ThePopupScalesItsContentInAndHidesAtOnce) {
         window.Show(true);
         EXPECT_EQ(content.LocalScale().x, 0);
         EXPECT_EQ(dim.GetColor().a, 0);
-        float smallest = 2, largest = 0;
-        for (int i = 0; i < 30; ++i) {
+        float smallest = 2, largest = 0, atThreeTenths = 0;
+        for (int i = 1; i <= 30; ++i) {
             Frames(1);
             smallest = std::min(smallest, content.LocalScale().x);
             largest = std::max(largest, content.LocalScale().x);
+            if (i == 19) atThreeTenths = content.LocalScale().x;
         }
         EXPECT_LT(smallest, 0.5f);  // grown from nothing
-        EXPECT_GT(largest, 1.02f);  // the overshoot
+        // The configured overshoot of 1.5 peaks 8 % past the rest size, and the configured 0.4 s are
+        // not over at 0.3 s.
+        EXPECT_NEAR(largest, 1.08f, 0.01f);
+        EXPECT_GT(atThreeTenths, 1.02f);
         EXPECT_NEAR(content.LocalScale().x, 1, 1e-4f);
         EXPECT_NEAR(dim.GetColor().a, 0.6f, 0.01f);
 
