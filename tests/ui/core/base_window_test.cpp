@@ -9,6 +9,8 @@ namespace {
 
 struct PlainWindow : Testing::Counting<BaseWindow> {};
 struct PlainPanel : Testing::Counting<BasePanel> {};
+struct LowerPopup : Testing::Counting<BaseWindow> {};
+struct UpperPopup : Testing::Counting<BaseWindow> {};
 // Holds its close until told to finish.
 class SlowAnimator : public WindowAnimator {
 public:
@@ -22,6 +24,8 @@ public:
 };
 ZESTORY_COMPONENT(PlainWindow);
 ZESTORY_COMPONENT(PlainPanel);
+ZESTORY_COMPONENT(LowerPopup);
+ZESTORY_COMPONENT(UpperPopup);
 ZESTORY_COMPONENT(SlowAnimator);
 
 struct Windows : Testing::UiFixture {
@@ -205,6 +209,35 @@ TEST_F(Windows, TheBackgroundRaisesItsClickOnTheReleaseAndAFooterReachesDown) {
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_FLOAT_EQ(back.Find("Back")->GetRectTransform()->Size().y, 240);
+}
+
+// Of two popups on the stack only the upper one's content shows, so that one ribbon and one close
+// button are seen at a time; a plain window over a popup hides nothing of it.
+TEST_F(Windows, APopupUnderAnotherPopupHidesItsContentUntilTheUpperOneCloses) {
+    const std::string popup = "PopupWindowAnimator: {contentCanvasGroup: Content, backgroundImage: Dim}\n"
+                              "Dim: {RectTransform: {}, Image: {color: '#00000099'}}\n"
+                              "Content: {RectTransform: {}, CanvasGroup: {}}\n";
+    files.Write("Lower.yaml", ScreenTemplate("LowerPopup", "{animator: .}") + popup);
+    files.Write("Upper.yaml", ScreenTemplate("UpperPopup", "{animator: .}") + popup);
+    for (const char* name : {"Lower", "Upper"}) ASSERT_TRUE(ui->AddResource(resources.LoadTemplate(name)));
+    ui->Init();
+    auto& lower = *ui->ShowWindow<LowerPopup>();
+    const auto shown = [](const Component& window) {
+        return window.Object().Find("Content")->GetComponent<CanvasGroup>()->Alpha();
+    };
+    Frames(40);
+    EXPECT_EQ(shown(lower), 1);
+    auto& plain = *ui->ShowWindow<PlainWindow>();
+    Frames(2);
+    EXPECT_EQ(shown(lower), 1) << "under a plain window";
+    plain.Close();
+    auto& upper = *ui->ShowWindow<UpperPopup>();
+    Frames(40);
+    EXPECT_EQ(shown(lower), 0);
+    EXPECT_EQ(shown(upper), 1);
+    upper.Close();
+    Frames(2);
+    EXPECT_EQ(shown(lower), 1);
 }
 
 TEST(KeyboardLift, RaisesTheRectangleByTheKeyboardsShareOfTheScreen) {
