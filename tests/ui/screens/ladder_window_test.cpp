@@ -213,6 +213,27 @@ TEST_F(Ladder, AMoveSwingsThePlaceAsideOnItsWayAndEndsBackInLine) {
     EXPECT_NEAR(own.LocalScale().x, 1, 1e-4f);
 }
 
+// Whether the list opens a gap on the way (a short move) or scrolls the whole way (a long one), the
+// own place ends in the middle of its row, where a fresh showing of the same board puts it (but for
+// the spacing the emptied gap keeps until the next board).
+TEST_F(Ladder, AfterAMoveThePlaceStandsWhereAFreshShowingPutsIt) {
+    const RectTransform* marker = nullptr;
+    for (const auto& [from, to] : {std::pair{8, 6}, std::pair{6, 9}, std::pair{3, 15}, std::pair{15, 3}}) {
+        Open(Board(20, from));
+        marker = window->Object().Find("Content/List/Viewport/Rows/PlayerPosition")->GetRectTransform();
+        CloseAndFinish();
+        Open(Board(20, to));
+        ASSERT_TRUE(window->IsAnimating()) << from << " to " << to;
+        Frames(400);
+        ASSERT_FALSE(window->IsAnimating());
+        const float moved = marker->AnchoredPosition().y;
+        CloseAndFinish();
+        Open(Board(20, to));
+        EXPECT_NEAR(moved, marker->AnchoredPosition().y, 4.01f) << from << " to " << to;
+        CloseAndFinish();
+    }
+}
+
 TEST_F(Ladder, ARebuildDuringTheShortMovesWaitGivesTheListItsInputBack) {
     Open(Board(20, 8));
     CloseAndFinish();

@@ -1,5 +1,7 @@
 #include "ui/screens/ladder/ladder_window.h"
 
+#include <memory>
+
 #include <cmath>
 
 #include "base/format.h"
@@ -385,14 +387,21 @@ void LadderWindow::PlaceWithoutAnimation(int index) {
 void LadderWindow::AddMarkerMoves(Sequence& sequence, int from, int to, float d) {
     RectTransform& marker = *playerLadderPosition;
     marker.SetAnchoredPosition(PlayerAnchoredPosition(from));
-    const float targetY = PlayerAnchoredPosition(to).y;
-    auto getY = [&marker] { return marker.AnchoredPosition().y; };
-    auto setY = [&marker](const float& y) { marker.SetAnchoredPosition({marker.AnchoredPosition().x, y}); };
+    const float startY = PlayerAnchoredPosition(from).y;
+    // The new place is read at each step: on a short move its row opens and the old one closes
+    // meanwhile, so the place's middle is known only as they do.
+    auto progress = std::make_shared<float>(0.0f);
+    auto getY = [progress] { return *progress; };
+    auto setY = [this, &marker, progress, startY, to](const float& p) {
+        *progress = p;
+        const float y = startY + (PlayerAnchoredPosition(to).y - startY) * p;
+        marker.SetAnchoredPosition({marker.AnchoredPosition().x, y});
+    };
     auto getX = [&marker] { return marker.AnchoredPosition().x; };
     auto setX = [&marker](const float& x) { marker.SetAnchoredPosition({x, marker.AnchoredPosition().y}); };
     constexpr float Bump = 50;
     Transform& container = playerRatingContainer->GetTransform();
-    sequence.Insert(0, Tweens::To<float>(*this, getY, setY, targetY, d).SetEase(animationEasing));
+    sequence.Insert(0, Tweens::To<float>(*this, getY, setY, 1.0f, d).SetEase(animationEasing));
     sequence.Insert(0, Tweens::To<float>(*this, getX, setX, Bump, d / 2).SetEase(animationEasing));
     sequence.Insert(d / 2, Tweens::To<float>(*this, getX, setX, 0.0f, d / 2).SetEase(animationEasing));
     sequence.Insert(0, Tweens::Scale(container, 1.1f, d / 2).SetEase(animationEasing));
