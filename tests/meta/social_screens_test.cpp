@@ -503,6 +503,37 @@ TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
     EXPECT_TRUE(card->IsReceivedShown());
 }
 
+// The own row asks the profile service for the player's own public details and opens the card on
+// the first entry of the answer, with the name as stored and nothing to add, remove or answer; an
+// empty answer opens nothing.
+TEST_F(Social, TheOwnRowOpensTheCardOnTheAnswersFirstEntry) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
+    StartLobby();
+    OpenFriends();
+    Reload();
+    FriendItemV2& own = *FriendsTab().UserItem();
+    for (const bool empty : {true, false}) {
+        profiles.usersDetails.clear();
+        own.ShowInfo();
+        ASSERT_EQ(profiles.usersDetails.size(), 1u);
+        EXPECT_EQ(profiles.usersDetails[0].first, (std::vector<std::string>{"me"}));
+        ::profiles::GetUsersSettingsResponse answer;
+        if (!empty) {
+            for (const char* name : {"Chef|1234", "Other|5"}) {
+                auto* entry = answer.add_usersettings();
+                entry->set_userid(name[0] == 'C' ? "me" : "other");
+                entry->set_name(name);
+            }
+        }
+        profiles.usersDetails[0].second(200, &answer);
+        Frames(30);
+        EXPECT_EQ(ui->IsOpenedWindow<PlayerInfoWindow>(), !empty);
+    }
+    const PlayerInfoWindow& card = *ui->GetWindow<PlayerInfoWindow>();
+    EXPECT_EQ(card.PlayerName().GetText(), "Chef|1234");
+    EXPECT_FALSE(card.IsAddShown() || card.IsRemoveShown() || card.IsSentShown() || card.IsReceivedShown());
+}
+
 // A card due to close once it is on top again, closed with every window meanwhile, forgets that:
 // the next card opened stays.
 TEST_F(Social, ACardClosedWhileItWaitedToCloseOpensAgainAndStays) {

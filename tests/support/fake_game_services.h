@@ -84,8 +84,13 @@ public:
     void SetRating(std::uint32_t, ResponseCallback<::profiles::SetRatingResponse>) override {}
     void OnAdsWatchingEnded(const std::string&, const std::string&, std::uint32_t,
                             ResponseCallback<::ads::OnWatchingEndedResponse>) override {}
-    void GetUsersDetails(const std::vector<std::string>&,
-                         ResponseCallback<::profiles::GetUsersSettingsResponse>) override {}
+    // Each request's ids with its callback, for the test to answer.
+    std::vector<std::pair<std::vector<std::string>, ResponseCallback<::profiles::GetUsersSettingsResponse>>>
+        usersDetails;
+    void GetUsersDetails(const std::vector<std::string>& ids,
+                         ResponseCallback<::profiles::GetUsersSettingsResponse> callback) override {
+        usersDetails.emplace_back(ids, std::move(callback));
+    }
     void UpdateClientSettings(const std::vector<std::pair<std::string, std::string>>& entries,
                               ResponseCallback<::profiles::UpdateClientSettingsResponse>) override {
         updatedClientSettings.push_back(entries);
