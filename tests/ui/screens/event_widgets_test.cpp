@@ -189,12 +189,21 @@ TEST_F(EventWidgets, AGrowingItemFadesItsStarsOutFirstAndItsNameInLast) {
         ASSERT_NE(item, nullptr);
         const CanvasGroup& name = *item->Find("Name")->GetComponent<CanvasGroup>();
         const CanvasGroup& stars = *item->Find("Stars")->GetComponent<CanvasGroup>();
+        // Made, an item is at rest unselected: its stars show and its name does not.
+        EXPECT_EQ(name.Alpha(), 0) << c.forward;
+        EXPECT_EQ(stars.Alpha(), 1) << c.forward;
         item->GetComponent<LevelItemAnimator>()->Run(c.forward, true);
         for (int at = 0; at < 2; ++at) {
             Frames(at == 0 ? 1 : 2, Millis(250));
             EXPECT_NEAR(name.Alpha(), c.name[at], 1e-4f) << c.forward << " " << at;
             EXPECT_NEAR(stars.Alpha(), c.stars[at], 1e-4f) << c.forward << " " << at;
         }
+        // A last frame that runs past the time ends exactly at the new state, not past or short of it.
+        Frames(1, Millis(400));
+        EXPECT_EQ(item->GetRectTransform()->SizeDelta(), c.forward ? Vec2(200, 100) : Vec2(100, 50)) << c.forward;
+        EXPECT_FLOAT_EQ(item->Find("Root")->GetTransform().LocalScale().x, c.forward ? 2.0f : 1.0f) << c.forward;
+        EXPECT_EQ(name.Alpha(), c.forward ? 1 : 0) << c.forward;
+        EXPECT_EQ(stars.Alpha(), c.forward ? 0 : 1) << c.forward;
         item->Destroy();
         Frames(1);
     }
