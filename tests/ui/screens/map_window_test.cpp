@@ -156,8 +156,11 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
     EventData debug = Event(6, SvConfigCommon::EventVisualTypeDefault, 0);
     debug.IsDebug = true;
     OpenMap({locked, debug});
+    // Without a phase its block takes no room either, and comes back with one.
+    const SceneObject& block = *map->Object().Find("Safe/Scroll/Viewport/Content/Phase");
     EXPECT_TRUE(map->PhaseItems().empty());
     EXPECT_FALSE(map->IsPhaseTitleShown());
+    EXPECT_FALSE(block.ActiveSelf());
     EXPECT_EQ(map->PhaseSelectedIndex(), -1);
 
     EventData open = Event(5, SvConfigCommon::EventVisualTypeDefault, 2, TimeData::ServerUnixTimeNowMs() + 3600'000);
@@ -166,6 +169,8 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
     map->UpdateData({locked, debug, open, Event(1, SvConfigCommon::EventVisualTypeKitchen, 0)}, 50, 0);
     Frames(2);
     ASSERT_EQ(map->PhaseItems().size(), 1u);
+    EXPECT_TRUE(block.ActiveSelf());
+    EXPECT_TRUE(map->IsPhaseTitleShown());
     MapPhaseItem& phase = *map->PhaseItems()[0];
     EXPECT_EQ(phase.Data.EventId, 5u);
     EXPECT_EQ(map->PhaseSelectedIndex(), 0);
