@@ -214,9 +214,10 @@ TEST_F(Windows, TheBackgroundRaisesItsClickOnTheReleaseAndAFooterReachesDown) {
 // Of two popups on the stack only the upper one's content shows, so that one ribbon and one close
 // button are seen at a time; a plain window over a popup hides nothing of it.
 TEST_F(Windows, APopupUnderAnotherPopupHidesItsContentUntilTheUpperOneCloses) {
-    const std::string popup = "PopupWindowAnimator: {contentCanvasGroup: Content, backgroundImage: Dim}\n"
-                              "Dim: {RectTransform: {}, Image: {color: '#00000099'}}\n"
-                              "Content: {RectTransform: {}, CanvasGroup: {}}\n";
+    const std::string popup =
+        "PopupWindowAnimator: {contentCanvasGroup: Content, backgroundImage: Dim}\n"
+        "Dim: {RectTransform: {}, Image: {color: '#00000099'}}\n"
+        "Content: {RectTransform: {}, CanvasGroup: {}}\n";
     files.Write("Lower.yaml", ScreenTemplate("LowerPopup", "{animator: .}") + popup);
     files.Write("Upper.yaml", ScreenTemplate("UpperPopup", "{animator: .}") + popup);
     for (const char* name : {"Lower", "Upper"}) ASSERT_TRUE(ui->AddResource(resources.LoadTemplate(name)));
