@@ -98,29 +98,53 @@ struct ShownLesson : Testing::ShownMatchFixture {
 };
 struct CoinsHand : ShownLesson {};
 
+// The hand comes three seconds after the money, over that seat's own view; a second seat's money
+// meanwhile keeps it where it is, and once the first money is taken the next seat's gets it.
 TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
     ASSERT_TRUE(StartLevel(FirstLevel()));
     IGameLevel& level = *Game::GetRoom().Level();
     std::vector<CustomerSeatDevice*> mine;
     for (CustomerSeatDevice* seat : level.GetDeviceController()->Seats())
         if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *seat)) mine.push_back(seat);
-    ASSERT_FALSE(mine.empty());
+    ASSERT_GE(mine.size(), 2u);
+    CustomerSeatDevice& first = *mine[0];
+    CustomerSeatDevice& second = *mine[1];
     ArenaPanel& panel = *ui->GetWindow<ArenaWindow>()->Panel();
     const auto shown = [&] { return panel.HandTap() && panel.HandTap()->IsShown(); };
+    const auto handAt = [&] { return panel.HandTap()->Object().GetRectTransform()->AnchoredPosition(); };
+    // Where the panel itself puts a hand for a seat's view.
+    KitchenViewPresenter& views = *Game::GetRoom().Presenter().KitchenViews();
+    const auto placeOf = [&](CustomerSeatDevice& seat) {
+        panel.ShowHandTap(0, *views.GetDeviceView(seat.Uid()));
+        const Vec2 at = handAt();
+        panel.HideHandTap();
+        return at;
+    };
+    const Vec2 firstPlace = placeOf(first);
+    const Vec2 secondPlace = placeOf(second);
+    ASSERT_NE(firstPlace, secondPlace);
 
     Tutorial::TutorialManager manager;
     Tutorial::TutorialCoinsTutorialHelper helper;
     helper.Start(manager, level);
     EXPECT_FALSE(shown());
-    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), 1);
-    EXPECT_TRUE(FramesUntil(shown, 200)) << "over the seat with money";
-    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), -1);
+    first.SetWareEvent.Raise(first.Uid(), 1);
+    for (int i = 0; i < 175; ++i) Frame();  // 2.8 s
+    EXPECT_FALSE(shown()) << "the hand waits three seconds";
+    EXPECT_TRUE(FramesUntil(shown, 25));
+    EXPECT_EQ(handAt(), firstPlace) << "over the seat with money";
+    second.SetWareEvent.Raise(second.Uid(), 1);
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(handAt(), firstPlace) << "a second seat's money leaves the hand where it is";
+    first.SetWareEvent.Raise(first.Uid(), -1);
     EXPECT_FALSE(shown()) << "the money taken";
-    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), 1);
+    second.SetWareEvent.Raise(second.Uid(), 1);
     ASSERT_TRUE(FramesUntil(shown, 200));
+    EXPECT_EQ(handAt(), secondPlace) << "the next money gets the hand";
     helper.Dispose();
     EXPECT_FALSE(shown()) << "the helper takes its hand along";
-    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), 1);
+    first.SetWareEvent.Raise(first.Uid(), 1);
     EXPECT_FALSE(FramesUntil(shown, 200)) << "and hears of the seats no more";
 }
 
