@@ -557,6 +557,64 @@ TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
                                               LocalizedText("tutorial_icecream_step5_icecream_pass")}));
 }
 
+// The caramel lesson in a shown level: once a guest of the player's waits for the caramel cone,
+// the chef speaks each of its lines in turn as the player takes the cone and the pistachio, puts
+// the cone under the pump and takes it back; only then are the exit, the kitchen and the seats
+// given back.
+TEST_F(ShownLesson, TheCaramelLessonSpeaksEachOfItsLinesAndGivesTheKitchenBackAtItsEnd) {
+    using D = SvConfigCommon::DeviceTypeID;
+    OfflineLevelData data;
+    data.activityId = 1;
+    data.levelId = 10102;
+    data.randomSeed = 42;
+    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
+    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
+    ASSERT_TRUE(StartLevel(data));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    window.SetActiveExit(false);
+    const SceneObject& exit = *window.Object().FindDeep("Exit");
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10102));
+    manager.Init({});
+    manager.AutoLockDevices(true, {});
+    const auto seats = level.GetDeviceController()->Seats();
+    const auto use = [&](D type) { return Use(level, type); };
+    const auto locked = [&](D type) { return Mine(level, type).IsLockedProductAndWare(); };
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel1Topping, [&] { ++finished; }));
+    std::vector<CustomerSeatDevice*> partners;
+    for (CustomerSeatDevice* seat : seats)
+        if (!Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *seat)) partners.push_back(seat);
+    ASSERT_FALSE(partners.empty());
+    manager.LockCustomerSeats(true, partners, false);  // closed while the lesson plays
+    ASSERT_TRUE(PlayUntil([&] { return said.size() == 2; }, 90)) << "the caramel guest came";
+    ASSERT_TRUE(PlayUntil([&] { return use(D::WaferConeBox); }, 30));
+    PlayUntil([] { return false; }, 1);
+    ASSERT_TRUE(PlayUntil([&] { return use(D::PistachioIceCreamBox); }, 30));
+    PlayUntil([] { return false; }, 1);
+    ASSERT_TRUE(PlayUntil([&] { return use(D::CaramelToppingDispenser); }, 30)) << "the cone under the pump";
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            use(D::CaramelToppingDispenser);
+            return player.Product() != nullptr;
+        },
+        30))
+        << "the cone back in the hands";
+    EXPECT_EQ(player.Product()->GetRecipe(), SvConfigCommon::PistachioIceCreamWaferConeWithCaramel);
+    EXPECT_EQ(finished, 1);
+    PlayUntil([] { return false; }, 4);
+    std::vector<std::string> lines;
+    for (const char* key : {"tutorial_step17_client", "tutorial_step17_cone", "tutorial_step17_icecream_ready",
+                            "tutorial_step17_caramel_use", "tutorial_step17_finish"})
+        lines.push_back(LocalizedText(key));
+    EXPECT_EQ(said, lines);
+    EXPECT_TRUE(exit.ActiveSelf());
+    for (const D device : {D::WaferConeBox, D::PistachioIceCreamBox, D::VanillaIceCreamBox, D::CaramelToppingDispenser})
+        EXPECT_FALSE(locked(device)) << int(device);
+    EXPECT_TRUE(std::ranges::none_of(seats, [](const CustomerSeatDevice* seat) { return seat->IsLockedForCustomer; }));
+}
+
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
 // player takes the lettuce, chops it, makes a burger and puts the salad on it.
 TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
