@@ -643,8 +643,8 @@ TEST(ChefHintTriggers, ANewDishInPlaceOfTheOldOnATableStartsItsWaitAgain) {
     ASSERT_TRUE(trigger->Stop());
 }
 
-// The slicing hint watches what lies on the player's slicing table: a salad taken off is let go
-// of, and the next one put there is watched in its place.
+// The slicing hint watches what lies on the player's slicing table from its first cut on: a
+// salad taken off is let go of, and the next one put there is watched in its place.
 TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     Testing::LessonWorld world{3, 10304};
     ASSERT_TRUE(InitMixGraphs(world));
@@ -666,6 +666,8 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     BaseProduct* second = FreshSalad(world);
     ASSERT_NE(second, nullptr);
     table.SetProduct(second);
+    second->SetOverProgress(0);
+    EXPECT_EQ(fired, 0) << "a progress told as nothing is no cut yet";
     second->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
     EXPECT_EQ(fired, 1) << "the salad that lies there now";
 
