@@ -44,6 +44,20 @@ struct BoosterTap : Testing::ShownMatchFixture {
         EXPECT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
         return *room.Level();
     }
+    // The lines that the tutorial's tooltip has shown, each once, as they came; heard while
+    // `done` is waited for.
+    std::vector<std::string> said;
+    template <class F>
+    bool ListenUntil(F done, int frames) {
+        const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+        return FramesUntil(
+            [&] {
+                if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text()))
+                    said.push_back(tooltip.Text());
+                return done();
+            },
+            frames);
+    }
     // A press and release at a point of the screen, through hit-testing.
     void TapAt(Vec2 pixel) {
         input.PointerDown(0, pixel);
@@ -100,14 +114,20 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     ASSERT_NE(button, nullptr);
     window.ActivateBoosterButtons(false);
 
-    Tutorial::TutorialManager manager;
+    // The partner speaks the lesson's lines.
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    settings->HintShowLevels = {{Tutorial::HintShowType::Bot, false, level.LevelId(), {}}};
+    Tutorial::TutorialManager manager(settings);
     manager.Init({});
     const auto seats = level.GetDeviceController()->Seats();
     manager.LockCustomerSeats(true, seats, false);
     int finished = 0;
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::CoinsBoosterUsage, [&] { ++finished; }));
     TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
-    ASSERT_TRUE(FramesUntil([&] { return panel.IsHandShown(); }, 2000));
+    ASSERT_TRUE(ListenUntil([&] { return panel.IsHandShown(); }, 2000));
+    EXPECT_EQ(said, (std::vector<std::string>{LocalizedText("tutorial_booster1_step1_wearegonnaberich"),
+                                              LocalizedText("tutorial_boosters_step1_doublemoney")}))
+        << "the chef's two lines come before the hand";
     EXPECT_TRUE(level.IsPaused());
     EXPECT_TRUE(button->Object().GetComponent<BoosterButton>()->Interactable()) << "the button takes the tap";
     const std::optional<Vec2> target = panel.TapTarget();
@@ -138,7 +158,9 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     EXPECT_FALSE(panel.IsVisible());
     for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
     EXPECT_EQ(finished, 0) << "the closing line is still to come";
-    ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 2000));
+    said.clear();
+    ASSERT_TRUE(ListenUntil([&] { return finished == 1; }, 2000));
+    EXPECT_EQ(said, std::vector<std::string>{LocalizedText("tutorial_booster1_step3_use_boosters")});
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_TRUE(manager.IsStepCompleted(Tutorial::TutorialIDType::CoinsBoosterUsage));
     EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_booster1_step1", "tutorial_booster1_step2",
