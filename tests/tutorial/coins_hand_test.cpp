@@ -47,6 +47,17 @@ struct ShownLesson : Testing::ShownMatchFixture {
         return FramesUntil([] { return Game::GetRoom().IsGameStarted(); });
     }
 
+    // The first ice-cream lessons' level, with its chef, as the lesson's data has it.
+    bool StartIceCreamLesson() {
+        OfflineLevelData data;
+        data.activityId = 1;
+        data.levelId = 10102;
+        data.randomSeed = 42;
+        data.tutorialLevelConfig =
+            balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
+        return data.tutorialLevelConfig && StartLevel(data);
+    }
+
     // A lesson's level of the burger activity.
     static OfflineLevelData BurgerLesson(std::uint32_t levelId) {
         OfflineLevelData data;
@@ -531,13 +542,7 @@ TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
     using D = SvConfigCommon::DeviceTypeID;
     Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10102));
     manager.Init({});
-    OfflineLevelData data;
-    data.activityId = 1;
-    data.levelId = 10102;
-    data.randomSeed = 42;
-    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
-    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
-    ASSERT_TRUE(StartLevel(data));
+    ASSERT_TRUE(StartIceCreamLesson());
     IGameLevel& level = *Game::GetRoom().Level();
     const auto use = [&](D type) { return Use(level, type); };
     const auto playUntil = [&](auto done, double seconds) { return PlayUntil(done, seconds); };
@@ -563,13 +568,7 @@ TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
 // given back.
 TEST_F(ShownLesson, TheCaramelLessonSpeaksEachOfItsLinesAndGivesTheKitchenBackAtItsEnd) {
     using D = SvConfigCommon::DeviceTypeID;
-    OfflineLevelData data;
-    data.activityId = 1;
-    data.levelId = 10102;
-    data.randomSeed = 42;
-    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
-    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
-    ASSERT_TRUE(StartLevel(data));
+    ASSERT_TRUE(StartIceCreamLesson());
     IGameLevel& level = *Game::GetRoom().Level();
     BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
     ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
