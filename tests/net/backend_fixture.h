@@ -99,7 +99,7 @@ public:
         env.uniqueDeviceId = "device-of-this-test-folder";
         appData = AbstractAppData::Create<ZsAppData>(env);
         CoreInitializer::Init(appData, NetworkServices{loop, asio, curl, {}},
-                              serverUrl.empty() ? backend->Url() : serverUrl, {}, serverIps);
+                              serverUrl.empty() ? backend->Url() : serverUrl, serverHost, serverIps);
         AppSinglePoint::Instance()->reachabilitySource = [this] { return reachability; };
         vexo = std::make_unique<Vexo>(hooks);
         return *vexo;
@@ -165,6 +165,7 @@ public:
     std::shared_ptr<ZsAppData> appData;
     std::unique_ptr<Vexo> vexo;
     std::string serverUrl;
+    std::string serverHost;
     std::vector<std::string> serverIps;
     Reachability reachability = Reachability::Lan;
     Trackable owner;

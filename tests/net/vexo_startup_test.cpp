@@ -55,6 +55,8 @@ TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAt
     EXPECT_EQ(registration.Header("Accept-Language"), "EN");
     EXPECT_EQ(registration.Header("X-UTC-Offset"), "0");
     EXPECT_FALSE(registration.Header("X-Request-Id").empty());
+    const std::string url = backend->Url();
+    EXPECT_EQ(registration.Header("Host"), url.substr(url.find("://") + 3)) << "the address's own, with none named";
     ::auth::RegisterRequest sent;
     ASSERT_TRUE(sent.ParseFromString(registration.body));
     EXPECT_EQ(sent.deviceid(), "device-of-this-test-folder");
@@ -85,6 +87,18 @@ TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAt
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_TRUE(vexo->Profiles().PDataShared());
     EXPECT_TRUE(vexo->Tavo().PDataGameBase());
+}
+
+// A host named by the network set-up is the "Host" of every HTTP call; a socket envelope leaves it behind.
+TEST_F(VexoStartup, ANamedHostIsTheHostOfEachHttpCallAndStaysOffTheSocket) {
+    serverHost = "kitchen.zestory.test";
+    ASSERT_TRUE(StartReady());
+    const std::vector<BackendLine> log = backend->Log();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0].path, "/auth/register");
+    EXPECT_EQ(log[0].Header("Host"), "kitchen.zestory.test");
+    EXPECT_EQ(log[3].path, "profiles/GetProfile");
+    EXPECT_EQ(log[3].envelopeHeaders.count("Host"), 0u);
 }
 
 // A session obtained is told once, and the network info of the debug panel shows the socket open
