@@ -14,6 +14,7 @@
 #include "level/input/game_input.h"
 #include "level/level_fixture.h"
 #include "level/net/net_entity_manager.h"
+#include "level/offline/offline_level_builder.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 #include "view/characters/character_view.h"
@@ -33,13 +34,18 @@
 namespace Zestory {
 namespace {
 
-// A level's show that counts the orders it celebrates.
+// A level's show that counts the orders it celebrates and notes the level's other news in order.
 struct CelebrationCounter : Component, Core::Views::ILevelViewAnimator {
     int celebrated = 0;
-    void LevelStart() override {}
-    void LevelFinish() override {}
+    std::vector<std::string> heard;
+    const IGameLevel* setUpFor = nullptr;
+    void LevelStart() override { heard.push_back("start"); }
+    void LevelFinish() override { heard.push_back("finish"); }
     void GiveRecipe() override { ++celebrated; }
-    void PostInitialize(IGameLevel&) override {}
+    void PostInitialize(IGameLevel& level) override {
+        heard.push_back("set up");
+        setUpFor = &level;
+    }
 };
 ZESTORY_COMPONENT(CelebrationCounter);
 
@@ -202,6 +208,21 @@ TEST_F(LevelViews, TheShowCelebratesAnOrderOnlyWhenItsLastDishIsServed) {
     order.RemoveLast();
     next.Init(nullptr, 2, 1, order, timers, nullptr);
     serve(next, SvConfigCommon::Burger);  // no animator any more: nothing to call
+}
+
+// The level's show is set up with the level, then hears its start and its finish.
+TEST_F(LevelViews, TheShowHearsTheLevelsSetUpStartAndFinish) {
+    auto& level = TakeLevel(1);
+    auto& show = *level.Object().Find("Show")->GetComponent<CelebrationCounter>();
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* game = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(game, nullptr);
+    level.PostInitialize(*game);
+    level.OnLevelStart(*game);
+    level.OnLevelFinish(*game);
+    EXPECT_EQ(show.heard, (std::vector<std::string>{"set up", "start", "finish"}));
+    EXPECT_EQ(show.setUpFor, game);
 }
 
 // The customers walk by the queue that the level's own view carries.
