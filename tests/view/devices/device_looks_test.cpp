@@ -791,6 +791,36 @@ TEST_F(DeviceLooks, ABlenderSpinsOnlyWhileItShakes) {
     EXPECT_FALSE(Plays(view, "Jug")) << "the cocktail is done";
 }
 
+// A drink machine's tap, handle and stream take each new fill state a frame later, from the start of
+// its clip; only a start pours, and a view taken from its pool keeps its look until the next fill.
+TEST_F(DeviceLooks, ADrinkMachinesAnimatorsFollowItsFillAndOnlyAStartPours) {
+    auto& view = *scene.Instantiate("T/ColaMachine_0")->GetComponent<DispenserView>();
+    const auto pouring = [&] { return view.Object().Find("Tap")->GetComponentInChildren<ParticleSystem>(true)->IsPlaying(); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* state;
+        bool pours;
+    };
+    const Step steps[] = {
+        {"a fill starts", [&] { view.OnRunProcess(true, false); }, "FillStart", true},
+        {"it ends", [&] { view.OnRunProcess(false, false); }, "FillEnd", false},
+        {"taken from the pool", [&] { view.OnGetFromPool(); }, "FillEnd", false},
+        {"the next fill", [&] { view.OnRunProcess(true, false); }, "FillStart", true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Frames(1);
+        for (const char* part : {"Tap", "Handle", "Stream"}) {
+            Animator& animator = *view.Object().Find(part)->GetComponent<Animator>();
+            const AnimatorStateInfo info = animator.GetCurrentStateInfo(0);
+            EXPECT_EQ(std::string(info.name), step.state) << step.what << ": " << part;
+            EXPECT_LT(info.normalizedTime, 0.5f) << step.what << ": " << part;
+        }
+        EXPECT_EQ(pouring(), step.pours) << step.what;
+    }
+}
+
 // A dispenser's second animator plays its pouring state while the machine runs and its ending one
 // once it stops.
 TEST_F(DeviceLooks, ADispensersSecondAnimatorPoursThenEnds) {
