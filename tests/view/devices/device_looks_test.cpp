@@ -361,6 +361,10 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
     EXPECT_EQ(Playing(view), "Ready ProductReady");
     EXPECT_TRUE(glow.ActiveSelf()) << "the burn is coming";
+    cooker.EnableSpeedBoost(1, 1000);
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Ready ProductReady") << "boosted while it waits to burn";
+    cooker.DisableSpeedBoost(1);
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "") << "taken off cooked";
