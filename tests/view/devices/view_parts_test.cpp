@@ -280,14 +280,14 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     Frames(5, Millis(20));
     EXPECT_TRUE(ring.IsEnabled());
     EXPECT_NEAR(alpha(), 0.5f, 0.1f) << "halfway in";
-    Frames(10, Millis(20));
+    Frames(10, Millis(30));  // frames that step over the fade's end: the ring still ends at its full colour
     EXPECT_FLOAT_EQ(alpha(), 1.f);
     EXPECT_EQ(ring.GetPropertyBlock().GetColor(PropertyId("_Color")).g, Color(1, 0.8f, 0, 1).g) << "its own colour";
     table.HideSelection();
     Frames(5, Millis(20));
     EXPECT_TRUE(ring.IsEnabled());
     EXPECT_NEAR(alpha(), 0.5f, 0.1f) << "halfway out";
-    Frames(10, Millis(20));
+    Frames(10, Millis(30));
     EXPECT_FALSE(ring.IsEnabled()) << "gone";
     table.ShowSelection();
     Frames(5, Millis(20));
