@@ -988,6 +988,38 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
     EXPECT_NEAR(LevelOf(stagedView), 0.f, 0.05f);
 }
 
+// A simple drink machine whose fill is paused shows the cup as far as it got, without its drops,
+// and fills on from there once the fill goes on.
+TEST_F(DeviceLooks, APausedFillShowsTheCupAsFarAsItGot) {
+    auto& machine = kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}, std::nullopt, Grade(1));
+    auto& view = ViewOf<SimpleDrinkDispenserView>(machine);
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Frame(16);
+    Run(1'000);
+    ASSERT_TRUE(machine.Timer());
+    const Timers::Timer fill = *machine.Timer();
+    const float reached = LevelOf(view);
+    ASSERT_NEAR(reached, 0.25f, 0.05f);
+    kitchen.timers.Pause(fill.entityID, fill.type, kitchen.Now());
+    kitchen.Frame(16);
+    ASSERT_TRUE(machine.Timer() && !machine.Timer()->IsRunning());
+    EXPECT_FALSE(view.IsStarted());
+    EXPECT_FALSE(view.Object().Find("Tap")->ActiveSelf()) << "no drops while paused";
+    EXPECT_TRUE(view.Object().Find("Cup")->ActiveSelf());
+    const ClipState& machineClip =
+        *view.Object().Find("Player")->GetComponent<ClipPlayer>()->State("DrinkDispenser_Process");
+    const float machineAt = machineClip.NormalizedTime();
+    Run(1'000);
+    EXPECT_NEAR(LevelOf(view), reached, 0.01f) << "held where it was";
+    EXPECT_EQ(machineClip.NormalizedTime(), machineAt) << "the machine's own clip holds too";
+    kitchen.timers.Resume(fill.entityID, fill.type, kitchen.Now(), fill.endTime - fill.startTime);
+    kitchen.Frame(16);
+    Run(1'000);
+    EXPECT_TRUE(view.IsStarted());
+    EXPECT_TRUE(view.Object().Find("Tap")->ActiveSelf());
+    EXPECT_NEAR(LevelOf(view), 0.5f, 0.05f) << "on from there";
+}
+
 // The cup that a drink machine makes for its drink shines with the kitchen's matcap like the
 // machine itself. A machine makes one cup however often its pooled view is set up again; the
 // timed machine's cup casts no shadow, the simple one's keeps its own.
