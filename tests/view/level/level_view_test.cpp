@@ -439,6 +439,16 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     events.PointerUp(0, pressed + Vec2(events.dragThreshold, 0));
     Frames(1);
     EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}}));
+    // Pressed and dragged beside the board, it meets no cell and taps nothing.
+    taps.clear();
+    const Vec2 beside(5, 5);
+    events.PointerDown(0, beside);
+    Frames(1);
+    events.PointerMove(0, beside + Vec2(events.dragThreshold + 2, 0));
+    Frames(1);
+    events.PointerUp(0, beside + Vec2(events.dragThreshold + 2, 0));
+    Frames(1);
+    EXPECT_TRUE(taps.empty());
 }
 
 struct NoCooks final : ICookViews {
