@@ -9,7 +9,7 @@ namespace {
 
 struct PathDots : Testing::ViewFixture {
     PathDots() {
-        files.Write("Dot.yaml", "Dot: {}\n");
+        files.Write("Dot.yaml", "position: [5, 0, 5]\nscale: [3, 3, 3]\nDot: {}\n");  // a template that stands apart
         files.Write("Path.yaml", "PathDrawer: {pathPoint: Dot}\n");
         drawer = scene.Instantiate("Path")->GetComponent<PathDrawer>();
     }
@@ -27,6 +27,7 @@ TEST_F(PathDots, OneDotAStepAndTheLastAFullStepBeyondTheEnd) {
     ASSERT_EQ(xs.size(), 4u);
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], 0.3f * float(i + 1), 1e-4f) << i;
     EXPECT_NEAR(drawer->ActivePoints()[0]->GetTransform().Position().y, 0.1f, 1e-5f) << "a little above the floor";
+    for (const auto& dot : drawer->ActivePoints()) EXPECT_EQ(dot->GetTransform().LocalScale(), Vec3(1)) << "its own size";
 
     // Around a corner the step goes on past it: 0.3 along x, then 0.1 more and 0.2 along z.
     drawer->BuildPath({{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0, 2}});
