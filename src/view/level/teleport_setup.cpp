@@ -160,6 +160,9 @@ void ArmHandler::FinishAnimation() {
 
 void TeleportAnimBehaviour::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {
     catched = switched = hided = dropped = false;
+    // The animator keeps the values that the last switch's clip left, all 1, until it first samples
+    // this one, after this frame's update: a second switch would run every phase to its end at once.
+    for (const char* phase : {"CatchValue", "SwitchValue", "HideValue", "DropValue"}) animator.SetFloat(phase, 0);
     if (!armHandler) armHandler = Ref<ArmHandler>(animator.GetComponentInParent<ArmHandler>(true));
 }
 

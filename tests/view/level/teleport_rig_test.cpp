@@ -129,6 +129,32 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     }
 }
 
+// The rig serves switch after switch: a second one carries the cooks back as smoothly as the first
+// carried them.
+TEST_F(TeleportRig, ASecondSwitchCarriesTheCooksBack) {
+    SceneObject& kitchen = scene.CreateObject("Kitchen");
+    std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {5, 0, 4}),
+                                                    Cook(1, kitchen, {5, 0, 4}, {1, 0, 4})};
+    for (int round = 0; round < 2; ++round) {
+        rig->ShowArms(1);
+        Run(1.2f);
+        rig->RunSwitch(moves, 4);
+        float largestStep = 0;
+        for (int frame = 0; frame < 184; ++frame) {
+            const Vec3 before = moves[0].character->GetTransform().Position();
+            Run(0.05f);
+            largestStep = std::max(largestStep, glm::length(moves[0].character->GetTransform().Position() - before));
+        }
+        EXPECT_LT(largestStep, 0.5f) << round << ": carried, not put down at once";
+        for (auto& move : moves) {
+            EXPECT_EQ(move.character->Object().Parent(), &kitchen) << round << " " << move.characterId;
+            EXPECT_NEAR(glm::length(move.character->GetTransform().Position() - move.endPosition), 0, 1e-3f)
+                << round << " " << move.characterId;
+            std::swap(move.startPosition, move.endPosition);
+        }
+    }
+}
+
 // A switch of one cook alone is no switch: the cook stays where it stands.
 TEST_F(TeleportRig, ASwitchOfOneCookAloneMovesNoOne) {
     SceneObject& kitchen = scene.CreateObject("Kitchen");
