@@ -306,6 +306,21 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
         stormy.GetState(S::MoveOut)->OnStateEnter(customer, leaving);
         EXPECT_EQ(stormed.GetComponent<Animator>()->GetInteger("MoveOutVariant"), 1) << "the other angry leave";
     }
+    {
+        // A record that gives all of the angry weight to the second gesture: it comes first, then the two take turns.
+        files.Write("T/Sulky.yaml", "asset: CustomerConfigFSM\nangryWights: {angryWeight: 0, angryVarWeight: 1}\n");
+        files.Write("T/Sulked.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Sulky}\n");
+        SceneObject& sulked = *scene.Instantiate("T/Sulked");
+        CustomerFSM& sulky = *sulked.GetComponent<CustomerFSM>();
+        sulky.Initialize(customer);
+        CustomerFSMData angry;
+        std::vector<int> shown;
+        for (int i = 0; i < 4; ++i) {
+            sulky.GetState(S::Angry)->OnStateEnter(customer, angry);
+            shown.push_back(sulked.GetComponent<Animator>()->GetInteger("AngryVariant"));
+        }
+        EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0}));
+    }
     Seat(SvMessages::CustomerStateSeatExitMoving);
     EXPECT_EQ(enter(S::Walk, "WalkVariant"), 3) << "sad";
     customer.GiveRecipe(SvConfigCommon::Burger, 5);
@@ -359,6 +374,32 @@ TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
         expected.push_back(float(replica.Unit()) < 0.5f ? 0 : 1);
     }
     EXPECT_EQ(walks, expected);
+}
+
+// A walk or an angry gesture whose record gives no weight to either variant takes its second
+// without a draw: the leaves that follow draw what a stream they never touched gives.
+TEST_F(CustomerFsmTest, AGestureOfNoWeightsTakesNoDraw) {
+    files.Write("T/Still.yaml",
+                "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 0, walkVarWeight: 0}\n"
+                "angryWights: {angryWeight: 0, angryVarWeight: 0}\nmoveOutWights: {angryWeight: 1, angryVarWeight: 1}\n");
+    files.Write("T/StillFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Still}\n");
+    SceneObject& rig = *scene.Instantiate("T/StillFigure");
+    CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();
+    machine.Initialize(customer);
+    Animator& animator = *rig.GetComponent<Animator>();
+    Random replica = machine.GetRandom();
+    CustomerFSMData data;
+    std::vector<int> shown, expected;
+    for (int i = 0; i < 8; ++i) {
+        machine.GetState(S::Walk)->OnStateEnter(customer, data);
+        shown.push_back(animator.GetInteger("WalkVariant"));
+        expected.push_back(1);
+        machine.GetState(S::Angry)->OnStateEnter(customer, data);
+        machine.GetState(S::MoveOut)->OnStateEnter(customer, data);
+        shown.push_back(animator.GetInteger("MoveOutVariant"));
+        expected.push_back(float(replica.Unit()) < 0.5f ? 1 : 2);
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 // A figure whose template names no record of weights takes the game's own.
