@@ -291,7 +291,7 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
 }
 
 // A restarted change of the idle variant replaces the pending one: the variant changes once, after
-// the new delay, not also when the earlier one would have come.
+// the new delay, not also when the earlier one would have come; a reset drops it.
 TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
     Step();
     auto* idle = fsm->GetState<CharacterIdleState>();
@@ -303,6 +303,14 @@ TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
     EXPECT_EQ(animator->GetInteger("IdleVariant"), before) << "the replaced change came after 0.1 s";
     Step(20);
     EXPECT_NE(animator->GetInteger("IdleVariant"), before) << "the change came after 2 s";
+    // A figure reset, as its pool does, drops the change still pending: it shows the variant it
+    // enters its idle with.
+    idle->StartVariantRoutine(0.1f);
+    fsm->Reset();
+    Step();
+    const int entered = animator->GetInteger("IdleVariant");
+    Step(20);
+    EXPECT_EQ(animator->GetInteger("IdleVariant"), entered) << "no change after the reset";
 }
 
 // Each variant follows its own record of the figure's weights, whatever their sum: a record that gives
