@@ -58,6 +58,7 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     const Camera* eye = QualityChooser::Instance()->Object().Find("Eye")->GetComponent<Camera>();
     ASSERT_NE(eye, nullptr);
     EXPECT_NE(eye->targetTexture, nullptr);
+    EXPECT_TRUE(eye->drawnApart) << "in a context of its own, whose driver memory goes with it";
     const SceneObject& box = *QualityChooser::Instance()->Object().Find("Box");
     ASSERT_EQ(box.ChildCount(), 1u);
     const SceneObject& meshes = box.GetChild(0);
