@@ -379,9 +379,10 @@ TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
 // A walk or an angry gesture whose record gives no weight to either variant takes its second
 // without a draw: the leaves that follow draw what a stream they never touched gives.
 TEST_F(CustomerFsmTest, AGestureOfNoWeightsTakesNoDraw) {
-    files.Write("T/Still.yaml",
-                "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 0, walkVarWeight: 0}\n"
-                "angryWights: {angryWeight: 0, angryVarWeight: 0}\nmoveOutWights: {angryWeight: 1, angryVarWeight: 1}\n");
+    files.Write(
+        "T/Still.yaml",
+        "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 0, walkVarWeight: 0}\n"
+        "angryWights: {angryWeight: 0, angryVarWeight: 0}\nmoveOutWights: {angryWeight: 1, angryVarWeight: 1}\n");
     files.Write("T/StillFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Still}\n");
     SceneObject& rig = *scene.Instantiate("T/StillFigure");
     CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();

@@ -799,7 +799,9 @@ TEST_F(DeviceLooks, ABlenderSpinsOnlyWhileItShakes) {
 // its clip; only a start pours, and a view taken from its pool keeps its look until the next fill.
 TEST_F(DeviceLooks, ADrinkMachinesAnimatorsFollowItsFillAndOnlyAStartPours) {
     auto& view = *scene.Instantiate("T/ColaMachine_0")->GetComponent<DispenserView>();
-    const auto pouring = [&] { return view.Object().Find("Tap")->GetComponentInChildren<ParticleSystem>(true)->IsPlaying(); };
+    const auto pouring = [&] {
+        return view.Object().Find("Tap")->GetComponentInChildren<ParticleSystem>(true)->IsPlaying();
+    };
     struct Step {
         const char* what;
         std::function<void()> act;

@@ -458,12 +458,14 @@ TEST_F(LevelViews, AnArmsClipsAreFittedToItsOwnShowAndSwitchTimes) {
         rig += std::string("Arm") + n + "Start: {}\nArm" + n + "End: {}\nArm" + n +
                ":\n  ArmHandler: {teleportSetup: ., aimTransform: Arm" + n + "/Arm/Aim, armStartPoint: Arm" + n +
                "Start, armEndPoint: Arm" + n + "End, arm: Arm" + n + "/Arm, number: " + n + ", holder: Arm" + n +
-               "/Arm/Holder, animationShowTime: 0.5, animationSwitchTime: 3}\n  Arm: {Aim: {}, Holder: {}, Animator: {}}\n";
+               "/Arm/Holder, animationShowTime: 0.5, animationSwitchTime: 3}\n  Arm: {Aim: {}, Holder: {}, Animator: "
+               "{}}\n";
     files.Write("T/PacedRig.yaml", rig);
     auto& setup = *scene.Instantiate("T/PacedRig")->GetComponent<Core::Views::TeleportSetup>();
     setup.ShowArms(0.25f);
     for (const auto* arm : {setup.arm1.Get(), setup.arm2.Get()}) EXPECT_FLOAT_EQ(arm->ArmAnimator()->speed, 2);
-    const Core::Views::TeleportSetup::CharacterData moves[] = {{0, {}, {0, 0, 0}, {2, 0, 0}}, {1, {}, {2, 0, 0}, {0, 0, 0}}};
+    const Core::Views::TeleportSetup::CharacterData moves[] = {{0, {}, {0, 0, 0}, {2, 0, 0}},
+                                                               {1, {}, {2, 0, 0}, {0, 0, 0}}};
     setup.RunSwitch(moves, 1.5f);
     for (const auto* arm : {setup.arm1.Get(), setup.arm2.Get()}) EXPECT_FLOAT_EQ(arm->ArmAnimator()->speed, 2);
 }

@@ -27,7 +27,8 @@ TEST_F(PathDots, OneDotAStepAndTheLastAFullStepBeyondTheEnd) {
     ASSERT_EQ(xs.size(), 4u);
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], 0.3f * float(i + 1), 1e-4f) << i;
     EXPECT_NEAR(drawer->ActivePoints()[0]->GetTransform().Position().y, 0.1f, 1e-5f) << "a little above the floor";
-    for (const auto& dot : drawer->ActivePoints()) EXPECT_EQ(dot->GetTransform().LocalScale(), Vec3(1)) << "its own size";
+    for (const auto& dot : drawer->ActivePoints())
+        EXPECT_EQ(dot->GetTransform().LocalScale(), Vec3(1)) << "its own size";
 
     // Around a corner the step goes on past it: 0.3 along x, then 0.1 more and 0.2 along z.
     drawer->BuildPath({{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0, 2}});
