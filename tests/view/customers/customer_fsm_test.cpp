@@ -77,6 +77,15 @@ layers:
         flow->state = state;
     }
     void Seconds(double s) { Frames(int(std::lround(s * 20)), Millis(50)); }
+    // A figure of the customer whose template names a record of weights of its own.
+    CustomerFSM& FigureWith(const std::string& name, const std::string& record) {
+        files.Write("T/" + name + ".yaml", "asset: CustomerConfigFSM\n" + record);
+        files.Write("T/" + name + "Figure.yaml",
+                    "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/" + name + "}\n");
+        CustomerFSM& machine = *scene.Instantiate("T/" + name + "Figure")->GetComponent<CustomerFSM>();
+        machine.Initialize(customer);
+        return machine;
+    }
     // The walk to the seat of `walker`, from 0 to 1 s.
     static Timers::Timer EntryWalk(const Customer& walker) {
         Timers::Timer walk;
@@ -355,13 +364,10 @@ redZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, angryWeigh
 // An angry gesture draws once from the figure's stream even when its weights sum to 1, so that a seeded run
 // repeats: the walks that follow draw what comes after it.
 TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
-    files.Write("T/Even.yaml",
-                "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 1, walkVarWeight: 1}\n"
-                "angryWights: {angryWeight: 0.5, angryVarWeight: 0.5}\n");
-    files.Write("T/EvenFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Even}\n");
-    SceneObject& rig = *scene.Instantiate("T/EvenFigure");
-    CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();
-    machine.Initialize(customer);
+    CustomerFSM& machine = FigureWith("Even",
+                                      "walkWights: {walkWeight: 1, walkVarWeight: 1}\n"
+                                      "angryWights: {angryWeight: 0.5, angryVarWeight: 0.5}\n");
+    Animator& animator = *machine.GetAnimator();
     Random replica = machine.GetRandom();
     CustomerFSMData data;
     machine.GetState(S::Angry)->OnStateEnter(customer, data);
@@ -370,7 +376,7 @@ TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
     std::vector<int> expected;
     for (int i = 0; i < 16; ++i) {
         machine.GetState(S::Walk)->OnStateEnter(customer, data);
-        walks.push_back(rig.GetComponent<Animator>()->GetInteger("WalkVariant"));
+        walks.push_back(animator.GetInteger("WalkVariant"));
         expected.push_back(float(replica.Unit()) < 0.5f ? 0 : 1);
     }
     EXPECT_EQ(walks, expected);
@@ -379,15 +385,11 @@ TEST_F(CustomerFsmTest, AnAngryGestureTakesOneDrawOfTheFiguresStream) {
 // A walk or an angry gesture whose record gives no weight to either variant takes its second
 // without a draw: the leaves that follow draw what a stream they never touched gives.
 TEST_F(CustomerFsmTest, AGestureOfNoWeightsTakesNoDraw) {
-    files.Write(
-        "T/Still.yaml",
-        "asset: CustomerConfigFSM\nwalkWights: {walkWeight: 0, walkVarWeight: 0}\n"
-        "angryWights: {angryWeight: 0, angryVarWeight: 0}\nmoveOutWights: {angryWeight: 1, angryVarWeight: 1}\n");
-    files.Write("T/StillFigure.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Still}\n");
-    SceneObject& rig = *scene.Instantiate("T/StillFigure");
-    CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();
-    machine.Initialize(customer);
-    Animator& animator = *rig.GetComponent<Animator>();
+    CustomerFSM& machine = FigureWith("Still",
+                                      "walkWights: {walkWeight: 0, walkVarWeight: 0}\n"
+                                      "angryWights: {angryWeight: 0, angryVarWeight: 0}\n"
+                                      "moveOutWights: {angryWeight: 1, angryVarWeight: 1}\n");
+    Animator& animator = *machine.GetAnimator();
     Random replica = machine.GetRandom();
     CustomerFSMData data;
     std::vector<int> shown, expected;
