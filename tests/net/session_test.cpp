@@ -35,8 +35,9 @@ struct FakeProvider final : ISocialDataProvider {
 struct FakeSocial final : ISocialService {
     const std::optional<std::string>& MainSocialType() const override { return mainType; }
     ISocialDataProvider* MainSocialDataProvider() override { return &provider; }
-    void Link(const SocialData& data, ISocialServiceForceLinkDelegate*, LinkCallback callback) override {
+    void Link(const SocialData& data, ISocialServiceForceLinkDelegate* window, LinkCallback callback) override {
         links.push_back(data.SocialType.value_or(""));
+        windows.push_back(window);
         callback(data, result);
     }
     void Link(const std::optional<std::string>&, ISocialServiceForceLinkDelegate*, LinkCallback, bool) override {
@@ -52,6 +53,13 @@ struct FakeSocial final : ISocialService {
     FakeProvider provider;
     LinkUnlinkResult result = LinkUnlinkResult::AlreadyLinkedToThisAccount;
     std::vector<std::string> links;
+    std::vector<ISocialServiceForceLinkDelegate*> windows;  // what each link was told to ask
+};
+
+struct NoWindow final : ISocialServiceForceLinkDelegate {
+    void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
+                                  const ::profiles::GetUsersSettingsResponse::Entry&,
+                                  std::function<void(ForceLinkResult)>) override {}
 };
 
 SocialData Google(std::string user) {
@@ -152,11 +160,14 @@ TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
     SessionService& session = vexo->Session();
     session.SetSocial(&social);
 
-    // A provider type the session does not hold starts the link flow; "already linked" stores it.
+    // A provider type the session does not hold starts the link flow, which asks the game's window
+    // when the login is another account's; "already linked" stores it.
     social.provider.data = Google("g-1");
-    session.InitSession(&social.provider, nullptr, false);
+    NoWindow window;
+    session.InitSession(&social.provider, &window, false);
     ASSERT_TRUE(SignedIn(1));
     EXPECT_EQ(social.links, std::vector<std::string>{"google"});
+    EXPECT_EQ(social.windows, std::vector<ISocialServiceForceLinkDelegate*>{&window});
     EXPECT_EQ(preferences->GetString("SvAuthSocialType"), "google");
     EXPECT_EQ(preferences->GetString("SvAuthSocialUserId"), "g-1");
     EXPECT_EQ(LastSignIn().device().devicetoken(), "device-token-secret-0001");
