@@ -609,6 +609,12 @@ TEST_F(LoginProviders, TheGamesPlatformAnswersASignedInUserAtOnceAndReportsAnInt
     EXPECT_EQ(events.size(), 1u);  // no interactive sign-in, no event
     provider.Logout();
     EXPECT_FALSE(sdk.signedIn);
+    // Disposed with a sign-in under way, it tells no one how that ends.
+    provider.Login([&](const SocialData& d) { got.push_back(d); }, false);
+    provider.Dispose();
+    sdk.pending(SignInStatus::NotSignedIn);
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(events.size(), 1u);
 }
 
 }  // namespace
