@@ -108,12 +108,21 @@ TEST(StarterBots, AScoopOrMilkLeadsForwardIntoEveryDishThatHoldsIt) {
 // to the partner while a customer on the player's side waits for a burger the bun could become,
 // and opens again once that customer is served or has left: a table left closed would keep the
 // partner from every later product on it, while the player's bot keeps off it for the partner's
-// customers. A bun brought in a pan closes the table as a bare one does.
+// customers. A bun brought in a pan closes the table as a bare one does; a tomato, which no
+// burger of this level takes, leaves it open.
 TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustomerIsDone) {
     StarterBots bots;
-    const struct { bool served, inPan; } cases[] = {{true, false}, {false, false}, {true, true}};
-    for (const auto [served, inPan] : cases) {
-        SCOPED_TRACE(std::string(served ? "served" : "left") + (inPan ? ", in a pan" : ""));
+    const struct {
+        bool served, inPan;
+        ProductTypeID put;
+        bool closes;
+    } cases[] = {{true, false, SvConfigCommon::Bread, true},
+                 {false, false, SvConfigCommon::Bread, true},
+                 {true, true, SvConfigCommon::Bread, true},
+                 {true, false, SvConfigCommon::Tomato, false}};
+    for (const auto [served, inPan, put, closes] : cases) {
+        SCOPED_TRACE(std::string(served ? "served" : "left") + (inPan ? ", in a pan" : "") + " " +
+                     SvConfigCommon::ProductTypeID_Name(put));
         Ref<BaseDevice> table;
         RecipeTypeID recipe = SvConfigCommon::RecipeNone;
         bool placed = false, closed = false, opened = false;
@@ -147,8 +156,7 @@ TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustome
                         recipe = dish.typeid_();
                 if (recipe == SvConfigCommon::RecipeNone) continue;
                 BaseDevice& shared = *level.GetGrid().GetCell({3, 3})->device;
-                BaseProduct* bun =
-                    level.GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
+                BaseProduct* bun = level.GetProductController()->CreateProduct(put, 0, INetEntity::NoUid);
                 if (inPan) {
                     BaseWare* pan =
                         level.GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
@@ -168,7 +176,7 @@ TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustome
             }
         });
         ASSERT_TRUE(placed) << "no customer on the player's side ordered a burger";
-        EXPECT_TRUE(closed) << "the bun was the other side's";
+        EXPECT_EQ(closed, closes);
         EXPECT_TRUE(opened);
     }
 }
