@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "actors/customers/customer.h"
@@ -305,7 +306,7 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(rule->Samples().size(), 5u) << "three burgers by recipe and two buns by their product";
         std::set<std::string> kinds;  // of the tasks made for the level's plans
-        std::set<const SampleProductContainer*> plans;
+        std::map<SampleProductContainer*, std::vector<Tasks::TaskPtr>> plans;
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
         for (const std::vector<Tasks::TaskPtr>* list :
              {&loop.Tasks(), static_cast<const std::vector<Tasks::TaskPtr>*>(&loop.TaskConveyor())})
@@ -314,7 +315,7 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                     if ((*data)->Container && (*data)->Container->Type == SampleType::Level) {
                         const std::string text = task->ToString();
                         kinds.insert(text.substr(0, text.find('(')));
-                        plans.insert((*data)->Container.get());
+                        plans[(*data)->Container.get()].push_back(task);
                         // The bun that may not be mixed outside the bot's area, read into the graphs.
                         ASSERT_FALSE((*data)->ExcludedMixBuffers.empty());
                         ASSERT_EQ((*data)->ExcludedMixBuffers[0].size(), 1u);
@@ -327,10 +328,20 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
         // Disposed, the rule hears none of its plans any more.
         // Each started plan's tasks work for that plan (two of the four start at once).
         EXPECT_EQ(plans.size(), withWeights ? 2u : 0u);
-        for (const SampleProductContainer* plan : plans) EXPECT_TRUE(plan->IsStarted()) << plan->UID;
+        for (const auto& [plan, tasks] : plans) EXPECT_TRUE(plan->IsStarted()) << plan->UID;
+        // A plan that stops disposes of its tasks (but the one running); the other plan's stay.
+        if (withWeights) {
+            const Tasks::ITask* running = loop.ExecutingTask();
+            plans.begin()->first->Stop();
+            for (const auto& [plan, tasks] : plans)
+                for (const Tasks::TaskPtr& task : tasks) {
+                    if (task.get() == running) continue;
+                    EXPECT_EQ(task->GetTaskStatus() == Tasks::TaskStatus::Disposed, plan == plans.begin()->first)
+                        << task->ToString();
+                }
+        }
         rule->Dispose();
-        for (const SampleProductContainer* plan : plans)
-            EXPECT_EQ(plan->StopEvent.Count() + plan->StartEvent.Count(), 0u);
+        for (const auto& [plan, tasks] : plans) EXPECT_EQ(plan->StopEvent.Count() + plan->StartEvent.Count(), 0u);
     }
 }
 
