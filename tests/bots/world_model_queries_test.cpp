@@ -157,7 +157,7 @@ TEST(WorldModelQueries, AProductForAnotherAreaIsLookedForInEachOverlappingAreaIn
         return c.x >= 2 && (zone == 1 ? c.y <= 4 : c.y >= 4);
     });
     BaseDevice& raw = kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Meat));
-    kitchen.Place(EmptyTable, {2, 1});
+    BaseDevice& boundary = kitchen.Place(EmptyTable, {2, 1});
     kitchen.Place(EmptyTable, {2, 7});
     kitchen.Place(CookerNoWare, {4, 7});
     kitchen.Build({0, 4});
@@ -166,6 +166,10 @@ TEST(WorldModelQueries, AProductForAnotherAreaIsLookedForInEachOverlappingAreaIn
     EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), &raw);
     kitchen.model->DisableInteractions(&raw, true);
     EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), nullptr);
+    // Nor is a patty carried that already lies where the other area reaches.
+    boundary.SetProduct(&kitchen.Fresh(Meat));
+    EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), nullptr);
+
 }
 
 // A raw patty on a seat whose money is kept for the other cook is not the bot's to pick up, to fry
