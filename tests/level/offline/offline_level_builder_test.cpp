@@ -207,6 +207,22 @@ TEST(KitchenData, ListsWhatThePoolsMustHold) {
     EXPECT_EQ(data->customers.size(), std::size_t(level->customers_size()));
 }
 
+// Without the bots' grades a bot's devices are of grade 0, so a cooker of the player's quality 2
+// is listed in both grades.
+TEST(KitchenData, WithoutBotGradesTheBotsDevicesAreOfGradeZero) {
+    LevelWorld world({56});
+    Testing::ExpectLogError noGrades("Can't find config by type");
+    world.context.player.kitchens[1].devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 2};
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineLevelBuilder builder(world.context, LevelOne());
+    const AbstractKitchenData* data = builder.GetPoolData();
+    ASSERT_NE(data, nullptr);
+    std::vector<std::uint32_t> cookerGrades;
+    for (const AbstractKitchenData::DeviceData& device : data->deviceDatas)
+        if (device.DeviceTypeId == SvConfigCommon::Cooker) cookerGrades.push_back(device.GradeId);
+    EXPECT_EQ(cookerGrades, (std::vector<std::uint32_t>{2, 0, 2, 0}));
+}
+
 TEST(KitchenData, AServerRoomListsItsGradesCustomersAndTeleport) {
     LevelWorld world;
     SvMessages::LoadRoom room;
