@@ -126,6 +126,8 @@ TEST(DescribeKitchen, NamesWhatEachCookHoldsByKindAndType) {
     Testing::ChefLevel l;
     BaseProduct* bread = l.Make(SvConfigCommon::Bread);
     ASSERT_NE(bread, nullptr);
+    bread->costAdditions = 3;
+    bread->tapsCount = 2;
     l.Chef().SetProduct(bread);
     BaseWare* pan = l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
     ASSERT_NE(pan, nullptr);
@@ -151,6 +153,11 @@ TEST(DescribeKitchen, NamesWhatEachCookHoldsByKindAndType) {
                   partner + " Ware " + std::to_string(int(SvConfigCommon::DrippingPan)) + " #" +
                       std::to_string(pan->Uid()) + " with Product " + std::to_string(int(SvConfigCommon::Meat)) + " #" +
                       std::to_string(meat->Uid()) + " in " + std::to_string(pan->Uid())}));
+    // A product that is no bowl stack counts none; its cost additions and taps go along.
+    const auto& values = state.keepers(0).specificparams().product();
+    EXPECT_EQ(values.count(), 0u);
+    EXPECT_EQ(values.costadditions(), 3u);
+    EXPECT_EQ(values.taps(), 2u);
 }
 
 // A dirty-bowl table is described with its batches still to come, as the server's parameters
@@ -196,6 +203,11 @@ TEST(DescribeCharacter, SendsTheCooksInputsAndTheStepOfItsWalk) {
     EXPECT_FALSE(standing.has_timer());
     for (const auto* position : {&standing.startposition(), &standing.endposition(), &standing.targetposition()})
         EXPECT_EQ(at(*position), (Coord{4, 4}));
+    // A cook on no cell stands at the origin.
+    l.Chef(1).PathFollower().SetCell(nullptr);
+    const SvMessages::CharacterStatus nowhere = DescribeCharacter(*l.level, l.Chef(1), {});
+    for (const auto* position : {&nowhere.startposition(), &nowhere.endposition(), &nowhere.targetposition()})
+        EXPECT_EQ(at(*position), (Coord{0, 0}));
 }
 
 }  // namespace
