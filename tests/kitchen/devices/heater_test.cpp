@@ -122,6 +122,13 @@ TEST(Heater, ARetimedCookingIsWhatTheHeaterHolds) {
     kitchen.timers.Set(cooking);
     ASSERT_TRUE(oven.Timer());
     EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
+    // Set down again while its cooking runs (as a state sync does), the patty brings its cooking.
+    oven.SetProduct(nullptr);
+    EXPECT_FALSE(oven.Timer());
+    ASSERT_TRUE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
+    oven.SetProduct(meat);
+    ASSERT_TRUE(oven.Timer());
+    EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
 }
 
 // Cooking goes on only while the product lies on a heater: a patty carried away keeps the time it
