@@ -186,6 +186,9 @@ TEST(DirtyBowlTableDevice, LaterBatchesLandAtTheirOwnTime) {
     item->set_finishtime(kitchen.Now() - 500);
     item->set_count(4);
     kitchen.table.SetSpecificParams(params);
+    // A state told again replaces the batches it told before.
+    kitchen.table.SetSpecificParams(params);
+    ASSERT_EQ(kitchen.table.PendingQueue().size(), 1u);
     EXPECT_TRUE(kitchen.table.TryUpdatePending(kitchen.Now()));
     EXPECT_EQ(kitchen.TimerOf(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation).endTime, kitchen.Now());
     kitchen.Frame(1);
