@@ -31,7 +31,7 @@ TEST(DeviceController, GradesRewriteOnlyTheValuesAProcessHas) {
         ProcessesAggregator { DeviceProcessID: TimerProcess
           Processes { Timer: 0 ProductCostAddition: 1 }
           Processes { Timer: 8000 ProductCostAddition: 2 ProductCostAdditionEnabled: true }
-          Processes { TapCount: 1 TimerOver: 1 }
+          Processes { Timer: 1 TapCount: 1 TimerOver: 1 }
           Processes { TapCount: 0 } })");
     auto tapping = Grade(6000, 5);
     tapping.mutable_params()->set_tapcount(3);
@@ -40,7 +40,7 @@ TEST(DeviceController, GradesRewriteOnlyTheValuesAProcessHas) {
     const auto& processes = config->processesaggregator(0).processes();
     EXPECT_EQ(processes[2].tapcount(), 3u) << "a process of one tap takes the grade's taps";
     EXPECT_EQ(processes[3].tapcount(), 0u);
-    EXPECT_EQ(processes[2].timer(), 0);
+    EXPECT_EQ(processes[2].timer(), 6000) << "a process of the shortest time takes the grade's";
     EXPECT_EQ(processes[2].timerover(), 9000) << "a process of the shortest over time takes the grade's";
     EXPECT_EQ(processes[3].timerover(), 0);
     tapping.mutable_params()->set_tapcount(1);
