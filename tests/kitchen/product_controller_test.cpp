@@ -128,6 +128,9 @@ TEST(ProductController, DestroyingFreesTheUidStopsTheTimerAndFreesAtTheFramesEnd
     EXPECT_EQ(kitchen.presenter.calls, std::vector<std::string>{breadView});
     kitchen.loop.Step();
     EXPECT_FALSE(left);
+    // Released again, it has nothing left to let go of.
+    kitchen.products.Release();
+    EXPECT_EQ(kitchen.presenter.calls, std::vector<std::string>{breadView});
 }
 
 TEST(ProductController, MakesServerProductsAtTheServersPlace) {
