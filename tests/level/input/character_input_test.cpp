@@ -381,6 +381,22 @@ TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
     EXPECT_EQ(k.Walk().startTime, k.Now());  // a new head starts at once
 }
 
+// Inputs that the server has moved along their row are sent again at the next check, here a tap
+// that the full queue drops.
+TEST(CharacterInput, InputsTheServerMovedAlongTheirRowAreSentAgain) {
+    Kitchen k(2, true);
+    k.Tap(StandA);
+    k.Tap(StandB);
+    ASSERT_EQ(k.sent.back(), "1@0,5 2@5,5");
+    google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem> server;
+    *server.Add() = Item(1, StandB);
+    *server.Add() = Item(2, StandA);
+    k.input->SetQueue(server);
+    Testing::ExpectLogError full("queue.Count == queue.Capacity");
+    k.Tap(StandC);
+    EXPECT_EQ(k.sent.back(), "1@5,5 2@0,5");
+}
+
 // A cook with nothing queued starts the head of the server's list at once; the same list again
 // leaves the walk under way as it is.
 // A server's input to a cell that the cook cannot reach here starts no walk, and says why.
