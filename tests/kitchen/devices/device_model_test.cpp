@@ -406,6 +406,17 @@ TEST(BaseDevice, TakingTheProductOutOfTheWareKeepsTheProcess) {
     pan->SetProduct(again);
     EXPECT_EQ(chosen, (std::vector<std::pair<std::int32_t, std::int32_t>>{{cooker.Uid(), INetEntity::NoUid},
                                                                           {cooker.Uid(), again->Uid()}}));
+    // Taken off and set down again, the pan tells of the product in it; not while a server state
+    // is applied.
+    wareProducts.clear();
+    cooker.SetWare(nullptr);
+    cooker.SetWare(pan);
+    EXPECT_EQ(wareProducts, (std::vector<std::int32_t>{INetEntity::NoUid, again->Uid()}));
+    kitchen.devices.Level().keepSilence = true;
+    cooker.SetWare(nullptr);
+    cooker.SetWare(pan);
+    kitchen.devices.Level().keepSilence = false;
+    EXPECT_EQ(wareProducts.size(), 2u);
 }
 
 // The state record that decides a view's refresh is read from the device as it stands.
