@@ -157,7 +157,7 @@ TEST(WorldModelQueries, AProductForAnotherAreaIsLookedForInEachOverlappingAreaIn
         return c.x >= 2 && (zone == 1 ? c.y <= 4 : c.y >= 4);
     });
     BaseDevice& raw = kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Meat));
-    BaseDevice& boundary = kitchen.Place(EmptyTable, {2, 1});
+    kitchen.Place(EmptyTable, {2, 1});
     kitchen.Place(EmptyTable, {2, 7});
     kitchen.Place(CookerNoWare, {4, 7});
     kitchen.Build({0, 4});
@@ -166,10 +166,21 @@ TEST(WorldModelQueries, AProductForAnotherAreaIsLookedForInEachOverlappingAreaIn
     EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), &raw);
     kitchen.model->DisableInteractions(&raw, true);
     EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), nullptr);
-    // Nor is a patty carried that already lies where the other area reaches.
-    boundary.SetProduct(&kitchen.Fresh(Meat));
-    EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), nullptr);
+}
 
+// A patty that already lies where the other area reaches is not carried over to it, though a free
+// table between the two areas would take it.
+TEST(WorldModelQueries, AProductTheOtherAreaReachesIsNotCarriedOver) {
+    BotKitchen kitchen(true);
+    kitchen.Zone(3, [](int zone, Coord c) {
+        if (zone == 0) return c.x <= 2;
+        return c.x >= 2 && (zone == 1 ? c.y <= 4 : c.y >= 4);
+    });
+    kitchen.Holding(EmptyTable, {2, 1}, kitchen.Fresh(Meat));
+    kitchen.Place(EmptyTable, {2, 3});
+    kitchen.Place(CookerNoWare, {4, 2});
+    kitchen.Build({0, 4});
+    EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(kitchen.Want(SvConfigCommon::Burger)), nullptr);
 }
 
 // A raw patty on a seat whose money is kept for the other cook is not the bot's to pick up, to fry
