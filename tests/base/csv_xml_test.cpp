@@ -52,7 +52,7 @@ struct XmlTest : ::testing::Test {
     pugi::xml_node node;
     void SetUp() override {
         ASSERT_TRUE(doc.load_string(R"(<a f="3.9" w="abc" i="-12" l="1, 2,3" bad="1,x" t=" TRUE " n="no"
-            d="2021-12-25 12:30:05" us="12/25/2021 08:00" iso="2021-12-25T12:30:00.25"
+            d="2021-12-25 12:30:05" day="2021-12-25" us="12/25/2021 08:00" iso="2021-12-25T12:30:00.25"
             ms="2021-12-25T12:30:00.125" more="2021-12-25T12:30:00.1239" feb="2021-02-30 00:00"><b><c/></b></a>)"));
         node = doc.child("a");
     }
@@ -69,6 +69,7 @@ TEST_F(XmlTest, ReadsTypedAttributes) {
     EXPECT_EQ(GetStr(node, "w"), "abc");
     using namespace std::chrono;
     EXPECT_EQ(GetTime(node, "d"), local_days{2021y / 12 / 25} + 12h + 30min + 5s);
+    EXPECT_EQ(GetTime(node, "day"), local_days{2021y / 12 / 25}) << "a date alone is its midnight";
     EXPECT_EQ(GetTime(node, "us"), local_days{2021y / 12 / 25} + 8h);
     EXPECT_EQ(GetTime(node, "iso"), local_days{2021y / 12 / 25} + 12h + 30min + 250ms);
     EXPECT_EQ(GetTime(node, "ms"), local_days{2021y / 12 / 25} + 12h + 30min + 125ms);
