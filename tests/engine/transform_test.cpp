@@ -89,6 +89,11 @@ TEST(SceneMath, SmoothDampEasesInWithoutOvershootAndAFrameOfNoTimeChangesNothing
         at = next;
     }
     EXPECT_NEAR(at, 10, 0.01f);
+    // A long frame that would carry it past the target stops it there, at rest: it stays.
+    velocity = 100;
+    EXPECT_EQ(SmoothDamp(0, 10, velocity, 0.1f, 0.5f), 10);
+    EXPECT_EQ(velocity, 0);
+    EXPECT_EQ(SmoothDamp(10, 10, velocity, 0.1f, 1.0f / 60), 10);
     // A paused frame keeps the motion, even one that is passing the target right now.
     for (float current : {4.0f, 10.0f}) {
         velocity = 2;

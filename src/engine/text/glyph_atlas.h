@@ -44,7 +44,9 @@ public:
     // Empty pixels around each entry, so filtering never reads a neighbour.
     static constexpr int Padding = 1;
 
+    // The one atlas that all text draws from; another, empty one is for tests of packing.
     static GlyphAtlas& Shared();
+    GlyphAtlas();
 
     // An entry's key: what it is (a font face and glyph, or a sprite) and how it was drawn.
     struct Key {
@@ -80,7 +82,6 @@ private:
         std::size_t operator()(const Key& k) const;
     };
 
-    GlyphAtlas();
     bool Place(int w, int h, int& x, int& y);
     void Grow();
     void Clear();

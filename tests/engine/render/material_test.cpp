@@ -108,6 +108,38 @@ TEST_F(Materials, ACopiedRendererGetsItsOwnMaterialCopyAndBlock) {
 
 // A block reads back what was set and zero for what was not; clearing empties it, and every change
 // moves its version on, so that caches built on it are made again.
+// An unset texture property draws one of two shared pixels, opaque black or white, sampled as they are.
+TEST(Textures, TheSharedBlackAndWhiteAreOneOpaquePixelEach) {
+    for (const auto& [texture, value] : {std::pair{Texture::Black(), 0}, std::pair{Texture::White(), 255}}) {
+        const auto pixels = texture->Pixels();
+        EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+                  (std::vector<std::uint8_t>{std::uint8_t(value), std::uint8_t(value), std::uint8_t(value), 255}));
+        EXPECT_EQ(texture->filter, TextureFilter::Point);
+        EXPECT_TRUE(texture->IsOpaque());
+    }
+}
+
+// New pixels or a new size are sent to the GPU whole at the next draw, not as the rows last changed.
+TEST(Textures, NewPixelsOrANewSizeSendTheWholePictureAgain) {
+    Texture texture(4, 4);
+    const std::function<void(Texture&)> changes[] = {
+        [](Texture& t) { t.Resize(8, 2); },
+        [](Texture& t) {
+            t.SetPixels(Image(2, 2, {255, 0, 0, 255}));
+        },
+    };
+    for (const auto& change : changes) {
+        texture.MarkCopied();
+        const std::uint64_t copied = texture.Version();
+        texture.ApplyRows(0, 1);
+        change(texture);
+        EXPECT_GT(texture.Version(), copied);
+        EXPECT_FALSE(texture.RowsChangedSince(copied).has_value());
+    }
+    EXPECT_EQ(texture.Width(), 2);
+    EXPECT_EQ(texture.Pixels().size(), 16u);
+}
+
 TEST(PropertyBlocks, ReadBackWhatWasSetAndClearWhole) {
     PropertyBlock block;
     block.SetColor("_Color", {0.1f, 0.2f, 0.3f, 0.4f});

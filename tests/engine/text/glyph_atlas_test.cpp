@@ -163,5 +163,49 @@ TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     EXPECT_EQ(atlas.Add({&source, 99999, 1, 0}, 3000, 10, 0, 0, huge), nullptr);
 }
 
+// Growing keeps every glyph's pixels where they were, counted from the bottom left, and its
+// corners follow the larger picture; new shelves start above the old picture.
+TEST(GlyphAtlas, GrowingKeepsEachGlyphsPixelsInPlace) {
+    GlyphAtlas atlas;
+    ASSERT_EQ(atlas.Width(), GlyphAtlas::StartSize);
+    static const int source = 0;
+    std::vector<std::uint8_t> small;
+    for (int i = 0; i < 4 * 3 * 4; ++i) small.push_back(std::uint8_t(10 + i));  // 4 x 3, every byte its own
+    const AtlasGlyph* a = atlas.Add({&source, 1, 3, 0}, 4, 3, 0, 0, small);
+    ASSERT_NE(a, nullptr);
+    const AtlasGlyph placed = *a;
+    const auto pixelsOf = [&atlas](const AtlasGlyph& g) {
+        std::vector<std::uint8_t> out;
+        const auto pixels = atlas.Pixels();
+        for (int row = 0; row < g.height; ++row)
+            for (int x = 0; x < g.width * 4; ++x)
+                out.push_back(pixels[(std::size_t(g.y + row) * std::size_t(atlas.Width()) + std::size_t(g.x)) * 4 +
+                                     std::size_t(x)]);
+        return out;
+    };
+    const std::vector<std::uint8_t> before = pixelsOf(placed);
+    struct Counter : Trackable {
+        int reshaped = 0;
+        void Reshaped() { ++reshaped; }
+    } counter;
+    atlas.Reshaped.Add(counter, &Counter::Reshaped);
+    const std::vector<std::uint8_t> wide(std::size_t(600) * 20 * 4, 70);
+    const AtlasGlyph* b = atlas.Add({&source, 2, 20, 0}, 600, 20, 0, 0, wide);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(atlas.Width(), 2 * GlyphAtlas::StartSize);
+    EXPECT_EQ(atlas.Height(), 2 * GlyphAtlas::StartSize);
+    EXPECT_EQ(counter.reshaped, 1);
+    EXPECT_EQ(b->y, GlyphAtlas::StartSize + GlyphAtlas::Padding) << "above the old picture";
+    EXPECT_EQ(b->x, GlyphAtlas::Padding);
+    const AtlasGlyph* kept = atlas.Find({&source, 1, 3, 0});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->x, placed.x);
+    EXPECT_EQ(kept->y, placed.y);
+    EXPECT_EQ(pixelsOf(*kept), before);
+    EXPECT_FLOAT_EQ(kept->uvMin.x, float(placed.x) / float(atlas.Width()));
+    EXPECT_FLOAT_EQ(kept->uvMin.y, float(placed.y) / float(atlas.Height()));
+    EXPECT_FLOAT_EQ(kept->uvMax.y, float(placed.y + 3) / float(atlas.Height()));
+}
+
 }  // namespace
 }  // namespace Zestory
