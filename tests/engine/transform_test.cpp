@@ -90,7 +90,7 @@ TEST(SceneMath, SmoothDampEasesInWithoutOvershootAndAFrameOfNoTimeChangesNothing
     }
     EXPECT_NEAR(at, 10, 0.01f);
     // A long frame that would carry it past the target stops it there, at rest: it stays.
-    velocity = 100;
+    velocity = 1000;
     EXPECT_EQ(SmoothDamp(0, 10, velocity, 0.1f, 0.5f), 10);
     EXPECT_EQ(velocity, 0);
     EXPECT_EQ(SmoothDamp(10, 10, velocity, 0.1f, 1.0f / 60), 10);

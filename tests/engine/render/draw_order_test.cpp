@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <string>
@@ -50,6 +51,47 @@ TEST_F(DrawOrder, TheMaterialWithTheNearestDrawGoesFirstAndStillMerges) {
         EXPECT_EQ(batches[0].kind, DrawBatch::Kind::Merged);
         EXPECT_EQ(batches[0].items, 2u);
         EXPECT_EQ(pass.Items()[batches[1].item].material, other.get()) << "near made first: " << nearMadeFirst;
+    }
+}
+
+// Draws of one material whose property blocks hold equal values go together, nearest first, and
+// merge, even where the blocks are two objects; a block that differs in any value, however
+// slightly, is a group of its own. Here the equal pair is nearest and farthest, the other between.
+TEST_F(DrawOrder, DrawsWithEqualPropertyValuesGoTogetherAndMerge) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto box = Box(1).Build();
+    const auto material = Unlit({1, 1, 1, 1});
+    const int colorId = PropertyId("_Color"), tintId = PropertyId("_Tint");
+    const struct {
+        const char* name;
+        void (*set)(PropertyBlock&, int colorId, int tintId, bool other);
+    } cases[] = {
+        {"a colour one step apart",
+         [](PropertyBlock& b, int color, int, bool other) {
+             b.SetVector(color, {other ? std::nextafter(0.5f, 1.0f) : 0.5f, 0, 0, 1});
+         }},
+        {"the same value under another name",
+         [](PropertyBlock& b, int color, int tint, bool other) {
+             b.SetVector(other ? tint : color, {0.5f, 0, 0, 1});
+         }},
+        {"another picture", [](PropertyBlock& b, int, int,
+                               bool other) { b.SetTexture("_MainTex", other ? Texture::Black() : Texture::White()); }},
+    };
+    for (const auto& c : cases) {
+        PropertyBlock nearest, farthest, between;
+        c.set(nearest, colorId, tintId, false);
+        c.set(farthest, colorId, tintId, false);
+        c.set(between, colorId, tintId, true);
+        RenderContext pass(graphics, &camera, {64, 64});
+        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), Vec3(0, 0, 0)), &nearest);
+        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), Vec3(1, 0, 4)), &between);
+        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), Vec3(-1, 0, 8)), &farthest);
+        pass.Finish();
+        const auto batches = pass.Batches();
+        ASSERT_EQ(batches.size(), 2u) << c.name;
+        EXPECT_EQ(batches[0].kind, DrawBatch::Kind::Merged) << c.name;
+        EXPECT_EQ(batches[0].items, 2u) << c.name;
+        EXPECT_EQ(pass.Items()[batches[1].item].properties, &between) << c.name;
     }
 }
 
