@@ -96,14 +96,17 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         const std::vector<BackendLine> sends = Sends(Probe);
         ASSERT_EQ(sends.size() - before, row.sends) << row.code;
         // The first repeat a second after, then each wait twice the last, up to 8 s, less up to
-        // half of it.
+        // half of it: a draw of the request's own stream, named after its id.
+        Random drawn = loop.Stream("Vexo.Request.Repeat").Fork(sends[before].requestId);
         for (std::size_t i = before + 1; i < sends.size(); ++i) {
             EXPECT_EQ(sends[i].requestId, sends[before].requestId);
             const std::int64_t full = std::min<std::int64_t>(1000 << (i - before - 1), 8000);
             const std::int64_t waited = sends[i].monotonicMs - sends[i - 1].monotonicMs;
             EXPECT_GE(waited, i == before + 1 ? 1000 : full / 2) << row.code << " " << i - before;
             if (row.timed) {
-                EXPECT_LE(waited, full + 3 * FrameStep.count()) << row.code << " " << i - before;
+                const std::int64_t wait = i == before + 1 ? full : full - drawn.Range64(0, full / 2 + 1);
+                EXPECT_GE(waited, wait) << row.code << " " << i - before;
+                EXPECT_LE(waited, wait + 3 * FrameStep.count()) << row.code << " " << i - before;
             }
             shortened += i > before + 1 && waited < full - 2 * FrameStep.count();
         }
