@@ -54,6 +54,8 @@ TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
     EXPECT_EQ(progress->Loaded(), 2);
     EXPECT_EQ(processed, 2);
     EXPECT_TRUE(logLines->Has("Loaded 2 objects in 0 frames"));
+    EXPECT_TRUE(pools.Has("Stove"));
+    EXPECT_FALSE(pools.Has("Bun")) << "a template no pool holds, which a cook's figure falls back from";
 
     IPoolableObject* a = pools.GetItem("Stove");
     IPoolableObject* b = pools.GetItem("Stove");
