@@ -897,8 +897,9 @@ TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
     EXPECT_EQ(finished, 0);
 }
 
-// The chefs turn under the player's finger from the greeting's end until one is chosen; once the
-// choice is the player's, the platform stands still for the name.
+// The chefs turn under the player's finger from the greeting's end until one is chosen (where the
+// script driver is asked to tap); once the choice is the player's, the platform stands still for
+// the name.
 TEST_F(LobbySteps, TheChefsCanBeSwipedOnlyUntilOneIsChosen) {
     Start("");
     auto* platform = ui->GetWindow<SelectCharacterWindow>();
@@ -916,7 +917,10 @@ TEST_F(LobbySteps, TheChefsCanBeSwipedOnlyUntilOneIsChosen) {
         }
     }
     ASSERT_TRUE(platform->IsSwipeActivated()) << "the greeting read";
-    Tap(*platform->PlayObject().GetRectTransform());
+    // The script driver is asked to tap the choice's confirm button, which claims the chef.
+    const std::optional<Vec2> confirm = Drive::GameHooks::tutorialTarget();
+    ASSERT_TRUE(confirm);
+    PressAt(*confirm);
     Frames(2);
     ASSERT_EQ(tavo.takeReward.size(), 1u) << "the chef is claimed";
     EXPECT_TRUE(platform->IsSwipeActivated()) << "until the claim is answered";
