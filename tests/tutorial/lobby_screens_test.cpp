@@ -157,15 +157,29 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
-// Each purchase lesson frames the kitchen window's buy button with its own hole: the upgrade's
-// wide one, the first ice-cream table's narrower one.
+// Each purchase lesson says its own line in the lobby over a round hole of its own on the kitchen
+// button, and frames the kitchen window's buy button with its own hole: the upgrade's wide one,
+// the first ice-cream table's narrower one.
 TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
     Start("Kitchens { Kitchens { ID: 1 } }");
     UpgradeDeviceStep upgrade;
     BuyIceCreamTableStep table;
-    const std::pair<KitchenPurchaseStep*, Vec2> lessons[] = {{&upgrade, {340, 180}}, {&table, {265, 115}}};
-    for (const auto& [step, size] : lessons) {
+    const struct {
+        KitchenPurchaseStep* step;
+        const char* line;
+        Vec2 lobbyHole, size;
+    } lessons[] = {{&upgrade, "tutorial_burger_lobby_upgrade", {300, 300}, {340, 180}},
+                   {&table, "tutorial_icecream_lobby_buy_table", {280, 280}, {265, 115}}};
+    for (const auto& [step, line, lobbyHole, size] : lessons) {
+        SCOPED_TRACE(line);
         Run(*step, T::UpgradeDevice);
+        Frames(60);
+        const ChefMessageData* said = Panel().ChiefHead()->CurrentMessage();
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->LocalizationKey, line);
+        EXPECT_EQ(said->ShowDelay, 0.4f);
+        EXPECT_EQ(Panel().Hole()->Data().Size, lobbyHole);
+        EXPECT_EQ(Panel().Hole()->Data().HoleType, ImageHoleType::Circle);
         meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
         Frames(30);
         auto* window = ui->GetWindow<KitchenUpgradeWindow>();
