@@ -120,6 +120,10 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     NoviceEventLeaderboardStep step;
     Run(step, T::NoviceEventLeaderboard);
     ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the leaderboard button";
+    const ChefMessageData* start = Panel().ChiefHead()->CurrentMessage();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->LocalizationKey, "tutorial_leaderboard_start");
+    EXPECT_EQ(start->ShowDelay, 0.7f);
     ImageHole& hole = *Panel().Hole();
     for (int i = 0; i < 120 && !hole.IsShown(); ++i) Frames(1);
     ASSERT_TRUE(hole.IsShown());
