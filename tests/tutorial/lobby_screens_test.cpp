@@ -519,6 +519,10 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     EXPECT_TRUE(Panel().Hole()->Data().IsTransparent) << "the kitchen stays seen around the box";
     const std::optional<Vec2> box = Panel().TapTarget();
     ASSERT_TRUE(box);
+    // The hand stands over the box where the kitchen's picture shows it, as the hole does.
+    const std::optional<Vec3> seen = Panel().Hole()->Data().TargetPoint();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*box, WorldToScreenPoint(*Panel().GetComponentInParent<Canvas>(), *seen));
     PressAt(*box);
     EXPECT_FALSE(Panel().IsHandShown()) << "the hand goes with the tap while the box opens";
     Frames(300);
