@@ -61,7 +61,7 @@ protected:
             host.mode = NetworkMode::Pumped;
             host.pump = &world.pump;
             if (hostCanQuit) host.quit = [this] { ++quits; };
-            host.reachability = [this] { return reachability; };
+            if (hostKnowsTheNetwork) host.reachability = [this] { return reachability; };
             game->host = std::make_unique<GameHost>(world.loop, world.resources, world.folders, host);
             game->host->Start(world.scene);
         });
@@ -106,7 +106,8 @@ protected:
     ScriptedBackend* backend = nullptr;
     Reachability reachability = Reachability::Lan;
     int quits = 0;
-    bool hostCanQuit = true;  // false: a host that gives the game no way to quit
+    bool hostCanQuit = true;          // false: a host that gives the game no way to quit
+    bool hostKnowsTheNetwork = true;  // false: a host that tells no network, as the game's program
 
 private:
     std::vector<std::tuple<std::string, ExpectLogError::Need, std::source_location>> allowed;

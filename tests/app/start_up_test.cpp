@@ -295,6 +295,14 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
+// The game's own program tells the game nothing of the network: its session reports a local one.
+TEST_F(StartUp, AHostThatTellsNoNetworkReportsALocalOne) {
+    hostKnowsTheNetwork = false;
+    ASSERT_TRUE(LaunchToEntry());
+    const std::string analytics = ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+    EXPECT_NE(analytics.find("ReachableViaLocalAreaNetwork"), std::string::npos) << analytics;
+}
+
 // Quitting ends the back-end client: its socket closes, and the game's parts go.
 TEST_F(StartUp, QuittingEndsTheBackEndClientAndDropsTheGamesParts) {
     ASSERT_TRUE(LaunchToEntry());
