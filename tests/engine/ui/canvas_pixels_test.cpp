@@ -92,6 +92,31 @@ TEST_F(CanvasPixels, AWorldCanvasShowsToEveryCameraAndACameraCanvasOnlyToItsOwn)
     EXPECT_PIXEL(Draw(), ScreenSize / 2, ScreenSize / 2, Blue) << "only the first camera draws it, under the later";
 }
 
+// A world canvas's pictures stand at their own depth in it: one brought halfway to the camera
+// looks twice as wide, four times the area.
+TEST_F(CanvasPixels, APictureNearerTheCameraOnAWorldCanvasLooksLarger) {
+    Canvas& own = *root->GetComponent<Canvas>();
+    root->GetComponent<CanvasScaler>()->SetEnabled(false);
+    own.renderMode = CanvasRenderMode::WorldSpace;
+    RectTransform& rect = *root->GetRectTransform();
+    rect.SetSizeDelta({4, 4});
+    rect.SetPosition({0, 0, 0});
+    SceneObject& quad = scene.CreateObject("Quad", root, true);
+    quad.GetRectTransform()->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    quad.GetRectTransform()->SetSizeDelta({1, 1});
+    quad.AddComponent<UI::Image>().SetColor({1, 0, 0, 1});
+    own.worldCamera = Ref<Camera>(*scene.FindComponents<Camera>().front());
+    const auto redArea = [this] {
+        return Count(Draw(), {0, 0}, {ScreenSize, ScreenSize}, [](Color32 c) { return c.r > 200 && c.b < 50; });
+    };
+    const int atTheCanvas = redArea();
+    ASSERT_GT(atTheCanvas, 16);
+    const Vec3 camera = scene.FindComponents<Camera>().front()->Object().GetTransform().Position();
+    quad.GetTransform().SetLocalPosition({0, 0, camera.z / 2});
+    const int halfway = redArea();
+    EXPECT_NEAR(float(halfway) / float(atTheCanvas), 4.0f, 0.5f);
+}
+
 TEST_F(CanvasPixels, NineSlicingKeepsTheBordersAtTheirSize) {
     auto& sliced = Rect("Sliced", {10, 70}, {100, 40}).AddComponent<UI::Image>();
     sliced.SetSprite(FramedSprite());
