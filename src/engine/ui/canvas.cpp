@@ -56,10 +56,14 @@ bool SameMatrix(const Mat4& a, const Mat4& b) {
     return std::memcmp(&a, &b, sizeof(Mat4)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
-// Where a ray meets the plane of a transform's local xy; false when parallel or behind.
+// Where a ray meets the plane of a transform's local xy; false when parallel or behind, or when
+// the plane has collapsed to a line. The plane is the one its x and y axes span: under a parent
+// scaled unevenly (an overlay's z is not scaled) a turned transform's z axis leans off its normal.
 bool HitPlane(const Transform& transform, const Vec3& origin, const Vec3& direction, Vec3& hit, float& distance) {
     const Mat4& world = transform.LocalToWorld();
-    const Vec3 normal = glm::normalize(Vec3(world[2]));
+    const Vec3 across = glm::cross(Vec3(world[0]), Vec3(world[1]));
+    if (glm::length(across) == 0) return false;
+    const Vec3 normal = glm::normalize(across);
     const Vec3 point = Vec3(world[3]);
     const float facing = glm::dot(direction, normal);
     if (std::abs(facing) < 1e-6f) return false;

@@ -196,6 +196,36 @@ TEST_F(CanvasFixture, AGraphicsPaddingWidensWhereItTakesTapsOnEachSide) {
     }
 }
 
+// A control turned about its upright axis (a card half flipped) takes taps across the width it
+// shows, where the ray meets its turned face, at whatever place on the canvas it stands.
+TEST_F(CanvasFixture, AControlTurnedAboutItsUprightTakesTapsAcrossTheWidthItShows) {
+    SceneObject& card = Rect("Card", {200, 100}, {200, 200});
+    auto& clicks = Clickable(card);
+    card.GetTransform().SetLocalRotation(Euler({0, 60, 0}));  // shows half its width
+    Frames(1);
+    const struct {
+        Vec2 at;
+        bool taken;
+    } taps[] = {{{200, 100}, true},  {{240, 100}, true},  {{160, 100}, true},
+                {{260, 100}, false}, {{140, 100}, false}, {{200, 190}, true}};
+    for (const auto& t : taps) {
+        const int before = clicks.clicks;
+        Tap(t.at);
+        EXPECT_EQ(clicks.clicks - before, t.taken ? 1 : 0) << t.at.x << "," << t.at.y;
+    }
+    Vec2 local;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*card.GetRectTransform(), Screen({225, 150}), &canvas, local));
+    EXPECT_NEAR(local.x, 50, 0.1f) << "a quarter of the shown width is a quarter of the card's";
+    EXPECT_NEAR(local.y, 50, 0.1f);
+    // Squeezed to no width (the middle of a flip), it takes no tap, not even at its centre.
+    card.GetTransform().SetLocalRotation(IdentityRotation);
+    card.GetTransform().SetLocalScale({0, 1, 1});
+    Frames(1);
+    const int before = clicks.clicks;
+    for (Vec2 at : {Vec2{200, 100}, Vec2{-300, -500}}) Tap(at);
+    EXPECT_EQ(clicks.clicks, before);
+}
+
 // A stencil mask keeps taps to its shape as a rect mask does, shown or not.
 TEST_F(CanvasFixture, AStencilMaskKeepsTapsInsideItsShape) {
     SceneObject& back = Rect("Back", {0, 0}, {600, 600});
