@@ -15,15 +15,19 @@
 #include "arena/online/scripted_link.h"
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
+#include "engine/engine_fixture.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
 #include "net/transport/address_resolver.h"
+#include "profile/local_profile.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
+#include "profile/profile_manager.h"
 #include "profile/session_profile.h"
+#include "support/fake_game_services.h"
 #include "support/log_guard.h"
 #include "support/stub_vexo.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -129,21 +133,23 @@ TEST(ArenaController, EachFlowMessageIsReportedByItsKindAsItArrives) {
     EXPECT_EQ(reported(), "GameLeave");
 }
 
+// The matchmaking funnel's steps as "<action> <level id>".
+struct Funnel final : Analytic::AttributionAbstractAnalyticTracker {
+    std::vector<std::string>& steps;
+    explicit Funnel(std::vector<std::string>& into) : steps(into) {}
+    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+        if (eventType != "matchmaking" || !parameters) return;
+        std::map<std::string, std::string> fields;
+        for (const auto& [key, value] : *parameters) fields[key] = Analytic::ValueText(value);
+        steps.push_back(fields["action"] + " " + fields["level_id"]);
+    }
+};
+
 // The matchmaking funnel of a match: each step reported as it is reached, from the loaded room on
 // naming its level.
 TEST(ArenaController, EachStepOfAMatchsStartIsReportedInTurn) {
     MatchWorld world;
     std::vector<std::string> steps;
-    struct Funnel final : Analytic::AttributionAbstractAnalyticTracker {
-        std::vector<std::string>& steps;
-        explicit Funnel(std::vector<std::string>& into) : steps(into) {}
-        void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
-            if (eventType != "matchmaking" || !parameters) return;
-            std::map<std::string, std::string> fields;
-            for (const auto& [key, value] : *parameters) fields[key] = Analytic::ValueText(value);
-            steps.push_back(fields["action"] + " " + fields["level_id"]);
-        }
-    };
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Funnel>(steps)};
     auto funnel = std::make_shared<Analytic::ArenaStartAnalytic>(std::nullopt, 0, 0, 0, std::nullopt);
     world.arena.RunArena("token-2", &world.loadingUI, funnel, world.room().Now(), "match-2");
@@ -827,6 +833,88 @@ TEST(ArenaController, TheGameShutsDownWithAFinishedMatchBehindTheFinishScreen) {
     // The match flow was made after the room, so it goes first: the level must not keep its processor.
     Game::Reset();
     EXPECT_EQ(Game::FindPart<ArenaController>(), nullptr);
+}
+
+// A match on a device with its local profile, which keeps the record of the match in progress.
+// The profile is read from files of its own through a scene made for that alone (the match's room
+// has no scene).
+struct MatchOfTheDevice : MatchWorld {
+    Testing::FakeTavoService tavo;
+    Testing::FakeProfileService profiles;
+    MatchOfTheDevice() {
+        Testing::TempContent files;
+        SteppedClock sceneClock;
+        Loop sceneLoop{sceneClock, 1};
+        Resources resources{files.Content(), sceneLoop};
+        {
+            Scene scene{sceneLoop, resources};
+            ProfileManager::persistentDataPath = files.root;
+            Game::Profile().Initialize(tavo, profiles);
+        }
+        ProfileManager::persistentDataPath.clear();
+    }
+    Profile::MatchState Record() { return Game::Profile().Local().GetMatchState("match-1"); }
+    void Store(bool started, bool finished) {
+        Profile::MatchState state("match-1");
+        state.IsGameStarted = started;
+        state.IsGameFinished = finished;
+        state.PrevBestResult = 77;
+        Game::Profile().Local().SetMatchState(state);
+    }
+};
+
+// The record follows the match: the level's standing when the room loads, the first start, the
+// shown finish.
+TEST(ArenaController, TheDeviceRecordsTheMatchFromItsRoomToItsFinish) {
+    MatchOfTheDevice world;
+    world.Store(false, false);
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    Profile::MatchState record = world.Record();
+    EXPECT_EQ(record.PrevBestResult, 0) << "the room brings the profile's best result, none here";
+    EXPECT_TRUE(record.IsNotPassedLevel);
+    EXPECT_FALSE(record.IsGameStarted);
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    record = world.Record();
+    EXPECT_TRUE(record.IsGameStarted);
+    EXPECT_FALSE(record.IsGameFinished);
+    world.ReceiveFinish();
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    EXPECT_FALSE(world.finish->received[0]->levelResult.IsResultAlreadyShowed);
+    EXPECT_TRUE(world.Record().IsGameFinished);
+}
+
+// A start of a match that the device had already started is a reconnection, and is reported so.
+TEST(ArenaController, AStartOfAMatchTheDeviceHadStartedIsAReconnection) {
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started);
+        MatchOfTheDevice world;
+        std::vector<std::string> steps;
+        Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Funnel>(steps)};
+        auto funnel = std::make_shared<Analytic::ArenaStartAnalytic>(std::nullopt, 0, 0, 0, std::nullopt);
+        world.arena.RunArena("token-2", &world.loadingUI, funnel, world.room().Now(), "match-1");
+        world.Store(started, false);
+        ASSERT_TRUE(world.LoadRoomAndStart());
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), started ? "game_start_reconnect 20201" : "game_start_initial 20201");
+        EXPECT_TRUE(world.Record().IsGameStarted);
+    }
+}
+
+// A finish whose result the device had already shown (the game came back into a finished match)
+// is shown again as already shown, behind the finished kitchen, without finishing the level anew.
+TEST(ArenaController, AFinishTheDeviceHadShownIsShownAgainAsShown) {
+    MatchOfTheDevice world;
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    world.Store(true, true);
+    world.ReceiveFinish();
+    EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    EXPECT_TRUE(world.finish->received[0]->levelResult.IsResultAlreadyShowed);
+    EXPECT_FALSE(world.level().IsLevelFinished());
+    world.ReceiveFinish();
+    world.FramesUntil([] { return false; }, 100);
+    EXPECT_EQ(world.finish->received.size(), 1u) << "a finish over the finish screen is ignored";
 }
 
 }  // namespace
