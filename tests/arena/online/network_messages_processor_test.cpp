@@ -251,6 +251,39 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
     EXPECT_EQ(expected4.Count(), 2) << "an acknowledgement needs its cook and the cook's timer";
 }
 
+// The server's acknowledgement of a walk brings the walk's times: the cook's walk ends when the
+// server says, later or earlier than the level had it.
+TEST(NetworkLevel, AnAcknowledgedWalkEndsAtTheServersTime) {
+    for (const std::int64_t late : {40, -25}) {
+        SCOPED_TRACE(late);
+        OnlineLevelWorld world;
+        ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+        world.Start(world.StartOf());
+        const BaseCharacter& cook = *world.level().GetCharacterController()->GetCharacter(OwnCharacter);
+        world.level().GetGameInput()->OnInput({5, 2}, OwnCharacter);
+        ASSERT_NE(LastInput(world.sink), nullptr);
+        ASSERT_EQ(LastInput(world.sink)->inputitems_size(), 1);
+        const SvMessages::PlayerInputItem item = LastInput(world.sink)->inputitems(0);
+        const auto walkEnd = [&] {
+            Timers::Timer walk;
+            EXPECT_TRUE(world.level().GetTimersBucket().TryGetTimerByEntityID(
+                cook.Uid(), Timers::TimerType::CharacterMoving, walk));
+            return walk.endTime;
+        };
+        const std::int64_t before = walkEnd();
+        const std::int64_t now = world.clock.WallMillis();
+        world.processor->Add(OnlineLevelWorld::Message(now, [&](auto& m) {
+            SvMessages::CharacterStatus& status = *m.mutable_inputack()->mutable_character();
+            status.set_characterid(OwnCharacter);
+            status.set_inputid(item.id());
+            status.mutable_timer()->set_starttime(item.starttime() + late);
+            status.mutable_timer()->set_endtime(item.endtime() + late);
+        }));
+        world.processor->Update(now);
+        EXPECT_EQ(walkEnd(), before + late);
+    }
+}
+
 // The level tells of each finish the server sends, with its cook and input: what an online bot
 // waits for before its next step.
 TEST(NetworkLevel, EachFinishIsToldWithItsCookAndInput) {
