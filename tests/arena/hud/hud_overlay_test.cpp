@@ -637,7 +637,9 @@ TEST_F(HudOverlay, ALockUnlockedWhileItGrowsShrinksFromWhereItStood) {
     for (; frame < 30; ++frame) {
         Frames(1);
         if (pool->FreeCount("LockElement") == freeLocks) break;  // shrunk to nothing and put back
-        const float now = lock->GetTransform().LocalScale().x;
+        const Vec3 shown = lock->GetTransform().LocalScale();
+        EXPECT_EQ(shown, Vec3(shown.x, shown.x, 1)) << "flat, evenly scaled, at frame " << frame;
+        const float now = shown.x;
         EXPECT_LE(now, scale) << "frame " << frame;
         scale = now;
     }
@@ -674,6 +676,7 @@ TEST_F(HudOverlay, EachLockOfARowOfLockedDevicesLiesOnItsOwnDevice) {
                 ASSERT_TRUE(panel->GetUIPosition(cell.Position() + Vec3(0, DeviceTop, -0.5f), front));
                 ASSERT_TRUE(panel->GetUIPosition(cell.Position() + Vec3(0, DeviceTop, 0.5f), back));
                 const RectTransform& rect = lock->Rect();
+                EXPECT_EQ(rect.LocalScale(), Vec3(1)) << "grown to its full size";
                 const float half = rect.SizeDelta().y * rect.LocalScale().y / 2;
                 EXPECT_GT(rect.AnchoredPosition().y - half, front.y)
                     << "lock " << lock->DeviceUid << " hangs below its device";
@@ -1109,11 +1112,18 @@ TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
     ASSERT_EQ(texts.size(), 1u);
     RewardUiText& plus = *texts[0];
     EXPECT_EQ(plus.Object().FindDeep("Amount")->GetComponent<Text>()->GetText(), "+5");
-    const float start = plus.GetTransform().Position().y;
+    const Vec3 start = plus.GetTransform().Position();
     Frames(1);
-    EXPECT_GT(plus.GetTransform().Position().y, start) << "rising at once";
-    Frames(120);
+    EXPECT_GT(plus.GetTransform().Position().y, start.y) << "rising at once";
+    // Straight up by the editor's rise, no nearer or further, until the pool takes it back.
+    Vec3 risen = start;
+    for (int frame = 0; frame < 120 && pool->FreeCount("RewardUiTextArena") != free; ++frame) {
+        risen = plus.GetTransform().Position();
+        EXPECT_EQ(Vec2(risen.x, risen.z), Vec2(start.x, start.z)) << "frame " << frame;
+        Frames(1);
+    }
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), free);
+    EXPECT_NEAR(risen.y, start.y + 120, 1);
 }
 
 // The editor may hold a "+N" still for a while before it rises.
