@@ -113,6 +113,7 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     steps->SetScale(7);
     steps->SetValue(3.0f / 7);
     EXPECT_EQ(dynamic_cast<DiscreteProgress&>(*steps).ShownStep(), 3);
+    EXPECT_FLOAT_EQ(steps->Value(), 3.0f / 7) << "what the product's view reads back";
     // The product goes: its clock goes back at once, its counter stays while it shows.
     panel->RemoveProductProgress(product);
     EXPECT_EQ(pool->FreeCount("TimerProgress"), freeTimers);
@@ -191,6 +192,7 @@ TEST_F(HudOverlay, AClockTakenAgainFromThePoolStartsEmpty) {
     const SceneObject& track = *bar.Object().Find("Bar");
     bar.SetScale(10);
     bar.SetValue(0.9f);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.9f);
     bar.SetTimeLeft("0:01");
     bar.Show(false);
     ASSERT_TRUE(bar.IsMarkShown());

@@ -291,6 +291,7 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     for (int left = 4; left >= 1; --left) {
         Frames(5, Millis(20));
         count.SetValue(float(5 - left) / 5);
+        EXPECT_FLOAT_EQ(count.Value(), float(5 - left) / 5);
         EXPECT_EQ(text.GetText(), std::to_string(left));
         EXPECT_TRUE(count.IsVisible());
         EXPECT_FLOAT_EQ(text.GetColor().a, 1) << "never faded";
@@ -320,6 +321,12 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     EXPECT_EQ(text.GetColor(), (Color{32 / 255.0f, 48 / 255.0f, 64 / 255.0f, 1}));
     count.OnReturnToPull();
     EXPECT_FALSE(check.ActiveSelf());
+    // Taken again, it forgets the last count: hidden, its value 0, one left until a scale is given.
+    count.OnGetFromPool();
+    EXPECT_FALSE(count.IsVisible());
+    EXPECT_EQ(count.Value(), 0);
+    count.SetValue(0);
+    EXPECT_EQ(text.GetText(), "1");
 }
 
 // A name plate grows, is held and fades, each phase starting on the frame the last one ends; the
