@@ -474,6 +474,31 @@ TEST_F(HudScreens, ATeamsGoalCounterCountsBothCooks) {
     }
 }
 
+// A duel set up straight after a shared level (the HUD is not closed between them) leaves the
+// hidden shared state emptied: no names, and its counter no longer follows the last level.
+TEST_F(HudScreens, ADuelAfterASharedLevelLeavesTheSharedStateFollowingNothing) {
+    LevelStats shared;
+    shared.AddCharacter(0);
+    shared.AddCharacter(1);
+    SvConfigGame::LevelConfig config;
+    config.set_goaltype(SvConfigCommon::GoalTypeServeCustomers);
+    config.set_timerms(120'000);
+    config.add_goalssteps(10);
+    hud->Init(config, &shared, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    ASSERT_EQ(coop.LeftInfo().Name(), "Chef");
+    LevelStats duel;
+    InitTwoCooks(duel, true);
+    ASSERT_NE(hud->CurrentState(), &coop);
+    EXPECT_FALSE(coop.Object().ActiveSelf());
+    EXPECT_EQ(coop.LeftInfo().Name(), "");
+    EXPECT_EQ(coop.RightInfo().Name(), "");
+    shared.SetWalletValue(0, CharacterWalletField::ServedCustomers, 4);
+    EXPECT_EQ(coop.CustomersWallet().CurrentValue, 0);
+}
+
 TEST_F(HudScreens, AnotherPlayersNameShowsAsWrittenNotAsMarkup) {
     LevelStats stats;
     StartDuel(stats, true, "<b>Rival</b>|77");
