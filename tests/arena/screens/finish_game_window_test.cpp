@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_window.h"
@@ -146,6 +148,44 @@ struct FinishScreen : Testing::KitFixture {
         for (int i = 0; i < 600 && !ContinueEnabled(); ++i) Frames(1, Millis(20));
     }
 };
+
+// A part of the window as it stands: its place (anchored, for an interface part), its scale when
+// not 1, its group's fade, its picture's or text's fade when not 1, a fill short of full, and
+// whether it is off.
+std::string PartNow(const SceneObject& part) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(0);
+    const Transform& at = part.GetTransform();
+    const RectTransform* rect = part.GetRectTransform();
+    const Vec2 place = rect ? rect->AnchoredPosition() : Vec2(at.LocalPosition());
+    out << "@" << place.x << "," << place.y << std::setprecision(2);
+    if (at.LocalScale().x != 1 || at.LocalScale().y != 1) out << " x" << at.LocalScale().x << "," << at.LocalScale().y;
+    if (const auto* group = part.GetComponent<CanvasGroup>()) out << " a" << group->Alpha();
+    if (const auto* graphic = part.GetComponent<Graphic>(); graphic && graphic->GetColor().a != 1)
+        out << " c" << graphic->GetColor().a;
+    if (const auto* image = part.GetComponent<UI::Image>(); image && image->FillAmount() != 1)
+        out << " f" << image->FillAmount();
+    if (!part.ActiveSelf()) out << " off";
+    return out.str();
+}
+
+// Plays on in 20 ms frames and gives, per part, how it stood at each of the given counts of frames
+// from now: "path: first | second | ...".
+std::vector<std::string> Timeline(Testing::KitFixture& kit, const SceneObject& window, const std::vector<int>& frames,
+                                  const std::vector<std::string>& paths) {
+    std::vector<std::string> rows;
+    for (const std::string& path : paths) rows.push_back(path + ":");
+    int played = 0;
+    for (const int frame : frames) {
+        kit.Frames(frame - played, Millis(20));
+        played = frame;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const SceneObject* part = window.Find(paths[i]);
+            rows[i] += (rows[i].back() == ':' ? " " : " | ") + (part ? PartNow(*part) : std::string("missing"));
+        }
+    }
+    return rows;
+}
 
 TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.won = false}));
@@ -1188,6 +1228,109 @@ TEST_F(FinishScreen, EachLinesCoinsFlyFromItsPictureToTheGoldCounter) {
         EXPECT_FALSE(coins[k]->Object().ActiveSelf()) << k;
         EXPECT_EQ(coins[k]->GetTransform().LocalPosition(), Vec3(k % 2 == 0 ? -370 : -350, 40, 0)) << k;
     }
+    ui->CloseAllWindows();
+}
+
+// The showing of a duel won, moment by moment: the blocks slide in (the winner's a tenth later),
+// the event's name drops in past its place and settles, the lamps swing out and their rays widen,
+// the winner's block swells under its outline, and Continue rises as it fades in. Continue sends
+// the blocks out, lifts the podium and the chefs as they shrink, crossfades the backdrop, brings
+// the cap in, and Continue comes back once the rewards are in.
+TEST_F(FinishScreen, ADuelsShowingMovesEachPartOnItsOwnTimes) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{0u, 500u}}));
+    const std::vector<std::string> verdict = {
+        "EventName: @0,260 | @0,260 | @0,-92 | @0,-182 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | "
+        "@0,-150 | @0,-150",
+        "Pvp/Winner: @-1100,470 | @-568,470 | @-208,470 | @-236,470 | @-236,470 | @-236,470 | @-236,470 | @-236,470 | "
+        "@-236,470 | @-236,470 | @-236,470 | @-236,470",
+        "Pvp/Winner/Scale: @0,0 x0.90,0.90 | @0,0 x0.90,0.90 | @0,0 x0.90,0.90 | @0,0 x0.90,0.90 | @0,0 x0.90,0.90 | "
+        "@0,0 x0.90,0.90 | @0,0 x0.90,0.90 | @0,0 x1.07,1.07 | @0,0 x1.08,1.08 | @0,0 x1.05,1.05 | @0,0 x1.05,1.05 | "
+        "@0,0 x1.05,1.05",
+        "Pvp/Winner/Outline: @0,0 x0.90,0.90 a0.00 | @0,0 x0.90,0.90 a0.00 | @0,0 x0.90,0.90 a0.00 | @0,0 x0.90,0.90 "
+        "a0.00 | @0,0 x0.90,0.90 a0.00 | @0,0 x0.90,0.90 a0.00 | @0,0 x0.90,0.90 a0.00 | @0,0 x1.09,1.09 a0.68 | @0,0 "
+        "x1.08,1.08 a1.00 | @0,0 x1.05,1.05 a1.00 | @0,0 x1.05,1.05 a1.00 | @0,0 x1.05,1.05 a1.00",
+        "Pvp/Loser: @969,470 x0.90,0.90 | @298,470 x0.90,0.90 | @215,470 x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 "
+        "x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 "
+        "x0.90,0.90 | @236,470 x0.90,0.90 | @236,470 x0.90,0.90",
+        "LeftLamp: @120,-40 | @120,-40 | @120,-40 | @120,-40 | @149,-57 | @217,-95 | @258,-119 | @260,-120 | @260,-120 "
+        "| @260,-120 | @260,-120 | @260,-120",
+        "RightLamp: @-120,-40 | @-120,-40 | @-120,-40 | @-120,-40 | @-149,-57 | @-217,-95 | @-258,-119 | @-260,-120 | "
+        "@-260,-120 | @-260,-120 | @-260,-120 | @-260,-120",
+        "LeftLamp/Ray: @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.70,0.73 | @0,0 "
+        "x0.95,1.01 | @0,0 x1.09,1.19 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 "
+        "x1.10,1.20",
+        "RightLamp/Ray: @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.70,0.73 | @0,0 "
+        "x0.95,1.01 | @0,0 x1.09,1.19 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 "
+        "x1.10,1.20",
+        "Continue: @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | "
+        "@0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,150 a0.87 | @0,150 a1.00",
+    };
+    EXPECT_EQ(Timeline(*this, window->Object(), {1, 10, 20, 30, 45, 60, 80, 100, 110, 130, 140, 160},
+                       {"EventName", "Pvp/Winner", "Pvp/Winner/Scale", "Pvp/Winner/Outline", "Pvp/Loser", "LeftLamp",
+                        "RightLamp", "LeftLamp/Ray", "RightLamp/Ray", "Continue"}),
+              verdict);
+    PlayOut();
+    window->ContinueButtonClick();
+    const std::vector<std::string> rewards = {
+        "Pvp/Winner: @-235,470 | @-208,470 | @-568,470 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | "
+        "@-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470",
+        "Pvp/Loser: @236,470 x0.90,0.90 | @205,470 x0.90,0.90 | @405,470 x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 "
+        "x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 x0.90,0.90 | "
+        "@1100,470 x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 x0.90,0.90 | @1100,470 x0.90,0.90",
+        "Continue: @0,150 a1.00 | @0,150 a1.00 | @0,183 a1.00 | @0,19 a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,-260 "
+        "a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,71 a1.00 | @0,150 a1.00",
+        "Podium: @0,65 x0.98,0.98 | @0,229 x0.82,0.82 | @0,319 x0.74,0.74 | @0,352 x0.71,0.71 | @0,360 x0.70,0.70 | "
+        "@0,360 x0.70,0.70 | @0,360 x0.70,0.70 | @0,360 x0.70,0.70 | @0,360 x0.70,0.70 | @0,360 x0.70,0.70 | @0,360 "
+        "x0.70,0.70 | @0,360 x0.70,0.70 | @0,360 x0.70,0.70",
+        "PlayersView: @0,151 x0.98,0.98 | @0,356 x0.82,0.82 | @0,468 x0.74,0.74 | @0,510 x0.71,0.71 | @0,520 "
+        "x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 "
+        "x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 x0.70,0.70 | @0,520 x0.70,0.70",
+        "BackgroundPreview: @0,0 a0.92 | @0,0 a0.41 | @0,0 a0.13 | @0,0 a0.03 | @0,0 a0.00 | @0,0 a0.00 | @0,0 a0.00 | "
+        "@0,0 a0.00 | @0,0 a0.00 | @0,0 a0.00 | @0,0 a0.00 | @0,0 a0.00 | @0,0 a0.00",
+        "BackgroundReward: @0,0 a0.08 | @0,0 a0.59 | @0,0 a0.87 | @0,0 a0.97 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | "
+        "@0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00",
+        "Cap/Block: @700,0 a0.00 | @700,0 a0.00 | @700,0 a0.00 | @700,0 a0.00 | @700,0 a0.00 | @700,0 a0.00 | @0,0 "
+        "a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00 | @0,0 a1.00",
+    };
+    EXPECT_EQ(Timeline(*this, window->Object(), {1, 10, 20, 30, 45, 60, 80, 100, 130, 160, 180, 200, 250},
+                       {"Pvp/Winner", "Pvp/Loser", "Continue", "Podium", "PlayersView", "BackgroundPreview",
+                        "BackgroundReward", "Cap/Block"}),
+              rewards);
+    ui->CloseAllWindows();
+}
+
+// A shared level's showing: the name drops in past its place, the team's bar fills to its share,
+// the lamps swing out, Continue rises as it fades in; Continue sends the team's block out and
+// brings Continue back.
+TEST_F(FinishScreen, ACoopShowingMovesEachPartOnItsOwnTimes) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .mine = 60, .theirs = 30}));
+    const std::vector<int> frames = {1, 10, 20, 30, 45, 60, 80, 100, 130, 160, 180, 200, 250};
+    const std::vector<std::string> verdict = {
+        "EventName: @0,260 | @0,46 | @0,-200 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | @0,-150 | "
+        "@0,-150 | @0,-150 | @0,-150",
+        "Coop: @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0 | @0,0",
+        "Coop/Bar/Fill: @0,0 f0.00 | @0,0 f0.00 | @0,0 f0.00 | @0,0 f0.00 | @0,0 f0.37 | @0,0 f0.66 | @0,0 f0.87 | "
+        "@0,0 f0.90 | @0,0 f0.90 | @0,0 f0.90 | @0,0 f0.90 | @0,0 f0.90 | @0,0 f0.90",
+        "LeftLamp: @120,-40 | @120,-40 | @120,-40 | @120,-40 | @120,-40 | @198,-84 | @253,-116 | @260,-120 | @260,-120 "
+        "| @260,-120 | @260,-120 | @260,-120 | @260,-120",
+        "LeftLamp/Ray: @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 x0.60,0.60 | @0,0 "
+        "x0.88,0.93 | @0,0 x1.08,1.17 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 x1.10,1.20 | @0,0 "
+        "x1.10,1.20 | @0,0 x1.10,1.20",
+        "Continue: @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | "
+        "@0,-260 a0.00 | @0,-260 a0.00 | @0,-260 a0.00 | @0,183 a0.97 | @0,150 a1.00 | @0,150 a1.00 | @0,150 a1.00",
+    };
+    EXPECT_EQ(Timeline(*this, window->Object(), frames,
+                       {"EventName", "Coop", "Coop/Bar/Fill", "LeftLamp", "LeftLamp/Ray", "Continue"}),
+              verdict);
+    PlayOut();
+    window->ContinueButtonClick();
+    const std::vector<std::string> rewards = {
+        "Coop: @2,-1 | @35,-15 | @-422,180 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | "
+        "@-1100,470 | @-1100,470 | @-1100,470 | @-1100,470 | @-1100,470",
+        "Continue: @0,150 a1.00 | @0,150 a1.00 | @0,183 a1.00 | @0,19 a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,-260 "
+        "a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,-260 a1.00 | @0,71 a1.00 | @0,150 a1.00 | @0,150 a1.00",
+    };
+    EXPECT_EQ(Timeline(*this, window->Object(), frames, {"Coop", "Continue"}), rewards);
     ui->CloseAllWindows();
 }
 
