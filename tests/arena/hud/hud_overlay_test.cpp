@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -219,6 +220,32 @@ TEST_F(HudOverlay, TheBarsShowUnlessTheFlagHidesThem) {
     EXPECT_FALSE(queue.ActiveSelf());
     panel->Init(false);
     EXPECT_TRUE(timers.ActiveSelf() && queue.ActiveSelf());
+}
+
+// A released panel gives back each label it hung over a view, and the next level's view at the
+// same place (or customer of the same uid) gets a label of its own again.
+TEST_F(HudOverlay, AReleasedPanelsLabelsAreGivenBackAndTheNextLevelsViewsGetTheirOwn) {
+    Transform& view = Thing("View");
+    struct Case {
+        const char* pool;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"CustomerInfoElement", [&] { panel->AddCustomerId(7, view, 1, 31); }},
+        {"DeviceGradeElement", [&] { panel->AddDeviceGrade(view, 2); }},
+        {"ArenaInfoElement", [&] { panel->AddProductPrice(view, 15); }},
+        {"PlayerName", [&] { panel->AddCharacterName(view, "Chef", true, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        c.add();
+        const std::size_t free = pool->FreeCount(c.pool);  // with the label taken
+        panel->Release();
+        EXPECT_EQ(pool->FreeCount(c.pool), free + 1);
+        c.add();
+        EXPECT_EQ(pool->FreeCount(c.pool), free) << "the next level's view is labelled";
+        panel->Release();
+    }
 }
 
 // A panel released at a level's end gives each of its product bars and ticks back to the pool
