@@ -74,6 +74,8 @@ TEST_F(EmojiScreens, TheSelectorHasAsManyRowsAsItsIdsNeed) {
     const float twoRows = height();
     panel->Init({2, 3});
     EXPECT_FLOAT_EQ(twoRows - height(), rowHeight + spacing);
+    // One row fills the frame, which holds the rows' container and its inset, with no spacing.
+    EXPECT_FLOAT_EQ(height(), rowHeight - rows.GetRectTransform()->SizeDelta().y);
     EXPECT_EQ(panel->Rows().size(), 1u);
     ASSERT_EQ(panel->Buttons().size(), 2u);
     EXPECT_EQ(panel->Buttons()[1]->Id, 3);
