@@ -22,6 +22,7 @@
 #include "arena/hud/hud_presenter.h"
 #include "arena/hud/hud_states.h"
 #include "arena/hud/level_widgets.h"
+#include "arena/hud/process_progress.h"
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/pause/arena_windows.h"
@@ -547,6 +548,34 @@ TEST_F(ShownMatch, CollectedCoinsFromTheLevelsPoolsLandAndTheMoneyGoalCounts) {
     room.Presenter().CollectCoins(cook, tableUid, 18);
     EXPECT_EQ(flying(), std::ptrdiff_t(coins->size() - 1)) << "the hidden coin stays behind";
     EXPECT_TRUE(FramesUntil([&] { return money.ShownValue() == 18; }, 200)) << money.ShownText();
+}
+
+// A drinks lesson's dispensers pour from the start, the bar over each drink filling with its own
+// timer of the running level.
+TEST_F(ShownMatch, EachPouredDrinksBarFillsWithItsOwnTimer) {
+    OfflineLevelData data = FirstLevel();
+    data.activityId = 1;
+    data.levelId = 10302;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    for (int i = 0; i < 60; ++i) Frame();
+    GameLevel& level = *room.GetGameLevel();
+    // The drinks being poured, each timed by the level.
+    std::vector<float> timers;
+    const Timers::TimersBucket& bucket = level.GetTimersBucket();
+    for (const Timers::Timer& timer : bucket.Timers())
+        if (timer.type == Timers::TimerType::ProductProgressNormal)
+            timers.push_back(timer.GetNormValue(bucket.CurrentTime));
+    std::vector<float> bars;
+    for (const TimerProgress* bar :
+         ui->GetWindow<ArenaWindow>()->Panel()->Object().GetComponentsInChildren<TimerProgress>())
+        if (bar->IsVisible()) bars.push_back(bar->Value());
+    std::sort(timers.begin(), timers.end());
+    std::sort(bars.begin(), bars.end());
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_GT(bars[0], 0.1f) << "filling";
+    EXPECT_EQ(bars, timers);
 }
 
 }  // namespace
