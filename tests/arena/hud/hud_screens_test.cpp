@@ -339,31 +339,53 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     ExpectLabelsFit(hud->Object());
 }
 
-// A shared level's clock shows the level's whole time as the HUD opens, and the next level's clock
-// starts out of the last one's danger.
-TEST_F(HudScreens, ASharedLevelsClockStartsAtItsWholeTimeOutOfTheLastLevelsDanger) {
-    for (const std::int64_t length : {120'000, 75'000}) {
-        SCOPED_TRACE(length);
-        LevelStats stats;
-        stats.AddCharacter(0);
-        stats.AddCharacter(1);
-        SvConfigGame::LevelConfig config;
-        config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
-        config.set_timerms(length);
-        config.add_goalssteps(150);
-        hud->Init(config, &stats, nullptr, ArenaElementsState{});
-        ui->ShowWindow<ArenaWindow>();
-        hud->ShowUI();
-        auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
-        EXPECT_TRUE(coop.Timer().Object().ActiveSelf());
-        EXPECT_EQ(coop.Timer().Object().FindDeep("Label")->GetComponent<Text>()->GetText(),
-                  length == 120'000 ? "02:00" : "01:15");
-        EXPECT_FALSE(coop.Timer().IsInDanger());
-        hud->UpdateTimer(5'000, length - 5'000);
-        EXPECT_TRUE(coop.Timer().IsInDanger());
-        ui->CloseAllWindows();
-        hud->Release();
-    }
+// Each level's clock, a duel's or a shared level's, shows the level's whole time as the HUD opens,
+// and the next level's clock starts out of the last one's danger.
+TEST_F(HudScreens, EachLevelsClockStartsAtItsWholeTimeOutOfTheLastLevelsDanger) {
+    for (const bool duel : {false, true})
+        for (const std::int64_t length : {120'000, 75'000}) {
+            SCOPED_TRACE(std::string(duel ? "duel " : "shared ") + std::to_string(length));
+            LevelStats stats;
+            stats.AddCharacter(0);
+            stats.AddCharacter(1);
+            SvConfigGame::LevelConfig config = duel ? DuelConfig() : SvConfigGame::LevelConfig{};
+            if (!duel) config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+            config.set_timerms(length);
+            config.add_goalssteps(150);
+            hud->Init(config, &stats, nullptr, ArenaElementsState{});
+            ui->ShowWindow<ArenaWindow>();
+            hud->ShowUI();
+            GameTimer& clock = duel ? dynamic_cast<ArenaPvPState&>(*hud->CurrentState()).Timer()
+                                    : dynamic_cast<ArenaCoopState&>(*hud->CurrentState()).Timer();
+            EXPECT_TRUE(clock.Object().ActiveSelf());
+            EXPECT_EQ(clock.Object().FindDeep("Label")->GetComponent<Text>()->GetText(),
+                      length == 120'000 ? "02:00" : "01:15");
+            EXPECT_FALSE(clock.IsInDanger());
+            hud->UpdateTimer(5'000, length - 5'000);
+            EXPECT_TRUE(clock.IsInDanger());
+            ui->CloseAllWindows();
+            hud->Release();
+        }
+}
+
+// A duel set up straight after another (the HUD is not closed between them) shows only its own
+// cooks: the last duel's partner's side is hidden, and its wallet follows nobody.
+TEST_F(HudScreens, ADuelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
+    LevelStats first;
+    StartDuel(first);
+    LevelStats alone;
+    alone.AddCharacter(0);
+    hud->Init(DuelConfig(), &alone, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    EXPECT_FALSE(state.RightInfo().Object().ActiveSelf());
+    EXPECT_FALSE(state.RightWallet().Object().ActiveSelf());
+    EXPECT_EQ(state.RightInfo().Name(), "");
+    alone.SetWalletValue(0, CharacterWalletField::Cheque, 40);
+    first.SetWalletValue(1, CharacterWalletField::Cheque, 90);
+    hud->UpdateWallets(alone);
+    EXPECT_EQ(state.LeftWallet().CurrentState(), CoinsWalletPvPMaxMoneyVersion::State::Win);
+    EXPECT_EQ(state.RightWallet().CurrentValue(), 0);
 }
 
 // Each kind of level's HUD plays the arena's music while it is open; closing it stops the music
