@@ -90,6 +90,8 @@ TEST(ArenaDebugInfo, ACustomerLeftUnservedCountsForTheCookWhoCouldReachItsSeat) 
 TEST(ArenaDebugInfo, TheTextNamesTheLevelAndAddsThePartnersMoneyOnlyForOtherGoals) {
     DebugWorld world;
     world.StartDuel();
+    world.level().stats->SetWalletValue(OwnCharacter, CharacterWalletField::Tips, 7);
+    world.level().stats->SetWalletValue(MateCharacter, CharacterWalletField::Tips, 4);
     const std::string text = world.info.Text();
     // Without a player's documents every count of the matchmaking reads 0.
     EXPECT_EQ(
@@ -98,14 +100,16 @@ TEST(ArenaDebugInfo, TheTextNamesTheLevelAndAddsThePartnersMoneyOnlyForOtherGoal
         << text;
     EXPECT_NE(text.find("\nKitchen progress (upgrades): 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nActivity ID: 22\nLevel ID: 20101\nLevel GoalType: "), std::string::npos) << text;
-    EXPECT_NE(text.find("\nPartner unserved customers: 0\nPlayer tips: 0\nPartner tips: 0"), std::string::npos);
+    EXPECT_NE(text.find("\nPartner unserved customers: 0\nPlayer tips: 7\nPartner tips: 4"), std::string::npos) << text;
     const bool moneyGoal = !LevelUtils::IsGoalTypeNotMoney(world.level().GetConfig().goaltype());
     EXPECT_EQ(text.find("Partner money") == std::string::npos, moneyGoal);
 
     ArenaDebugInfo alone;
     alone.Init(&world.level(), world.level().GetConfig());
     alone.AddCharacter(OwnCharacter, true);
-    EXPECT_NE(alone.Text().find("Partner unserved customers: 0"), std::string::npos) << "no partner reads 0";
+    const std::string aloneText = alone.Text();
+    EXPECT_NE(aloneText.find("Partner unserved customers: 0\nPlayer tips: 7\nPartner tips: 0"), std::string::npos)
+        << "no partner reads 0: " << aloneText;
 }
 
 }  // namespace
