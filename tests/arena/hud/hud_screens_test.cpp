@@ -74,6 +74,16 @@ struct HudScreens : Testing::KitFixture {
         hud->Init(config, &stats, nullptr, ArenaElementsState{});
     }
 
+    // A two-minute shared level of the goal's kind, with the goal's steps.
+    static SvConfigGame::LevelConfig SharedConfig(SvConfigCommon::GoalType goal,
+                                                  std::initializer_list<std::uint32_t> steps) {
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(goal);
+        config.set_timerms(120'000);
+        for (const std::uint32_t step : steps) config.add_goalssteps(step);
+        return config;
+    }
+
     // A 90-second duel for the most money.
     static SvConfigGame::LevelConfig DuelConfig() {
         SvConfigGame::LevelConfig config;
@@ -316,12 +326,7 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     LevelStats stats;
     stats.AddCharacter(0);
     stats.AddCharacter(1);
-    SvConfigGame::LevelConfig config;
-    config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
-    config.set_timerms(120'000);
-    config.add_goalssteps(150);
-    config.add_goalssteps(300);
-    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    hud->Init(SharedConfig(SvConfigCommon::GoalTypeEarnMoney, {150, 300}), &stats, nullptr, ArenaElementsState{});
     hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
     hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
     ui->ShowWindow<ArenaWindow>();
@@ -470,12 +475,7 @@ TEST_F(HudScreens, ATeamsGoalCounterCountsBothCooks) {
         LevelStats& stats = kept.emplace_back();
         stats.AddCharacter(0);
         stats.AddCharacter(1);
-        SvConfigGame::LevelConfig config;
-        config.set_goaltype(c.goal);
-        config.set_timerms(120'000);
-        config.add_goalssteps(10);
-        config.add_goalssteps(20);
-        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        hud->Init(SharedConfig(c.goal, {10, 20}), &stats, nullptr, ArenaElementsState{});
         hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
         hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
         if (!hud->IsActive()) ui->ShowWindow<ArenaWindow>();
@@ -502,11 +502,7 @@ TEST_F(HudScreens, ADuelAfterASharedLevelLeavesTheSharedStateFollowingNothing) {
     LevelStats shared;
     shared.AddCharacter(0);
     shared.AddCharacter(1);
-    SvConfigGame::LevelConfig config;
-    config.set_goaltype(SvConfigCommon::GoalTypeServeCustomers);
-    config.set_timerms(120'000);
-    config.add_goalssteps(10);
-    hud->Init(config, &shared, nullptr, ArenaElementsState{});
+    hud->Init(SharedConfig(SvConfigCommon::GoalTypeServeCustomers, {10}), &shared, nullptr, ArenaElementsState{});
     hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
     hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
     auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
