@@ -2,7 +2,10 @@
 
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "arena/finish/finish_game_window.h"
+#include "arena/hud/emoji_panel.h"
 #include "core/localization_manager.h"
+#include "engine/ui/image.h"
 #include "level/stats/level_stats.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/finish_game/finish_game_controller.h"
@@ -121,6 +124,56 @@ TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
 
 // The level's finish is reported once, when its result is first shown: a result shown already
 // (the level played on after a reconnection, say) reports nothing again.
+// On the finish screen each cook's emoji pops at that cook's own place: the player's as drawn, the
+// partner's mirrored, whichever character the player played.
+TEST_F(FinishScreenTexts, EachCooksEmojiShowsAtItsOwnPlaceOnTheFinishScreen) {
+    Put(SvConfigCommon::ConfigDataTypeEmoji, "Emoji { ID: 4 View: 'emoji_heart' } Emoji { ID: 5 View: 'emoji_fire' }");
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
+    for (const std::uint32_t own : {0u, 1u}) {
+        SCOPED_TRACE(own);
+        Game::Arena().RunOffline();
+        auto controller = std::dynamic_pointer_cast<FinishGameController>(Game::Arena().FinishGameController);
+        ASSERT_NE(controller, nullptr);
+        auto stats = std::make_shared<LevelStats>();
+        stats->AddCharacter(0);
+        stats->AddCharacter(1);
+        LevelResultSource source;
+        source.stats = stats;
+        source.activityId = 11;
+        source.levelId = 101;
+        source.playerCharacterId = own;
+        source.isAlreadyShowed = true;
+        LevelResult result(configs.Container(), source);
+        result.MyState = LevelResultState::Win;
+        std::vector<SvMessages::GamePlayer> players(2);
+        players[0].set_characterid(own);
+        players[0].set_userid(MetaServices::UserId());
+        players[1].set_characterid(1 - own);
+        players[1].set_userid("partner");
+        controller->ProcessFinishData(std::make_shared<const FinishGameData>(
+            std::move(result), players, ArenaElementsState{}, configs.Container(), MetaServices::UserId()));
+        auto* window = ui->GetWindow<FinishGameWindow>();
+        ASSERT_NE(window, nullptr);
+        const auto [playerAnchor, partnerAnchor] = window->GetEmojiAnchors();
+        ASSERT_TRUE(playerAnchor && partnerAnchor);
+        controller->ShowAnimatedEmoji(1 - own, 4);
+        controller->ShowAnimatedEmoji(own, 5);
+        const EmojiPanel& panel = *ui->GetPanel<EmojiPanel>();
+        for (const auto& [anchor, emoji] : {std::pair{playerAnchor, 5}, std::pair{partnerAnchor, 4}}) {
+            const bool mirrored = anchor == partnerAnchor;
+            SCOPED_TRACE(mirrored ? "partner" : "player");
+            const auto bubbles = anchor->Object().GetComponentsInChildren<AnimatingEmoji>();
+            ASSERT_EQ(bubbles.size(), 1u);
+            EXPECT_EQ(bubbles[0]->Object().Find("Bubble/Emoji")->GetComponent<UI::Image>()->GetSprite(),
+                      panel.EmojiPicture(emoji));
+            EXPECT_EQ(bubbles[0]->Object().Find("Bubble")->GetTransform().LocalScale().x, mirrored ? -1 : 1);
+        }
+        ui->CloseAllWindows();
+        ui->GetPanel<EmojiPanel>()->SetState(EmojiPanel::State::Arena);  // every bubble finishes
+        Frames(2);
+    }
+}
+
 TEST(FinishFlow, TheFinishIsReportedOnlyWhenItsResultIsFirstShown) {
     for (const bool shownBefore : {false, true}) {
         SCOPED_TRACE(shownBefore ? "shown before" : "first shown");

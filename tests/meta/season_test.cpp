@@ -256,6 +256,17 @@ TEST_F(Season, ALockedChestRewardShowsWhatTheChestHoldsAtLeast) {
     EXPECT_TRUE(tavo.seasonTierReward.empty());
 }
 
+// The season's badge counts every reward waiting, free and star-pass, and is counted afresh with
+// each record: taken rewards leave it.
+TEST_F(Season, TheBadgeCountsEachRewardWaitingAndFollowsTheRecord) {
+    StartSeason(3, Record(300, {{1, true, true, false, true, true}, {2, true, true}, {3}}));
+    EXPECT_EQ(Controller().BadgesCount(), 3);
+    Set(Record(300, {{1, true, false, true, true, false, true}, {2, true, true}, {3}}));
+    EXPECT_EQ(Controller().BadgesCount(), 1);
+    Set(Record(300, {{1, true, false, true}, {2, true, false, true}, {3}}));
+    EXPECT_EQ(Controller().BadgesCount(), 0);
+}
+
 // The season window flies in the tokens gained since it last asked: each gain is handed over once.
 TEST_F(Season, TheTokensGainedSinceTheLastLookAreHandedOverOnce) {
     StartSeason(3, Record(150, {{1}, {2}, {3}}));

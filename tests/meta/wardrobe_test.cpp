@@ -9,6 +9,7 @@
 #include "profile/local_profile.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/wardrobe/wardrobe_window.h"
+#include "ui/widgets/notification_badge.h"
 #include "view/characters/character_preview.h"
 
 namespace Zestory {
@@ -190,6 +191,26 @@ struct WardrobeScreen : Testing::MetaScreens {
         Frames(40);
     }
 };
+
+// Skins that arrive in the profile light the chefs' button with their count at once; wearing one
+// of them takes it off the count.
+TEST_F(WardrobeScreen, SkinsGainedShowTheirCountOnTheChefsButton) {
+    Put(SvConfigCommon::ConfigDataTypeSkins, SkinsBalance);
+    Put(SvConfigCommon::ConfigDataTypeShop, ShopBalance);
+    Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}));
+    meta.GetNotificationBadges().LockBadges(false);  // whatever lesson the profile began
+    auto* shell = ui->GetWindow<LobbyWindowV2>();
+    auto* badge = shell->Object().Find("Safe/Bar/Buttons/Wardrobe")->GetComponent<NotificationBadge>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->Icon(), nullptr);
+    const std::vector<std::uint32_t> skins = {std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)};
+    PushGame(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger", "SkinIDBoyHipster"}), skins);
+    ASSERT_NE(badge->Icon(), nullptr);
+    EXPECT_EQ(badge->Icon()->CountText().GetText(), "2");
+    PushGame(Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger", "SkinIDBoyHipster"}), skins);
+    ASSERT_NE(badge->Icon(), nullptr);
+    EXPECT_EQ(badge->Icon()->CountText().GetText(), "2") << "the helper, never looked at, now counts";
+}
 
 TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
