@@ -386,6 +386,8 @@ TEST_F(LobbyKitchen, ARaisedDeviceIsShownOnceInItsNewLook) {
     ASSERT_NE(table, scene->Elements().end());
     ASSERT_TRUE(table->Device);
     EXPECT_EQ(table->Device->Object().Name(), "EmptyTable_1");
+    EXPECT_FALSE(table->Box) << "owned before the lobby showed: it stands unboxed";
+    EXPECT_TRUE(scene->IsAllUnpacked());
     const std::size_t shown = views();
     PushGame(Kitchen(Device("EmptyTable", 2, 1)), {KitchensField});
     Frames(2);
