@@ -140,6 +140,25 @@ TEST(Metagame, SeasonTokensCountOnlyTheProgressGained) {
     EXPECT_EQ(gained(), 0u);
 }
 
+// The lobby's event bar runs up by what the activity chosen on the map gained, never by another
+// activity's progress.
+TEST(Metagame, EventProgressCountsOnlyWhatTheChosenActivityGained) {
+    MetaWorld world;
+    const auto events = [](int first, int second) {
+        return "Events { " + MetaWorld::Run(1, 11, 0, first) + " " + MetaWorld::Run(2, 21, 5, second) + " }";
+    };
+    world.Start(events(5, 3));
+    world.meta.GetMapController().SetActivity(2, 21, 5);
+    const auto gained = [&] {
+        return world.meta.GetRewardingResources(RewardingResources::Type::EventProgress, true);
+    };
+    gained();
+    world.PushGame(events(9, 5), {pdata::PDataGameBase::kEventsFieldNumber});
+    EXPECT_EQ(gained(), 2u);
+    world.PushGame(events(12, 5), {pdata::PDataGameBase::kEventsFieldNumber});
+    EXPECT_EQ(gained(), 0u) << "only the other activity gained";
+}
+
 TEST(Metagame, TheBaseEventIsAvailableWithADefaultEventAndNoBeginnersOne) {
     struct Case {
         const char* tokens;
