@@ -28,8 +28,23 @@ struct AnsweringLinks final : ISocialService {
     void AddSocialDataProvider(std::unique_ptr<ISocialDataProvider>) override {}
     void RemoveSocialDataProvider(const std::optional<std::string>&) override {}
     void SetSocialDataProviderAsMain(const std::optional<std::string>&) override {}
-    ISocialDataProvider* GetSocialDataProvider(const std::optional<std::string>&) override { return nullptr; }
-    std::vector<ISocialDataProvider*> GetAvailableSocialDataProviders() override { return {}; }
+    ISocialDataProvider* GetSocialDataProvider(const std::optional<std::string>& type) override {
+        return type == google.SocialType() ? &google : nullptr;
+    }
+    std::vector<ISocialDataProvider*> GetAvailableSocialDataProviders() override { return {&google}; }
+    // The one sign-in provider, signed in as `loggedIn` says.
+    struct Provider final : ISocialDataProvider {
+        const std::string& SocialType() const override { return type; }
+        void Reset() override {}
+        void Login(std::function<void(const SocialData&)>, bool) override {}
+        void Logout() override {}
+        void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override {
+            callback(type, loggedIn);
+        }
+        void Dispose() override {}
+        std::string type = "google";
+        bool loggedIn = true;
+    } google;
     std::optional<std::string> mainType = "google";
     std::vector<std::string> calls;
 };
@@ -57,6 +72,30 @@ TEST(PlatformSocialLinks, LinksAndUnlinksGoToTheClientsFlowAndFailWithoutOne) {
             withFlow ? std::vector<std::string>{"link google", "unlink apple"} : std::vector<std::string>{};
         EXPECT_EQ(links.calls, calls);
     }
+}
+
+// Only a network that the client can sign in with is offered, and asking whether the player is
+// signed in there gets one answer: the provider's own, or no for a network the client lacks.
+TEST(PlatformSocialLinks, AskingAboutASignInAnswersOnceForEveryNetwork) {
+    Testing::MetaWorld world;
+    AnsweringLinks links;
+    PlatformSocialLinkService service;
+    std::vector<bool> answers;
+    const auto note = [&](bool loggedIn) { answers.push_back(loggedIn); };
+    EXPECT_FALSE(service.IsAvailable("google")) << "no link flow in the client";
+    service.CheckIsLoggedIn("google", note);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).socialLinks = &links;
+    EXPECT_TRUE(service.IsAvailable("google"));
+    EXPECT_FALSE(service.IsAvailable("apple"));
+    answers.clear();
+    for (const bool loggedIn : {true, false}) {
+        links.google.loggedIn = loggedIn;
+        service.CheckIsLoggedIn("google", note);
+    }
+    service.CheckIsLoggedIn("apple", note);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
 }
 
 // The device's sign-in providers held back: each link or unlink waits for the test's answer.
