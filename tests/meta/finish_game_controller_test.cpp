@@ -122,18 +122,18 @@ TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
     EXPECT_NE(text, Game::Loc()->Get(FinishGameController::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(0)}));
 }
 
-// The level's finish is reported once, when its result is first shown: a result shown already
-// (the level played on after a reconnection, say) reports nothing again.
-// On the finish screen each cook's emoji pops at that cook's own place: the player's as drawn, the
-// partner's mirrored, whichever character the player played.
-TEST_F(FinishScreenTexts, EachCooksEmojiShowsAtItsOwnPlaceOnTheFinishScreen) {
-    Put(SvConfigCommon::ConfigDataTypeEmoji, "Emoji { ID: 4 View: 'emoji_heart' } Emoji { ID: 5 View: 'emoji_fire' }");
-    Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
-    for (const std::uint32_t own : {0u, 1u}) {
-        SCOPED_TRACE(own);
+// The finish screen of a two-cook level over the real interface.
+struct FinishScreenEmoji : Testing::MetaScreens {
+    FinishScreenEmoji() {
+        Put(SvConfigCommon::ConfigDataTypeEmoji,
+            "Emoji { ID: 4 View: 'emoji_heart' } Emoji { ID: 5 View: 'emoji_fire' }");
+        Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
+    }
+    // A won level's finish screen, shown at once, with the player as character `own`.
+    std::shared_ptr<FinishGameController> Finish(std::uint32_t own, bool emojiEnabled = true) {
         Game::Arena().RunOffline();
         auto controller = std::dynamic_pointer_cast<FinishGameController>(Game::Arena().FinishGameController);
-        ASSERT_NE(controller, nullptr);
+        if (!controller) return nullptr;
         auto stats = std::make_shared<LevelStats>();
         stats->AddCharacter(0);
         stats->AddCharacter(1);
@@ -150,30 +150,62 @@ TEST_F(FinishScreenTexts, EachCooksEmojiShowsAtItsOwnPlaceOnTheFinishScreen) {
         players[0].set_userid(MetaServices::UserId());
         players[1].set_characterid(1 - own);
         players[1].set_userid("partner");
-        controller->ProcessFinishData(std::make_shared<const FinishGameData>(
-            std::move(result), players, ArenaElementsState{}, configs.Container(), MetaServices::UserId()));
+        ArenaElementsState elements;
+        elements.IsEmojiEnabled = emojiEnabled;
+        controller->ProcessFinishData(std::make_shared<const FinishGameData>(std::move(result), players, elements,
+                                                                             configs.Container(),
+                                                                             MetaServices::UserId()));
+        return controller;
+    }
+    EmojiPanel& Panel() { return *ui->GetPanel<EmojiPanel>(); }
+};
+
+// On the finish screen each cook's emoji pops at that cook's own place: the player's as drawn, the
+// partner's mirrored, whichever character the player played.
+TEST_F(FinishScreenEmoji, EachCooksEmojiShowsAtItsOwnPlace) {
+    for (const std::uint32_t own : {0u, 1u}) {
+        SCOPED_TRACE(own);
+        auto controller = Finish(own);
+        ASSERT_NE(controller, nullptr);
         auto* window = ui->GetWindow<FinishGameWindow>();
         ASSERT_NE(window, nullptr);
         const auto [playerAnchor, partnerAnchor] = window->GetEmojiAnchors();
         ASSERT_TRUE(playerAnchor && partnerAnchor);
         controller->ShowAnimatedEmoji(1 - own, 4);
         controller->ShowAnimatedEmoji(own, 5);
-        const EmojiPanel& panel = *ui->GetPanel<EmojiPanel>();
         for (const auto& [anchor, emoji] : {std::pair{playerAnchor, 5}, std::pair{partnerAnchor, 4}}) {
             const bool mirrored = anchor == partnerAnchor;
             SCOPED_TRACE(mirrored ? "partner" : "player");
             const auto bubbles = anchor->Object().GetComponentsInChildren<AnimatingEmoji>();
             ASSERT_EQ(bubbles.size(), 1u);
             EXPECT_EQ(bubbles[0]->Object().Find("Bubble/Emoji")->GetComponent<UI::Image>()->GetSprite(),
-                      panel.EmojiPicture(emoji));
+                      Panel().EmojiPicture(emoji));
             EXPECT_EQ(bubbles[0]->Object().Find("Bubble")->GetTransform().LocalScale().x, mirrored ? -1 : 1);
         }
         ui->CloseAllWindows();
-        ui->GetPanel<EmojiPanel>()->SetState(EmojiPanel::State::Arena);  // every bubble finishes
+        Panel().SetState(EmojiPanel::State::Arena);  // every bubble finishes
         Frames(2);
     }
 }
 
+// The emoji panel comes over the finish screen only when the level let the cooks send emoji.
+TEST_F(FinishScreenEmoji, ThePanelShowsOnlyWhereTheLevelAllowsEmoji) {
+    for (const bool enabled : {true, false, true}) {
+        SCOPED_TRACE(enabled ? "emoji on" : "emoji off");
+        Panel().Show(false);
+        auto controller = Finish(0, enabled);
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->Shown(), FinishGameController::ShownWindow::Finish);
+        EXPECT_EQ(Panel().IsPanelVisible, enabled);
+        Panel().Show(false);
+        Panel().Show(true);  // as the finish screen's next step would
+        EXPECT_EQ(Panel().IsActive(), enabled);
+        ui->CloseAllWindows();
+    }
+}
+
+// The level's finish is reported once, when its result is first shown: a result shown already
+// (the level played on after a reconnection, say) reports nothing again.
 TEST(FinishFlow, TheFinishIsReportedOnlyWhenItsResultIsFirstShown) {
     for (const bool shownBefore : {false, true}) {
         SCOPED_TRACE(shownBefore ? "shown before" : "first shown");

@@ -386,6 +386,19 @@ TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
     }
 }
 
+// The upgrade window opens on the kitchen asked for, and on the first one for a kitchen the list
+// lacks.
+TEST(KitchenUpgrades, TheWindowSelectsTheKitchenAskedForOrTheFirst) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 1 } Kitchens { ID: 2 } Kitchens { ID: 3 }");
+    world.Start("");
+    auto& kitchen = world.meta.GetKitchenController();
+    for (const auto& [id, index] : {std::pair{3u, 2}, std::pair{2u, 1}, std::pair{99u, 0}, std::pair{1u, 0}}) {
+        kitchen.OpenKitchenUpgradeWindow(id);
+        EXPECT_EQ(kitchen.KitchenIndex(), index) << id;
+    }
+}
+
 // Set up again, the kitchen model still hears the map and the profile once; released, it hears
 // none of them.
 TEST(KitchenModel, HearsTheMapAndTheProfileOnceUntilReleased) {
