@@ -9,6 +9,7 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 #include "ui/screens/ladder/ladder_window.h"
 
 namespace Zestory {
@@ -240,10 +241,22 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     EXPECT_EQ(live.Data().Status, LadderStatus::Calculating);
     EXPECT_EQ(live.Data().TimeLeft, 0);
 
-    // The final results come after the board's end: no time is left, never less than none.
+    // The final results come after the board's end: no time is left, never less than none. The
+    // player's place in them is reported once, however often the board answers, and only once the
+    // player has scored.
+    Testing::ReportedEventsRecorder recorder;
     boards.calculated.insert("b31");
     boards.endTimes["b31"] = Now() - 60'000;
+    boards.me["b31"] = FakeLadderManager::Record(MetaServices::UserId(), "Me|0001", 0);
     boards.Answer("b31");
+    EXPECT_EQ(recorder.reported.Count("ladder_place"), 0);
+    EXPECT_FALSE(Game::Profile().Local().IsLadderCompleted("b31"));
+    boards.me["b31"] = FakeLadderManager::Record(MetaServices::UserId(), "Me|0001", 200);
+    boards.Answer("b31");
+    boards.Answer("b31");
+    EXPECT_EQ(recorder.reported.Lines("ladder_place"),
+              std::vector<std::string>{"event_id=3 activity_id=31 subactivity_id=7 place=-1"});
+    EXPECT_TRUE(Game::Profile().Local().IsLadderCompleted("b31"));
     EXPECT_EQ(live.Data().Status, LadderStatus::FinalResults);
     EXPECT_EQ(live.Data().TimeLeft, 0);
     ASSERT_TRUE(live.Data().MyPlayer.Reward);
@@ -372,9 +385,14 @@ TEST_F(Ladders, PreviousLaddersKeepTheNewestEndedRunOfEachEventWithItsOwnTitles)
 
     boards.boards["b32"] = {FakeLadderManager::Record("u1", "Ann", 30)};
     boards.me["b32"] = FakeLadderManager::Record(MetaServices::UserId(), "Me", 20, 2);
+    Testing::ReportedEventsRecorder recorder;
     boards.Answer("b32");
     EXPECT_TRUE(previous.HasAvailableRewardForPreviousLadder(3));
     EXPECT_EQ(previous.Ladder(3)->MyPlayer.Place, 2u);
+    // The run's end is reported once, at no place: the board does not list the player.
+    boards.Answer("b32");
+    EXPECT_EQ(recorder.reported.Lines("ladder_place"),
+              std::vector<std::string>{"event_id=3 activity_id=32 subactivity_id=8 place=-1"});
 }
 
 // The lobby opens the offline ladder by itself while its first place's reward waits: the screen

@@ -33,6 +33,23 @@ struct ReportedEvents final : IAppMetricsSdk {
                     if (name == key) values.push_back(std::get<std::string>(value));
         return values;
     }
+    // Each `event`'s parameters in order, as one line: "event_id=3 place=-1".
+    std::vector<std::string> Lines(std::string_view event) const {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i] != event) continue;
+            std::string line;
+            for (const auto& [name, value] : params[i]) {
+                if (!line.empty()) line += ' ';
+                line += name + '=';
+                if (const auto* text = std::get_if<std::string>(&value)) line += *text;
+                else if (const auto* number = std::get_if<std::int64_t>(&value)) line += std::to_string(*number);
+                else line += std::to_string(std::get<double>(value));
+            }
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
     // The tutorial steps that the finished-step events name.
     std::vector<std::string> Steps() const { return Values("finish_tutorial_step", "tutorial_step"); }
 };
