@@ -358,6 +358,30 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(plays, 2);
 }
 
+// A device that changes while the game is still loading, after the meta game was set up and before
+// the lobby first shows, comes boxed into the first lobby.
+TEST_F(LobbyKitchen, ADeviceChangedBeforeTheFirstLobbyComesBoxed) {
+    Put(SvConfigCommon::ConfigDataTypeDevices,
+        "devices { ID: 1 DeviceTypeID: VanillaIceCreamBox } devices { ID: 2 DeviceTypeID: WaferConeBox } "
+        "devices { ID: 3 DeviceTypeID: EmptyTable }");
+    const std::string events = "Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } ";
+    StartInterface();
+    Game::uiManager = ui;
+    Testing::BindProfile(configs, tavo, profiles, events + Kitchen(""), "");
+    Game::meta = &meta;
+    meta.Initialize();
+    PushGame(events + Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    meta.OpenLobbyWindow(false, false);
+    Frames(30);
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    const auto table = ElementOf(scene->Elements(), SvConfigCommon::EmptyTable);
+    ASSERT_NE(table, scene->Elements().end());
+    ASSERT_TRUE(table->Device);
+    EXPECT_TRUE(table->Box) << "boxed to be unpacked";
+    EXPECT_FALSE(scene->IsAllUnpacked());
+}
+
 // A device changed again once the kitchen has shown its first change waits to be unpacked once,
 // after the changes that came between.
 TEST_F(LobbyKitchen, ADeviceChangedAgainAfterItWasShownIsUnpackedOnceAndLast) {
