@@ -58,7 +58,7 @@ public:
                            double startTime, std::string matchId)>
             runArena;
         std::function<double()> now;
-        // (RetryDelaySeconds, ReenterAttempts) of the global settings.
+        // (RetryDelaySeconds, ReenterAttempts) of the global settings; unset, a 2-second wait and no re-entry.
         std::function<std::pair<double, std::uint32_t>()> settings;
         std::function<bool(std::uint32_t activityId, std::uint32_t levelId)> isCoop;
         // The event of an activity, for the match-start funnel; 0 when unknown.

@@ -65,7 +65,8 @@ struct MatchmakingWorld {
     std::vector<std::size_t> windowsClosedBeforeWindow;
     std::unique_ptr<Matchmaker> matchmaker;
 
-    explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2) {
+    // Without `withSettings` the wiring reads no global settings.
+    explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2, bool withSettings = true) {
         Game::Reset();
         Game::routines = &loop;
         service.now = [this] { return Seconds(); };
@@ -89,7 +90,7 @@ struct MatchmakingWorld {
         wiring.eventIdOf = [](std::uint32_t activityId) { return activityId == 21 ? 4u : 0u; };
         Analytic::ArenaStartAnalytic::realSeconds = [this] { return float(Seconds()); };
         wiring.now = [this] { return Seconds(); };
-        wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
+        if (withSettings) wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
         wiring.notifications = [this] { return &inbox; };
         wiring.toast = [this](const std::string& text) { toasts.push_back(text); };
         matchmaker = std::make_unique<Matchmaker>(std::move(wiring));
@@ -138,6 +139,33 @@ TEST(Matchmaker, ReentersWhileAttemptsRemainThenGivesUpAndReturnsToTheLobby) {
     world.Run(5);
     ASSERT_EQ(world.lobbies.size(), 1u);
     EXPECT_NEAR(world.lobbies[0].second, 35, 0.3);
+}
+
+// Wired without the global settings, a new or a resumed search waits two seconds for its result
+// and then gives up, entering no more.
+TEST(Matchmaker, WithoutSettingsASearchWaitsTwoSecondsAndGivesUp) {
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "new");
+        MatchmakingWorld world(10, 2, false);
+        Testing::ExpectLogError expected("Closing matchmaking with error");
+        if (resumed) {
+            world.matchmaker->TryStartExisting([](bool) {});
+            ::matchmake::CheckStateResponse answer;
+            answer.set_state(::matchmake::StateMatchmaking);
+            ::tavo::EnterMatchmakeRequest request;
+            request.set_matchmakeid("abc");
+            answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
+            world.service.checkState(0, &answer);
+        } else {
+            world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .PlayWithBot = true});
+        }
+        world.Run(4.5);
+        EXPECT_EQ(world.service.entries.size(), resumed ? 0u : 1u);
+        ASSERT_EQ(world.service.leaves.size(), 1u);
+        EXPECT_NEAR(world.service.leaves[0], 2, 0.2);
+        ASSERT_EQ(world.errors.size(), 1u);
+        EXPECT_EQ(world.errors[0].first, Matchmaker::ErrorTriesOver);
+    }
 }
 
 TEST(Matchmaker, TheLastInvitedFriendsRefusalEndsTheMatchmakingWithOneToast) {
