@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "earn_details.h"
+#include "meta/badges/notification_badges.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
 
@@ -381,6 +382,9 @@ TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
         world.Start(KitchenWorld::Player(c.kitchen, c.gold));
         EXPECT_EQ(world.Kitchen().IsFirstUpgradeAvailable(), c.first) << c.kitchen << " " << c.gold;
         EXPECT_EQ(world.Kitchen().IsAnyUpgradeAvailable(), c.any) << c.kitchen << " " << c.gold;
+        EXPECT_EQ(world.meta.GetNotificationBadges().Get(Meta::Notification::NotificationBadgeType::Kitchen),
+                  c.any ? 1u : 0u)
+            << "the lobby's kitchen badge: " << c.kitchen << " " << c.gold;
         // The level's start window asks the same of the kitchen.
         EXPECT_EQ(world.meta.GetStartLevelController().IsFirstUpgradeAvailable(), c.first) << c.kitchen;
     }
@@ -396,6 +400,20 @@ TEST(KitchenUpgrades, TheWindowSelectsTheKitchenAskedForOrTheFirst) {
     for (const auto& [id, index] : {std::pair{3u, 2}, std::pair{2u, 1}, std::pair{99u, 0}, std::pair{1u, 0}}) {
         kitchen.OpenKitchenUpgradeWindow(id);
         EXPECT_EQ(kitchen.KitchenIndex(), index) << id;
+    }
+}
+
+// The lobby's kitchen badge lights while an upgrade is affordable, and follows the wallet.
+TEST(KitchenUpgrades, TheKitchenBadgeFollowsWhetherAnUpgradeIsAffordable) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player("", 99));
+    const auto badge = [&] {
+        return world.meta.GetNotificationBadges().Get(Meta::Notification::NotificationBadgeType::Kitchen);
+    };
+    EXPECT_EQ(badge(), 0u);
+    for (const auto& [gold, lit] : {std::pair{100, 1u}, std::pair{99, 0u}, std::pair{1000, 1u}}) {
+        world.PushGame(KitchenWorld::Player("", gold), {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
+        EXPECT_EQ(badge(), lit) << gold << " gold";
     }
 }
 

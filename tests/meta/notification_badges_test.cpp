@@ -154,12 +154,14 @@ TEST(NotificationBadges, WithoutThePlayersScreenNoPlayerRewardIsCounted) {
 
 // Each change of a source recounts its badge and redraws the badges, once per count it makes,
 // whatever the counts: a change of the ladder, of the bank's content or marks, of the kitchen's
-// upgrades and of the events' list (which recounts the events and the kitchen).
+// upgrades, of the events' list (which recounts the events and the kitchen), of the event chosen,
+// of a wallet and of the avatars, skins and season in the profile.
 TEST(NotificationBadges, EachSourcesChangeRedrawsTheBadges) {
     Testing::MetaWorld world;
     world.Start("");
     auto& badges = world.meta.GetNotificationBadges();
     auto& meta = world.meta;
+    auto& profile = MetaServices::Profile();
     Trackable listener;
     int redraws = 0;
     badges.ChangedEvent.Add(listener, [&] { ++redraws; });
@@ -170,6 +172,15 @@ TEST(NotificationBadges, EachSourcesChangeRedrawsTheBadges) {
         {"bank updated", [&] { meta.GetBankController().NotificationUpdatedEvent.Raise(); }, 1},
         {"kitchen bought", [&] { meta.GetKitchenController().OnBuyUpgrade.Raise(); }, 1},
         {"events listed", [&] { meta.GetMapController().EventsUpdated.Raise(); }, 2},
+        {"event chosen", [&] { meta.GetMapController().EventIdChangedEvent.Raise(); }, 2},  // and the ladder's
+        {"gold", [&] { profile.Gold().SetValue(profile.Gold().GetValue() + 5); }, 1},
+        {"gems", [&] { profile.Gems().SetValue(profile.Gems().GetValue() + 5); }, 1},
+        {"avatars",
+         [&] { profile.Avatars().SetValue(std::make_shared<const pdata::Avatars>(pdata::Avatars{})); }, 1},
+        {"skins", [&] { profile.Skins().SetValue(std::make_shared<const pdata::Skins>(pdata::Skins{})); }, 1},
+        {"season",
+         [&] { profile.Season().SetValue(std::make_shared<const pdatalegacy::Season>(pdatalegacy::Season{})); },
+         1},
     };
     for (const auto& [name, change, times] : sources) {
         redraws = 0;
@@ -177,6 +188,25 @@ TEST(NotificationBadges, EachSourcesChangeRedrawsTheBadges) {
         EXPECT_EQ(redraws, times) << name;
     }
     EXPECT_EQ(badges.Get(Type::Ladder), 0u);
+}
+
+// The map's badge counts the events that are new to the player, not the one chosen: choosing an
+// event marks it seen on this device, and a seen event counts no more.
+TEST(NotificationBadges, TheMapsBadgeCountsNewEventsOtherThanTheOneChosen) {
+    Testing::MetaWorld world;
+    world.Start("");
+    auto& badges = world.meta.GetNotificationBadges();
+    const auto seen = [](std::uint32_t activity, std::int64_t sub) {
+        return Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::EventChoose, activity, sub);
+    };
+    EXPECT_EQ(badges.Get(Type::Event), 1u) << "the beginners' event; the kitchen is the one chosen";
+    EXPECT_TRUE(seen(11, 0));
+    EXPECT_FALSE(seen(21, 5));
+    // The player opens the map and picks the beginners' event.
+    world.meta.GetMapController().FocusMapWindow();
+    world.meta.GetMapController().SetActivity(2, 21, 5);
+    EXPECT_TRUE(seen(21, 5));
+    EXPECT_EQ(badges.Get(Type::Event), 0u) << "the kitchen was seen before";
 }
 
 struct BadgeScreens : Testing::MetaScreens {};
