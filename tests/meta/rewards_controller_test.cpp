@@ -224,8 +224,9 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
     // A currency's balance is the wallet's; a booster's is the profile's count of it at grade rank 0.
     world.PushGame(
-        "Boosters { Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 } } "
-        "Passive { Boosters { ID: 3 Count: 6 } Boosters { ID: 3 Count: 2 GradeRank: 2 } } }",
+        "Boosters { Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 } "
+        "Boosters { ID: 2 Count: 3 } } Passive { Boosters { ID: 3 Count: 6 } Boosters { ID: 3 Count: 2 GradeRank: 2 } "
+        "Boosters { ID: 1 Count: 4 } Boosters { ID: 2 Count: 5 } } }",
         {std::uint32_t(pdata::PDataGameBase::kBoostersFieldNumber)});
     auto& analytics = Game::Analytics();
     const auto balances = std::exchange(analytics.balances, [](std::string_view currency) -> std::int64_t {
@@ -233,11 +234,15 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     });
     world.Convert(R"(
         Rewards { RewardGroupTypeID: RewardGroupTypeConvertible Skins { SkinID: SkinIDBoyHelper } }
-        Rewards { PassiveBoosters { BoosterID: 3 Count: 1 } ActiveBoosters { BoosterID: 1 Count: 2 }
+        Rewards { PassiveBoosters { BoosterID: 2 Count: 3 } PassiveBoosters { BoosterID: 1 Count: 2 }
+                  PassiveBoosters { BoosterID: 3 Count: 1 } ActiveBoosters { BoosterID: 2 Count: 7 }
+                  ActiveBoosters { BoosterID: 1 Count: 2 }
                   Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 100 }
                   Tokens { TokenTypeID: 'kitchen_token' Count: 7 } })");
-    EXPECT_EQ(recorder.earned, (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 9",
-                                                         "nonstick_surface 1 of 6"}));
+    EXPECT_EQ(recorder.earned,
+              (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 9",
+                                        "speed_cooking 7 of 3", "nonstick_surface 1 of 6", "extra_money 2 of 4",
+                                        "patient_customers 3 of 5"}));
     analytics.balances = balances;
 }
 
