@@ -152,9 +152,8 @@ struct FinishScreenEmoji : Testing::MetaScreens {
         players[1].set_userid("partner");
         ArenaElementsState elements;
         elements.IsEmojiEnabled = emojiEnabled;
-        controller->ProcessFinishData(std::make_shared<const FinishGameData>(std::move(result), players, elements,
-                                                                             configs.Container(),
-                                                                             MetaServices::UserId()));
+        controller->ProcessFinishData(std::make_shared<const FinishGameData>(
+            std::move(result), players, elements, configs.Container(), MetaServices::UserId()));
         return controller;
     }
     EmojiPanel& Panel() { return *ui->GetPanel<EmojiPanel>(); }

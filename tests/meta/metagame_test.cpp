@@ -149,9 +149,7 @@ TEST(Metagame, EventProgressCountsOnlyWhatTheChosenActivityGained) {
     };
     world.Start(events(5, 3));
     world.meta.GetMapController().SetActivity(2, 21, 5);
-    const auto gained = [&] {
-        return world.meta.GetRewardingResources(RewardingResources::Type::EventProgress, true);
-    };
+    const auto gained = [&] { return world.meta.GetRewardingResources(RewardingResources::Type::EventProgress, true); };
     gained();
     world.PushGame(events(9, 5), {pdata::PDataGameBase::kEventsFieldNumber});
     EXPECT_EQ(gained(), 2u);

@@ -175,12 +175,10 @@ TEST(NotificationBadges, EachSourcesChangeRedrawsTheBadges) {
         {"event chosen", [&] { meta.GetMapController().EventIdChangedEvent.Raise(); }, 2},  // and the ladder's
         {"gold", [&] { profile.Gold().SetValue(profile.Gold().GetValue() + 5); }, 1},
         {"gems", [&] { profile.Gems().SetValue(profile.Gems().GetValue() + 5); }, 1},
-        {"avatars",
-         [&] { profile.Avatars().SetValue(std::make_shared<const pdata::Avatars>(pdata::Avatars{})); }, 1},
+        {"avatars", [&] { profile.Avatars().SetValue(std::make_shared<const pdata::Avatars>(pdata::Avatars{})); }, 1},
         {"skins", [&] { profile.Skins().SetValue(std::make_shared<const pdata::Skins>(pdata::Skins{})); }, 1},
         {"season",
-         [&] { profile.Season().SetValue(std::make_shared<const pdatalegacy::Season>(pdatalegacy::Season{})); },
-         1},
+         [&] { profile.Season().SetValue(std::make_shared<const pdatalegacy::Season>(pdatalegacy::Season{})); }, 1},
     };
     for (const auto& [name, change, times] : sources) {
         redraws = 0;

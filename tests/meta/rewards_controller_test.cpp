@@ -239,10 +239,9 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
                   ActiveBoosters { BoosterID: 1 Count: 2 }
                   Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 100 }
                   Tokens { TokenTypeID: 'kitchen_token' Count: 7 } })");
-    EXPECT_EQ(recorder.earned,
-              (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 9",
-                                        "speed_cooking 7 of 3", "nonstick_surface 1 of 6", "extra_money 2 of 4",
-                                        "patient_customers 3 of 5"}));
+    EXPECT_EQ(recorder.earned, (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 9",
+                                                         "speed_cooking 7 of 3", "nonstick_surface 1 of 6",
+                                                         "extra_money 2 of 4", "patient_customers 3 of 5"}));
     analytics.balances = balances;
 }
 

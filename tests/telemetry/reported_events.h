@@ -42,9 +42,12 @@ struct ReportedEvents final : IAppMetricsSdk {
             for (const auto& [name, value] : params[i]) {
                 if (!line.empty()) line += ' ';
                 line += name + '=';
-                if (const auto* text = std::get_if<std::string>(&value)) line += *text;
-                else if (const auto* number = std::get_if<std::int64_t>(&value)) line += std::to_string(*number);
-                else line += std::to_string(std::get<double>(value));
+                if (const auto* text = std::get_if<std::string>(&value))
+                    line += *text;
+                else if (const auto* number = std::get_if<std::int64_t>(&value))
+                    line += std::to_string(*number);
+                else
+                    line += std::to_string(std::get<double>(value));
             }
             lines.push_back(std::move(line));
         }
