@@ -102,6 +102,15 @@ struct MatchmakingWorld {
         loop.Step();
         Game::routines = nullptr;
     }
+    // The server's answer to the state check at game entry: a search (id "abc") still runs.
+    void AnswerStillMatchmaking() {
+        ::matchmake::CheckStateResponse answer;
+        answer.set_state(::matchmake::StateMatchmaking);
+        ::tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("abc");
+        answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
+        service.checkState(0, &answer);
+    }
     double Seconds() const { return double(clock.MonotonicNanos()) / 1e9 - startSeconds; }
     void Run(double seconds) {
         const double until = Seconds() + seconds;
@@ -150,12 +159,7 @@ TEST(Matchmaker, WithoutSettingsASearchWaitsTwoSecondsAndGivesUp) {
         Testing::ExpectLogError expected("Closing matchmaking with error");
         if (resumed) {
             world.matchmaker->TryStartExisting([](bool) {});
-            ::matchmake::CheckStateResponse answer;
-            answer.set_state(::matchmake::StateMatchmaking);
-            ::tavo::EnterMatchmakeRequest request;
-            request.set_matchmakeid("abc");
-            answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
-            world.service.checkState(0, &answer);
+            world.AnswerStillMatchmaking();
         } else {
             world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .PlayWithBot = true});
         }
@@ -439,12 +443,7 @@ TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
     world.service.OnMatchmakeKickNotification.Raise(kick);
     std::optional<bool> done;
     world.matchmaker->TryStartExisting([&](bool resumed) { done = resumed; });
-    ::matchmake::CheckStateResponse answer;
-    answer.set_state(::matchmake::StateMatchmaking);
-    ::tavo::EnterMatchmakeRequest request;
-    request.set_matchmakeid("abc");
-    answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
-    world.service.checkState(0, &answer);
+    world.AnswerStillMatchmaking();
     ASSERT_EQ(done, std::optional<bool>(true));
     // The friend invited before has nothing to refuse in it.
     ::notifications::Notification refusal;
