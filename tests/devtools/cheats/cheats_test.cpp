@@ -363,6 +363,15 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5 *", "LevelId: 7", "LevelId: 9"}));
     EXPECT_EQ(ShownRows(), 3u) << "the first opening's rows went back to the pool";
     EXPECT_EQ(picker->SelectedLevelId(), 5u);
+    // Shown again while open, it is refused, but it takes the new activity's levels in place of
+    // the old.
+    {
+        Testing::ExpectLogError refused("The window is already open");
+        ui->ShowWindow<CheatSelectLevelWindow>(Activity(6, {8}));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 8 *"}));
+        EXPECT_EQ(ShownRows(), 1u);
+        ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7, 9}));
+    }
 
     picker->Items()[2]->GetComponent<Button>()->onClick.Invoke();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5", "LevelId: 7", "LevelId: 9 *"}));
