@@ -93,6 +93,13 @@ TEST(BowlBoxDevice, ItsViewIsRefreshedWhenItsCountChangesAndOnlyThen) {
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.presenter.visualStates[kitchen.box.Uid()], shown + 2);
+    // Another stack of as many bowls (as a server state may put there) is a change too.
+    const std::uint32_t count = BowlBoxDevice::GetBowlsCount(kitchen.box.Product());
+    BaseProduct* other = kitchen.products.CreateProduct(IceCreamBowl, 0, INetEntity::NoUid);
+    BowlBoxDevice::SetBowlsCount(other, count);
+    kitchen.box.SetProduct(other);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.box.Uid()], shown + 3);
 }
 
 // A bowl box holds only bowls: given any other product it starts empty, and that product is gone.
@@ -144,6 +151,7 @@ TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 3u);
     EXPECT_EQ(kitchen.table.Product(), nullptr);
+    EXPECT_EQ(kitchen.table.ActiveProcess(), kitchen.table.GetProcess()) << "the batch is under way";
     kitchen.Run(3000);
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
     EXPECT_FALSE(kitchen.HasTimer(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
