@@ -79,6 +79,37 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
     }
 }
 
+// Online, the server may finish a tap's input while the bot still walks to the table: the walk's end
+// then goes on with the slicing all the same.
+TEST(BotSliceProductTask, OnlineTheServersFinishMayComeBeforeTheWalkEnds) {
+    Kitchen k(true);
+    k.Hold(Salad);
+    k.Use(SlicingTable);
+    k.Use({5, 8});
+    auto task =
+        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+    ASSERT_TRUE(task->CanExecute());
+    FinishCounter finished(*task);
+    int cuts = 0;
+    k.BotCook().CutEvent.Add(finished, [&](std::int32_t) { ++cuts; });
+    task->Execute();
+    bool early = false;
+    for (int i = 0; i < 600 && finished.count == 0; ++i) {
+        k.Frame(50);
+        if (task->IsGetSyncState()) continue;
+        const bool walking = k.BotCook().PathFollower().IsMoving();
+        if (walking && !task->IsGetFinishSyncArrived()) {
+            k.ServerFinishesInput();
+            early = true;
+        } else if (!walking && task->IsGetFinishSyncArrived()) {
+            k.ServerFinishesInput();
+        }
+    }
+    EXPECT_TRUE(early) << "the first tap's finish came while the bot walked";
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_GT(cuts, 1);
+}
+
 TEST(BotSliceProductTask, AReleasedOrFinishedLevelStopsTheReTaps) {
     for (const bool finished : {false, true}) {
         Kitchen k;
@@ -121,23 +152,30 @@ TEST(BotSliceProductTask, WithoutASlicingTableTheTaskFinishesAtOnce) {
 }
 
 // Disposed on its way to the table, the task is left alone by the arrival: the tap already sent
-// makes its cut, and the task neither taps again nor finishes.
+// makes its cut, and the task neither taps again nor finishes; it leaves no listener on the walk
+// or the level, offline or online.
 TEST(BotSliceProductTask, ATaskDisposedOnItsWayNeverSlicesOrFinishes) {
-    Kitchen k;
-    k.Hold(Salad);
-    k.Use(SlicingTable);
-    k.Use({5, 8});
-    auto task =
-        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
-    ASSERT_TRUE(task->CanExecute());
-    FinishCounter finished(*task);
-    task->Execute();
-    ASSERT_TRUE(k.BotCook().PathFollower().IsMoving());
-    task->Dispose();
-    for (int i = 0; i < 100; ++i) k.Frame(50);
-    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
-    EXPECT_EQ(finished.count, 0);
-    EXPECT_LT(k.DeviceAt(SlicingTable).Product()->Progress(), 1.0f);
+    for (const bool online : {false, true}) {
+        Kitchen k(online);
+        k.Hold(Salad);
+        k.Use(SlicingTable);
+        k.Use({5, 8});
+        auto task =
+            k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+        ASSERT_TRUE(task->CanExecute());
+        FinishCounter finished(*task);
+        const std::size_t arrivalListeners = k.BotCook().PathFollower().ArrivedEvent.Count();
+        const std::size_t finListeners = k.level->InputFinEvent.Count();
+        task->Execute();
+        ASSERT_TRUE(k.BotCook().PathFollower().IsMoving());
+        task->Dispose();
+        EXPECT_EQ(k.BotCook().PathFollower().ArrivedEvent.Count(), arrivalListeners) << online;
+        EXPECT_EQ(k.level->InputFinEvent.Count(), finListeners) << online;
+        for (int i = 0; i < 100; ++i) k.Frame(50);
+        EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+        EXPECT_EQ(finished.count, 0);
+        EXPECT_LT(k.DeviceAt(SlicingTable).Product()->Progress(), 1.0f);
+    }
 }
 
 TEST(BotSliceProductTask, OnlineATapThatQueuesNothingEndsTheSlicingAtOnce) {
@@ -383,11 +421,13 @@ TEST(BotTakeProductFromGeneratorTask, TakesTheOfferedProductOnlyOnceItIsGenerate
     for (ProductTypeID type : {Bread, Meat}) queue.Queue.emplace_back().set_producttypeid(type);
     conveyor.queue = &queue;
     conveyor.GeneratedProducts = {Bread, Meat};
+    auto take = k.Make<TakeProductFromGeneratorTask>();
+    ASSERT_EQ(conveyor.Product(), nullptr);
+    EXPECT_FALSE(take->CanExecute()) << "nothing offered yet";
     conveyor.Roll(k.level->Time());
     conveyor.Roll(k.level->Time());
     BaseProduct* bun = conveyor.Product();
     ASSERT_NE(bun, nullptr);
-    auto take = k.Make<TakeProductFromGeneratorTask>();
     EXPECT_FALSE(take->CanExecute()) << "still generating";
     ASSERT_TRUE(k.RunUntil([&] { return !conveyor.ActiveProcess(); }));
     k.BotCook().SetWare(&k.NewWare(DrippingPan));
