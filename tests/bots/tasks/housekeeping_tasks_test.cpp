@@ -37,6 +37,17 @@ struct Kitchen : StarterTaskLevel {
         BotCook().SetProduct(&product);
         return product;
     }
+    // A salad left on the slicing table, the bot gone away from it, and a slicing task for it
+    // that may run.
+    std::shared_ptr<SliceProductTask> SlicingFromAfar() {
+        Hold(Salad);
+        Use(SlicingTable);
+        Use({5, 8});
+        auto task =
+            Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+        EXPECT_TRUE(task->CanExecute());
+        return task;
+    }
 };
 
 TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
@@ -83,12 +94,7 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
 // then goes on with the slicing all the same.
 TEST(BotSliceProductTask, OnlineTheServersFinishMayComeBeforeTheWalkEnds) {
     Kitchen k(true);
-    k.Hold(Salad);
-    k.Use(SlicingTable);
-    k.Use({5, 8});
-    auto task =
-        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
-    ASSERT_TRUE(task->CanExecute());
+    const auto task = k.SlicingFromAfar();
     FinishCounter finished(*task);
     int cuts = 0;
     k.BotCook().CutEvent.Add(finished, [&](std::int32_t) { ++cuts; });
@@ -157,12 +163,7 @@ TEST(BotSliceProductTask, WithoutASlicingTableTheTaskFinishesAtOnce) {
 TEST(BotSliceProductTask, ATaskDisposedOnItsWayNeverSlicesOrFinishes) {
     for (const bool online : {false, true}) {
         Kitchen k(online);
-        k.Hold(Salad);
-        k.Use(SlicingTable);
-        k.Use({5, 8});
-        auto task =
-            k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
-        ASSERT_TRUE(task->CanExecute());
+        const auto task = k.SlicingFromAfar();
         FinishCounter finished(*task);
         const std::size_t arrivalListeners = k.BotCook().PathFollower().ArrivedEvent.Count();
         const std::size_t finListeners = k.level->InputFinEvent.Count();
