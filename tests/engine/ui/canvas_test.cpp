@@ -38,6 +38,14 @@ TEST(CanvasScaler, KeepsTheReferenceSizeAlongTheMatchedAxis) {
         scaler.matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
     }
+    // Any size above none counts, however small; a screen or reference of no size scales by 1.
+    scaler.referenceResolution = {1, 1};
+    for (const Case& c : {Case{{1, 2}, 1, 2}, Case{{2, 1}, 0, 2}, Case{{0, 2}, 1, 1}}) {
+        scaler.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    }
+    scaler.referenceResolution = {0, 1};
+    EXPECT_FLOAT_EQ(scaler.ScaleFor({2, 2}), 1);
 }
 
 TEST(CanvasScaler, ExpandNeverLeavesTheCanvasSmallerThanTheReferenceAndShrinkNeverLarger) {
@@ -83,6 +91,15 @@ TEST_F(CanvasFixture, RootCanvasFillsTheScreenAndFollowsItsSize) {
     Frames(1);
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 2);
     EXPECT_EQ(rect.Size(), Vec2(540, 960));
+    // A screen of no width or height (a minimised window) is not taken; one of a pixel is.
+    for (const Vec2 none : {Vec2{0, 5}, Vec2{5, 0}}) {
+        system.SetScreenSize(none);
+        EXPECT_EQ(system.ScreenSize(), Vec2(1080, 1920));
+    }
+    system.SetScreenSize({1, 1});
+    Frames(1);
+    EXPECT_EQ(system.ScreenSize(), Vec2(1, 1));
+    EXPECT_EQ(rect.Size(), Vec2(0.5f, 0.5f));
 }
 
 struct Clicks : Component, IPointerClickHandler {
