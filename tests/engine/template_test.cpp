@@ -85,11 +85,13 @@ public:
     std::shared_ptr<const Template> prefab;
     std::shared_ptr<const TextAsset> notes;
     std::shared_ptr<const Catalogue> next;
+    Ref<SceneObject> shownAt;
     void Describe(Fields& fields) override {
         fields.Value("items", items);
         fields.Required("prefab", prefab);
         fields.Optional("notes", notes);
         fields.Optional("next", next);
+        fields.Optional("shownAt", shownAt);
     }
 };
 ZESTORY_DATA_ASSET(Catalogue);
@@ -449,7 +451,9 @@ TEST_F(Templates, BrokenDataAssetsGiveOneError) {
     files.Write("Data/NoClass.yaml", "items: []\n");
     files.Write("Data/Stranger.yaml", "asset: Stranger\n");
     files.Write("Data/NoPrefab.yaml", "asset: Catalogue\n");
+    files.Write("Data/Anchored.yaml", "asset: Catalogue\nprefab: LeavePopup\nshownAt: Body/Message\n");
     for (auto [path, message] : std::vector<std::pair<std::string, std::string>>{
+             {"Data/Anchored", "Data/Anchored.yaml:3: a data asset cannot refer to scene objects"},
              {"Data/Loop", "data assets refer to each other in a cycle"},
              {"Data/NoClass", "Data/NoClass.yaml:1: a data asset starts with 'asset: ClassName'"},
              {"Data/Stranger", "Data/Stranger.yaml:1: unknown data asset class 'Stranger'"},
