@@ -161,6 +161,21 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
+// A lesson that the player's state shows done (the cooker upgraded already) but the server does
+// not know counts as done at the start; while other lessons remain, only on this device: the
+// server hears nothing of it.
+TEST_F(LobbySteps, AnUpgradeFoundDoneAtTheStartCountsOnTheDeviceOnlyWhileLessonsRemain) {
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
+          " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+          "GradeTypeQuality GradeLevel: 1 } } } }");
+    TutorialManager& manager = meta.GetTutorialManager();
+    manager.Init({});  // once the lobby knows its activity, as at the next launch
+    EXPECT_TRUE(manager.IsStepCompleted(T::UpgradeDevice));
+    EXPECT_FALSE(manager.IsStepCompleted(T::CollectProgressReward)) << "lessons remain";
+    EXPECT_TRUE(manager.CompletedStepRequests().empty());
+    EXPECT_TRUE(tavo.completeTutorial.empty());
+}
+
 // Each purchase lesson says its own line in the lobby over a round hole of its own on the kitchen
 // button, and frames the kitchen window's buy button with its own hole: the upgrade's wide one,
 // the first ice-cream table's narrower one.
