@@ -186,6 +186,7 @@ TEST_F(FirstIceCreamLesson, AScriptWaitsOnARunningStepOnlyInsideALevel) {
     EXPECT_FALSE(Drive::GameHooks::tutorialBusy()) << "in the lobby";
 }
 
+// Each cook's seats lock by its id, those that the other cook reaches too left open.
 TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenAStepOpensEverySeat) {
     const auto& seats = world.level->GetDeviceController()->Seats();
     auto& characters = *world.level->GetCharacterController();
@@ -201,6 +202,20 @@ TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenASte
     for (const CustomerSeatDevice* seat : seats)
         EXPECT_EQ(seat->IsLockedForCustomer, partnerOnly(seat)) << "seat at x " << seat->GetCell()->coord.x;
     world.manager->LockCustomerSeats(partner, false);  // the partner shows itself
+    for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
+
+    // By the player's id, the seats that only the player reaches lock, and none of the partner's.
+    const std::uint32_t me = world.Player().Id();
+    ASSERT_EQ(world.manager->PlayerCharacterId(), me);
+    const auto mineOnly = [&](const CustomerSeatDevice* seat) {
+        return characters.IsCellAvailable(me, *seat->GetCell()) &&
+               !characters.IsCellAvailable(partner, *seat->GetCell());
+    };
+    ASSERT_TRUE(std::ranges::any_of(seats, mineOnly));
+    world.manager->LockCustomerSeats(me, true);
+    for (const CustomerSeatDevice* seat : seats)
+        EXPECT_EQ(seat->IsLockedForCustomer, mineOnly(seat)) << "seat at x " << seat->GetCell()->coord.x;
+    world.manager->LockCustomerSeats(me, false);
     for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
 }
 
