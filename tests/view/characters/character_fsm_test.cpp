@@ -291,7 +291,8 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
 }
 
 // A restarted change of the idle variant replaces the pending one: the variant changes once, after
-// the new delay, not also when the earlier one would have come; a reset drops it.
+// the new delay, not also when the earlier one would have come; a reset drops it, and one due
+// within a millionth of a second comes at once.
 TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
     Step();
     auto* idle = fsm->GetState<CharacterIdleState>();
@@ -311,6 +312,9 @@ TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
     const int entered = animator->GetInteger("IdleVariant");
     Step(20);
     EXPECT_EQ(animator->GetInteger("IdleVariant"), entered) << "no change after the reset";
+    // A change due within a millionth of a second comes at once.
+    idle->StartVariantRoutine(1e-6f);
+    EXPECT_NE(animator->GetInteger("IdleVariant"), entered);
 }
 
 // Each variant follows its own record of the figure's weights, whatever their sum: a record that gives

@@ -183,7 +183,7 @@ TEST_F(CustomerFsmTest, LeavingAnIdleClearsItsTriggerAndWalkingClearsGreens) {
 }
 
 // An idle look changes half-way through its clip (at the clip's speed), to another look of the zone;
-// a clip of no length changes it at once.
+// a clip of no length, or of no more than two millionths of a second, changes it at once.
 TEST_F(CustomerFsmTest, AnIdleLookChangesHalfWayThroughItsClip) {
     struct Zone {
         StateBehaviour* hook;
@@ -207,10 +207,13 @@ TEST_F(CustomerFsmTest, AnIdleLookChangesHalfWayThroughItsClip) {
         Seconds(0.1);
         EXPECT_EQ(animator->GetInteger(zone.variant), zone.state->PreviousVariant()) << zone.variant;
         EXPECT_NE(zone.state->PreviousVariant(), 0) << zone.variant << ": never the look before";
-        clip.length = 0;
-        const int before = zone.state->PreviousVariant();
-        zone.hook->OnStateEnter(*animator, clip, 0);
-        EXPECT_NE(animator->GetInteger(zone.variant), before) << zone.variant << ": at once";
+        clip.speedMultiplier = 1;
+        for (const float instant : {0.f, 2e-6f}) {  // half of the second is a millionth of a second
+            clip.length = instant;
+            const int before = zone.state->PreviousVariant();
+            zone.hook->OnStateEnter(*animator, clip, 0);
+            EXPECT_NE(animator->GetInteger(zone.variant), before) << zone.variant << ": at once, " << instant;
+        }
     }
 }
 
