@@ -91,6 +91,16 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_EQ(colors[0], Vec4(1, 0.5f, 0, 2));
     EXPECT_EQ(positions[3], Vec4(0));
     EXPECT_TRUE(lit.isDirty) << "marked by the lights that reach it";
+    // Told its lights, an object holds those, at most four, and none it held before.
+    const auto held = [&] {
+        std::vector<const ZsLight*> lights;
+        for (const auto& light : lit.Lights()) lights.push_back(light.Get());
+        return lights;
+    };
+    lit.SetLights({found[0], nullptr, found[1], found[2], found[3], &near});
+    EXPECT_EQ(held(), (std::vector<const ZsLight*>{found[0], found[1], found[2], found[3]}));
+    lit.SetLights({&near});
+    EXPECT_EQ(held(), std::vector<const ZsLight*>{&near});
 
     // A light taken out forgets the objects it lit: put back, it starts with none.
     manager.GetLitObjectsList(near).emplace_back(lit);
