@@ -78,6 +78,8 @@ TEST(SimpleTokenBits, SettingABitKeepsTheOthers) {
     for (std::uint32_t bit : {62u, 0u, 1000u, 31u}) words = WithSimpleTokenBit(words, bit);
     EXPECT_EQ(DecodeSimpleTokenBits(words), Bits({0, 31, 62, 1000}, 1001));
     EXPECT_EQ(WithSimpleTokenBit(words, 62), words);
+    // The bit right after the last one set lies just past the decoded bits.
+    EXPECT_EQ(DecodeSimpleTokenBits(WithSimpleTokenBit(words, 1001)), Bits({0, 31, 62, 1000, 1001}, 1002));
 }
 
 }  // namespace
