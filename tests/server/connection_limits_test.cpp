@@ -13,6 +13,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <sstream>
+#include <utility>
 
 #include "server_fixture.h"
 #include "srv/config/config.pb.h"
@@ -252,6 +254,28 @@ TEST_F(ConnectionLimits, HeadersAndBodiesAreBoundedByTheirPath) {
     }
     // A body of exactly its bound is read: nothing serves this path, and it says so.
     EXPECT_EQ(Client().Post("/nowhere", std::string(limits.maxBody, 'x')).status, 404);
+}
+
+// A body sent in chunks, with no length ahead, is bounded by its path as it is read: past a call's
+// bound it is refused, though the log collector's larger bound would have held it.
+TEST_F(ConnectionLimits, AChunkedBodyIsBoundedByItsPathAsItIsRead) {
+    Limit([](Server::ListenerLimits& limits) {
+        limits.maxBody = 1000;
+        limits.maxUploadBody = 8000;
+    });
+    const auto chunked = [](std::size_t size) {
+        std::ostringstream hex;
+        hex << std::hex << size;
+        return "POST /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + hex.str() + "\r\n" +
+               std::string(size, 'x') + "\r\n0\r\n\r\n";
+    };
+    for (const auto& [size, read] : {std::pair{std::size_t(900), true}, std::pair{std::size_t(2000), false}}) {
+        SCOPED_TRACE(size);
+        auto peer = Peer();
+        peer->Send(chunked(size));
+        Settle();
+        EXPECT_EQ(peer->received.starts_with("HTTP/1.1 404"), read) << peer->received.substr(0, 40);
+    }
 }
 
 // The longest lists that the game sends pass; one entry more is refused before any work is done.

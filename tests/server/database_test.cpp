@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "server_fixture.h"
 
@@ -46,6 +48,21 @@ TEST(Database, AResetStatementRunsAgainWithoutItsOldValues) {
     EXPECT_EQ(find.Text(0), "seven") << "from the first row again";
     find.Reset();
     EXPECT_FALSE(find.Step()) << "the old value was cleared";
+}
+
+// A statement moved to another keeps working after the one it was moved from is gone: only the
+// new owner finishes it.
+TEST(Database, AMovedStatementOutlivesTheOneItCameFrom) {
+    Testing::TempFolder folder;
+    Database db(folder.path / "store.db");
+    db.Execute("CREATE TABLE t (k INTEGER, v TEXT)");
+    db.Execute("INSERT INTO t VALUES (7, 'seven')");
+    std::optional<Statement> first(db.Prepare("SELECT v FROM t WHERE k = ?"));
+    Statement moved(std::move(*first));
+    first.reset();
+    moved.Bind(1, std::int64_t{7});
+    ASSERT_TRUE(moved.Step());
+    EXPECT_EQ(moved.Text(0), "seven");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -565,6 +567,18 @@ TEST_F(RoomLevelTest, TheStateForAStartCountsPastEveryInputSent) {
     const SvMessages::CharacterStatus start = statusOf(kitchen->State(true));
     EXPECT_EQ(start.finishedinputid(), 2u);
     EXPECT_FALSE(start.has_timer());
+    // Further on, the state tells the step of the walk under way: from a cell it has reached to the
+    // next one beside it, on the way to the first target.
+    const SvMessages::CharacterStatus first = running;
+    Run(400);
+    const SvMessages::CharacterStatus later = statusOf(kitchen->State(false));
+    ASSERT_TRUE(later.has_timer());
+    const auto& from = later.startposition();
+    const auto& to = later.endposition();
+    EXPECT_NE(std::pair(from.x(), from.y()), std::pair(first.startposition().x(), first.startposition().y()))
+        << "it has moved on";
+    EXPECT_EQ(std::max(std::abs(from.x() - to.x()), std::abs(from.y() - to.y())), 1) << "a step to a cell beside";
+    EXPECT_EQ(std::pair(later.targetposition().x(), later.targetposition().y()), std::pair(1, 6));
 }
 
 // Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
