@@ -724,6 +724,47 @@ TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
     EXPECT_EQ(world.link.connects.size(), 2u);
 }
 
+// A match server's error before the play ends the matchmaking funnel, naming whose wait ran out;
+// once the match plays, an error tells the funnel nothing more.
+TEST(ArenaController, AnErrorBeforeThePlayEndsTheFunnelByWhoseWaitRanOut) {
+    using E = SvEvents::ArenaError;
+    enum class Stage { Connecting, Loading, Waiting, Playing };
+    const struct {
+        Stage stage;
+        E::ErrorCode code;
+        const char* last;
+    } cases[] = {
+        {Stage::Connecting, E::WaitingAccountsFailed, "end_opponent_timeout 0"},
+        {Stage::Loading, E::WaitingClientsFailed, "end_opponent_timeout 20201"},
+        {Stage::Waiting, E::MatchClosed, "end_my_timeout 20201"},
+        {Stage::Waiting, E::Common, "waiting_for_game_start 20201"},
+        {Stage::Playing, E::JoinArenaFailed, "game_start_initial 20201"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        MatchWorld world;
+        std::vector<std::string> steps;
+        Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<Funnel>(steps)};
+        auto funnel = std::make_shared<Analytic::ArenaStartAnalytic>(std::nullopt, 0, 0, 0, std::nullopt);
+        world.arena.RunArena("token-2", &world.loadingUI, funnel, world.room().Now(), "match-2");
+        if (c.stage == Stage::Loading) {
+            world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = world.RoomOf(21, 20201); });
+            ASSERT_TRUE(Game::State().Is(GameState::LoadingArena));
+        }
+        if (c.stage == Stage::Waiting) {
+            ASSERT_TRUE(world.LoadRoomAndReady());
+        }
+        if (c.stage == Stage::Playing) {
+            ASSERT_TRUE(world.LoadRoomAndStart());
+        }
+        E error;
+        error.set_code(c.code);
+        world.link.ReceiveErrorMessageEvent.Raise(error);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), c.last);
+    }
+}
+
 TEST(ArenaController, ContinueAfterTheFinishLeavesAlsoWhenTheServerHasClosedTheMatch) {
     MatchWorld world;
     ASSERT_TRUE(world.LoadRoomAndStart());
