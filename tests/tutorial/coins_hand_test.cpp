@@ -23,6 +23,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/slicing_table_device.h"
+#include "kitchen/products/product_controller.h"
 #include "telemetry/reported_events.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/steps/level_steps.h"
@@ -612,6 +613,40 @@ TEST_F(ShownLesson, TheCaramelLessonSpeaksEachOfItsLinesAndGivesTheKitchenBackAt
     for (const D device : {D::WaferConeBox, D::PistachioIceCreamBox, D::VanillaIceCreamBox, D::CaramelToppingDispenser})
         EXPECT_FALSE(locked(device)) << int(device);
     EXPECT_TRUE(std::ranges::none_of(seats, [](const CustomerSeatDevice* seat) { return seat->IsLockedForCustomer; }));
+}
+
+// The instant-fry booster's two level lessons in a shown level, each with its one line: the first
+// once a sausage lies on the player's grill, the closing one a moment after it starts.
+TEST_F(ShownLesson, TheInstantFryLessonsSayTheirLines) {
+    using D = SvConfigCommon::DeviceTypeID;
+    {
+        OfflineLevelData data = BurgerLesson(30101);
+        data.activityId = 31;
+        ASSERT_TRUE(StartLevel(data));
+        IGameLevel& level = *Game::GetRoom().Level();
+        Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 30101));
+        manager.Init({});
+        Tutorial::BoosterInstantFryBeginningState step;
+        step.Initialize(manager, Tutorial::TutorialIDType::InstantFryBoosterBeginningIntro);
+        int finished = 0;
+        step.Execute([&] { ++finished; });
+        BaseDevice& grill = Mine(level, D::Grill);
+        BaseProduct* sausage =
+            level.GetProductController()->CreateProduct(SvConfigCommon::Sausage, 0, INetEntity::NoUid);
+        grill.SetWareProductEvent.Raise(grill.Uid(), sausage->Uid());
+        ASSERT_TRUE(PlayUntil([&] { return finished == 1; }, 5));
+        EXPECT_EQ(said, std::vector<std::string>{LocalizedText("tutorial_booster2_step1_slow")});
+    }
+    said.clear();
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10301));
+    manager.Init({});
+    Tutorial::BoosterInstantFryOutroState step;
+    step.Initialize(manager, Tutorial::TutorialIDType::InstantFryBoosterPreOutro);
+    int finished = 0;
+    step.Execute([&] { ++finished; });
+    ASSERT_TRUE(PlayUntil([&] { return finished == 1; }, 9));
+    EXPECT_EQ(said, std::vector<std::string>{LocalizedText("tutorial_booster2_step2_use_boosters")});
 }
 
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
