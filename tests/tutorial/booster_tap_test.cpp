@@ -195,6 +195,11 @@ TEST_F(BoosterTap, TheInstantFryLessonHoldsTheKitchenUntilTheBoosterIsTapped) {
     EXPECT_EQ(hole.Data().TargetTransform.Get(), button);
     EXPECT_EQ(hole.Data().Size, (Vec2{234, 255}));
     EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
+    const auto* line = panel.ChiefHead() ? panel.ChiefHead()->CurrentMessage() : nullptr;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->LocalizationKey, "tutorial_booster2_step2_heatup");
+    EXPECT_EQ(line->ShowDelay, 0.7f);
+    EXPECT_EQ(line->HandTarget.Get(), button);
     EXPECT_EQ(finished, 0);
     window.BoosterClickEvent.Raise(Money);
     EXPECT_FALSE(level.IsPaused());
