@@ -649,6 +649,32 @@ TEST_F(ShownLesson, TheInstantFryLessonsSayTheirLines) {
     EXPECT_EQ(said, std::vector<std::string>{LocalizedText("tutorial_booster2_step2_use_boosters")});
 }
 
+// The chef's head in a lesson's level holds the kitchen still while he says his lines, from the
+// first of the lesson's own, and lets it go on once the last is read, ending the step.
+TEST_F(ShownLesson, TheChefsHeadHoldsTheKitchenWhileHeSpeaks) {
+    ASSERT_TRUE(StartIceCreamLesson());
+    IGameLevel& level = *Game::GetRoom().Level();
+    Tutorial::TutorialManager manager;  // the game's script, with the lesson's lines
+    manager.Init({});
+    const Tutorial::ChefHeadData* data = manager.GetChefHeadData(Tutorial::TutorialIDType::IceCreamLevel1Intro);
+    ASSERT_TRUE(data && !data->MessagesData.empty());
+    Tutorial::ChefHeadStep step;
+    step.Initialize(manager, Tutorial::TutorialIDType::IceCreamLevel1Intro);
+    int finished = 0;
+    step.Execute([&] { ++finished; });
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    const auto said = [&] { return panel.ChiefHead()->CurrentMessage(); };
+    ASSERT_TRUE(FramesUntil([&] { return said() != nullptr; }, 100));
+    EXPECT_EQ(said()->LocalizationKey, data->MessagesData.front().LocalizationKey);
+    EXPECT_TRUE(level.IsPaused());
+    for (int i = 0; i < 600 && finished == 0; ++i) {
+        if (panel.ChiefHead()->IsWaitingForTap()) panel.ChiefHead()->OnBackgroundTap();
+        Frame();
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(level.IsPaused());
+}
+
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
 // player takes the lettuce, chops it, makes a burger and puts the salad on it.
 TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
