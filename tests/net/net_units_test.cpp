@@ -153,10 +153,12 @@ TEST(AppStorage, KeepsEachValueAsItsKind) {
         AppStorage::Add("n", std::int32_t(7));
         AppStorage::Add("t", "seven");
         AppStorage::Add("b", true);
+        AppStorage::Add("off", false);
         EXPECT_EQ(AppStorage::Get("n", std::int32_t(0)), 7);
         EXPECT_EQ(AppStorage::Get("missing", std::int32_t(-1)), -1);
         EXPECT_EQ(AppStorage::Get("t", ""), "seven");
         EXPECT_TRUE(AppStorage::Get("b", false));
+        EXPECT_FALSE(AppStorage::Get("off", true)) << "a false kept is no missing value";
         EXPECT_FALSE(AppStorage::Get("missing", false));
         AppStorage::Remove("n");
         EXPECT_FALSE(AppStorage::HasKey("n"));
