@@ -301,11 +301,16 @@ TEST_F(SocialLink, ALoginAnsweredAfterItsFlowEndedDoesNothing) {
     HeldLogin& held = *made;
     vexo->SocialService().AddSocialDataProvider(std::move(made));
     const SocialData login{"held", "held-user", "held-token", std::nullopt};
-    vexo->SocialService().Link(std::optional<std::string>("held"), nullptr, nullptr, false);
+    std::vector<LinkUnlinkResult> disposed;
+    vexo->SocialService().Link(
+        std::optional<std::string>("held"), nullptr,
+        [&](const SocialData&, LinkUnlinkResult result) { disposed.push_back(result); }, false);
     ASSERT_TRUE(held.answer);
     const auto first = held.answer;
     vexo->SocialService().Dispose();
+    EXPECT_FALSE(vexo->SocialService().IsRunning()) << "disposed, it runs no flow";
     EXPECT_NO_THROW(first(login)) << "the service disposed";
+    EXPECT_TRUE(disposed.empty()) << "its caller hears nothing more";
     std::vector<LinkUnlinkResult> results;
     vexo->SocialService().Link(
         std::optional<std::string>("held"), nullptr,
