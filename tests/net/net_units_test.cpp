@@ -274,7 +274,8 @@ TEST(Crc32, MatchesTheCheckValueWholeOrInPieces) {
     const std::string text = "The kitchen opens at nine";
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     CrcGenerateUtils crc;
-    crc.Update(bytes, 0, 10);
+    crc.Update(bytes, 0, 1);  // a piece of one byte too
+    crc.Update(bytes, 1, 9);
     crc.Update(bytes, 10, int(text.size()) - 10);
     EXPECT_EQ(crc.Value(), CrcGenerateUtils::Compute(bytes));
     crc.Init();

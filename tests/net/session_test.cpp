@@ -187,6 +187,13 @@ TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
     EXPECT_EQ(LastSignIn().social().socialtype(), "google");
     EXPECT_EQ(preferences->GetString("SvAuthSocialUserId"), "g-2");
     EXPECT_EQ(social.links.size(), 1u);
+
+    // A refreshed session signs in with the device alone, whatever login it holds.
+    session.RefreshSession();
+    ASSERT_TRUE(SignedIn(4));
+    EXPECT_FALSE(LastSignIn().has_social());
+    EXPECT_TRUE(LastSignIn().has_device());
+    EXPECT_EQ(social.links.size(), 1u);
 }
 
 TEST_F(SessionFlow, ALinkThatFailsSignsInWithTheDeviceAloneAndOneThatMovesTheLoginSignsInNot) {
