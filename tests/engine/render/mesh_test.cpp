@@ -91,37 +91,43 @@ TEST(Shapes, ALatheNeedsTwoProfilePoints) {
     EXPECT_NEAR(band.GetBounds().Size().y, 1, 1e-5f);
 }
 
+// The normals of a lathe's vertices along +X, which are its profile's points in order (a point on
+// the axis left out).
+std::vector<Vec3> ProfileNormals(const Mesh& m) {
+    std::vector<Vec3> normals;
+    for (std::size_t i = 0; i < m.positions.size(); ++i)
+        if (std::abs(m.positions[i].z) < 1e-6f && m.positions[i].x > 0 && m.uvs[i].x == 0)
+            normals.push_back(m.normals[i]);
+    return normals;
+}
+
+// A repeated profile point makes a sharp edge: the copy that ends the side before faces across
+// that side, the copy that starts the next across the next, whether the repeat is at a corner or at
+// the profile's start.
 TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
-    const Vec2 puck[] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}};
-    const Mesh m = Shapes::Lathe(puck, 16);
-    int down = 0, side = 0;
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        if (std::abs(m.positions[i].y) > 1e-6f ||
-            std::abs(glm::length(Vec2(m.positions[i].x, m.positions[i].z)) - 1) > 1e-4f)
-            continue;
-        if (m.normals[i].y < -0.999f) ++down;
-        if (std::abs(m.normals[i].y) < 1e-4f) ++side;
+    const Vec3 down{0, -1, 0}, out{1, 0, 0}, slope = glm::normalize(Vec3(1, -1, 0));
+    const struct {
+        const char* name;
+        std::vector<Vec2> profile;
+        std::vector<Vec3> normals;
+    } cases[] = {
+        {"a puck's bottom rim", {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, {down, out, out}},
+        {"a repeat at the start", {{1, 0}, {1, 0}, {2, 1}}, {out, slope, slope}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Vec3> normals = ProfileNormals(Shapes::Lathe(c.profile, 8));
+        ASSERT_EQ(normals.size(), c.normals.size()) << c.name;
+        for (std::size_t i = 0; i < normals.size(); ++i)
+            EXPECT_LT(glm::distance(normals[i], c.normals[i]), 1e-5f)
+                << c.name << ", point " << i << ": " << normals[i].x << " " << normals[i].y;
     }
-    EXPECT_GT(down, 0) << "the bottom rim's own normals point down";
-    EXPECT_GT(side, 0) << "the wall's own normals point sideways";
-    // A profile that starts with a repeated point starts with an edge too: its first ring faces
-    // across the way up.
-    const Vec2 rim[] = {{1, 0}, {1, 0}, {2, 1}};
-    const Mesh r = Shapes::Lathe(rim, 8);
-    ASSERT_FALSE(r.normals.empty());
-    EXPECT_NEAR(glm::distance(r.normals[0], Vec3(1, 0, 0)), 0, 1e-5f);
 }
 
 // At a bend of a lathe's profile the surface stays smooth: the normal there is across the sum of
 // the two sides meeting at it, as long as each.
 TEST(Shapes, ALathesNormalAtABendLiesBetweenItsTwoSides) {
     const Vec2 bent[] = {{1, 0}, {1, 1}, {2, 2}};
-    const Mesh m = Shapes::Lathe(bent, 8);
-    // Along +X the profile's points are the vertices themselves, in order.
-    std::vector<Vec3> normals;
-    for (std::size_t i = 0; i < m.positions.size(); ++i)
-        if (std::abs(m.positions[i].z) < 1e-6f && m.positions[i].x > 0 && m.uvs[i].x == 0)
-            normals.push_back(m.normals[i]);
+    const std::vector<Vec3> normals = ProfileNormals(Shapes::Lathe(bent, 8));
     ASSERT_EQ(normals.size(), 3u);
     const auto near = [](Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-5f; };
     EXPECT_TRUE(near(normals[0], Vec3(1, 0, 0)));
