@@ -75,6 +75,11 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
     EXPECT_NEAR(ScrollRect::RubberDelta(-200, 400), -rubber, 1e-3f) << "the other way, as far";
     EXPECT_EQ(ScrollRect::RubberDelta(0, 400), 0);
     EXPECT_EQ(ScrollRect::RubberDelta(200, 0), 0) << "a view of no size gives nothing";
+    // However small the pull or the view, the band gives the pull's way.
+    for (const auto& [pull, view] : {std::pair{0.5f, 400.0f}, std::pair{200.0f, 1.0f}}) {
+        EXPECT_NEAR(ScrollRect::RubberDelta(pull, view), (1 - 1 / (pull * 0.55f / view + 1)) * view, 1e-5f) << pull;
+        EXPECT_LT(ScrollRect::RubberDelta(-pull, view), 0) << pull;
+    }
     for (float modifier : {0.0f, 1.0f, 2.0f}) {
         rect.SetAnchoredPosition({0, 0});
         scroll.StopMovement();
@@ -470,7 +475,7 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     SceneObject& frame = Rect("Frame", {0, 0}, {400, 400});
     frame.AddComponent<Graphic>();
     auto& both = frame.AddComponent<ScrollRect>();
-    SceneObject& port = Rect("Port", {0, 0}, {400, 400}, &frame);
+    SceneObject& port = Rect("Port", {5, 7}, {400, 400}, &frame);  // off its place: the layout brings it back
     SceneObject& sheet = Rect("Sheet", {0, 0}, {1200, 1200}, &port);
     // Each placed off its line along the view: the layout brings it back.
     SceneObject& across = Rect("Across", {15, -190}, {400, 20}, &frame);
@@ -485,6 +490,7 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     both.SetVerticalScrollbar(&down.AddComponent<Scrollbar>());
     Frames(3);
     EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{374, 376}));
+    EXPECT_EQ(port.GetRectTransform()->AnchoredPosition(), (Vec2{0, 0}));
     EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 374) << "short of the upright bar";
     EXPECT_FLOAT_EQ(down.GetRectTransform()->GetRect().size.y, 376) << "short of the lying bar";
     EXPECT_EQ(across.GetRectTransform()->AnchoredPosition(), Vec2(0, -190));
