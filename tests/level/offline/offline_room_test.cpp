@@ -97,6 +97,24 @@ TEST(OfflineRoom, WritesDevicesStandsAndCooksWithIdsInCreationOrder) {
     EXPECT_EQ(stands, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A device one cell past any edge of the 6 x 9 grid is left out, and said to be.
+TEST(OfflineRoom, ADeviceJustPastAnEdgeIsLeftOut) {
+    for (const Coord at : {Coord{-1, 2}, Coord{2, -1}, Coord{6, 2}, Coord{2, 9}}) {
+        SCOPED_TRACE(at.ToString());
+        TestBalance balance;
+        std::string environment = Testing::EnvironmentText;
+        const std::string offGridBox = "BreadBox Position { x: 9 y: 2 }";
+        environment.replace(environment.find(offGridBox), offGridBox.size(),
+                            "BreadBox Position { x: " + std::to_string(at.x) + " y: " + std::to_string(at.y) + " }");
+        balance.Apply(58, environment.c_str());
+        Testing::ExpectLogError offGrid("device position is off the grid");
+        const auto room = DescribeOfflineRoom(balance.container, WithBot());
+        ASSERT_TRUE(room);
+        EXPECT_EQ(offGrid.Count(), 1);
+        for (const CellText& cell : Cells(room->env)) EXPECT_NE(cell.at, at);
+    }
+}
+
 TEST(OfflineRoom, StartsFromTheGivenFirstEntityId) {
     TestBalance balance;
     Testing::ExpectLogError offGrid("off the grid");
