@@ -171,9 +171,13 @@ TEST(BotCustomerRecipesRule, AServedDishClosesOnePlanOfItsKindAndEndsAnOrderTold
 
     // A released rule hears no more of its customers.
     const std::size_t dishes = customer.GotRecipeEvent.Count(), leaving = customer.MoveOutEvent.Count();
+    auto& customers = *level.level->GetCustomerController();
+    const std::size_t orders = customers.CustomerMakeOrderEvent.Count(), gone = customers.CustomerRemoved.Count();
     rule->Dispose();
     EXPECT_EQ(customer.GotRecipeEvent.Count(), dishes - 1);
     EXPECT_EQ(customer.MoveOutEvent.Count(), leaving - 1);
+    EXPECT_EQ(customers.CustomerMakeOrderEvent.Count(), orders - 1) << "nor of the level's orders";
+    EXPECT_EQ(customers.CustomerRemoved.Count(), gone - 1);
     EXPECT_EQ(rule->GetActiveCustomerRecipes(customer.Uid(), false), nullptr) << "nor keeps its plans";
 }
 

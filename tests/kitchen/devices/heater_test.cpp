@@ -180,6 +180,14 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     EXPECT_FLOAT_EQ(meat->ProgressScale(), float(frying.endTime - frying.startTime) / 1000.0f);
     ASSERT_FALSE(scales.empty());
     EXPECT_EQ(scales.back(), std::make_pair(ProgressType::Timer, meat->ProgressScale()));
+    // Set down again while the patty fries (as a state sync does), the pan brings the frying along.
+    BaseWare* pan = cooker.Ware();
+    cooker.SetWare(nullptr);
+    EXPECT_FALSE(cooker.Timer());
+    ASSERT_TRUE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
+    cooker.SetWare(pan);
+    ASSERT_TRUE(cooker.Timer());
+    EXPECT_EQ(cooker.Timer()->endTime, frying.endTime);
     kitchen.Run(2000);
     EXPECT_NEAR(meat->Progress(), 0.4f, 0.01f) << "the frying fills as it goes";
     // The cooker's process keeps the pan until the patty is fried, also from a cook with another pan.

@@ -321,8 +321,12 @@ TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
     BaseProduct* cone = kitchen.cook.Product();
     const std::uint32_t cost = cone->costAdditions;
+    std::vector<bool> runs;  // as the dispenser's look is told
+    kitchen.chocolate.RunProcessEvent.Add(kitchen.cook, [&](bool run, bool) { runs.push_back(run); });
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
     EXPECT_EQ(kitchen.chocolate.Product(), cone);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(runs.back()) << "topping";
     const Timers::Timer adding = kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding);
     EXPECT_EQ(adding.endTime, kitchen.Now() + 2000);
     EXPECT_FALSE(kitchen.HasTimer(cone->Uid(), TimerType::ProductProgressNormal));
@@ -344,6 +348,7 @@ TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
     EXPECT_EQ(cone->GetRecipe(), VanillaIceCreamWaferConeWithChocolate);
     EXPECT_FLOAT_EQ(cone->Progress(), 1.0f);
     EXPECT_EQ(cone->costAdditions, cost + 1);
+    EXPECT_FALSE(runs.back()) << "the topping is done";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
     EXPECT_EQ(kitchen.cook.Product(), cone);
 }
