@@ -125,6 +125,11 @@ TEST(BotLoop, AMissingComplexityOrGroupIsLoggedAndLeavesTheBotIdle) {
         level.Run(100);
         EXPECT_EQ(noGroup.Count(), 1);
         EXPECT_EQ(noTask.Count(), 1);
+        // Disposed, the loop keeps no task in any of its lists.
+        loop.Dispose();
+        EXPECT_TRUE(loop.Tasks().empty());
+        EXPECT_TRUE(loop.TaskConveyor().empty());
+        EXPECT_TRUE(loop.AvailableTasks().empty());
     }
 }
 

@@ -179,6 +179,22 @@ TEST(BotSliceProductTask, ATaskDisposedOnItsWayNeverSlicesOrFinishes) {
     }
 }
 
+// Disposed while it waits between two taps, the task taps no more.
+TEST(BotSliceProductTask, ATaskDisposedBetweenTapsTapsNoMore) {
+    Kitchen k;
+    const auto task = k.SlicingFromAfar();
+    int cuts = 0;
+    Trackable listener;
+    k.BotCook().CutEvent.Add(listener, [&](std::int32_t) { ++cuts; });
+    task->Execute();
+    for (int i = 0; i < 200 && cuts == 0; ++i) k.Frame(50);
+    ASSERT_EQ(cuts, 1);
+    task->Dispose();
+    for (int i = 0; i < 40; ++i) k.Frame(50);
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+}
+
 TEST(BotSliceProductTask, OnlineATapThatQueuesNothingEndsTheSlicingAtOnce) {
     Kitchen k(true);
     k.Hold(Salad);

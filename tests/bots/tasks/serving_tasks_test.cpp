@@ -221,6 +221,8 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     ASSERT_TRUE(k.RunUntil([&] { return guest.RecipeStates().front().isdone(); }));
     ASSERT_TRUE(k.RunUntil([&] { return weightAtFinish.has_value(); }));
     EXPECT_EQ(weightAtFinish, 100u);
+    serve->Dispose();
+    EXPECT_EQ(serve->TargetCell, nullptr) << "a released task names no seat";
 }
 
 // A part of a customer's dish that the other half combines goes onto a table both halves reach.
@@ -302,6 +304,9 @@ TEST(BotMixTasks, APattyForTheOtherHalfGoesToASharedTableOnlyUpToThePlansLimit) 
     for (auto& listed : plan->ExcludedMixBuffers)
         for (ExcludedBuffer& entry : listed) entry.Count = 0;
     EXPECT_FALSE(take->CanExecute()) << "a patty the plan never hands over";
+    ASSERT_TRUE(take->TargetDevice);
+    take->Dispose();
+    EXPECT_FALSE(take->TargetDevice) << "a released task names no device";
 }
 
 TEST(BotTakeMoneyTask, CollectsTheMoneyLeftOnASeatWhateverTheBotHolds) {
