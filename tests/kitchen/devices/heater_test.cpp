@@ -34,6 +34,18 @@ struct HeaterKitchen : DeviceKitchen {
         EXPECT_TRUE(Use(cook, heater));
         return heater.Product();
     }
+    // Lifted off `heater` and set down again by `setDown(true)` while the patty cooks (as a state
+    // sync does): the heater shows no cooking between, and the patty's cooking once set down.
+    template <class SetDown>
+    void ExpectSetDownBringsTheCooking(HeaterDevice& heater, const BaseProduct& patty, SetDown setDown) {
+        const Timers::Timer cooking = TimerOf(patty.Uid(), TimerType::ProductProgressNormal);
+        setDown(false);
+        EXPECT_FALSE(heater.Timer());
+        ASSERT_TRUE(TimerOf(patty.Uid(), TimerType::ProductProgressNormal).IsRunning());
+        setDown(true);
+        ASSERT_TRUE(heater.Timer());
+        EXPECT_EQ(heater.Timer()->endTime, cooking.endTime);
+    }
 };
 
 // The over-cooking follows the cooking from the cooking's own end, however late the frame comes,
@@ -122,13 +134,7 @@ TEST(Heater, ARetimedCookingIsWhatTheHeaterHolds) {
     kitchen.timers.Set(cooking);
     ASSERT_TRUE(oven.Timer());
     EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
-    // Set down again while its cooking runs (as a state sync does), the patty brings its cooking.
-    oven.SetProduct(nullptr);
-    EXPECT_FALSE(oven.Timer());
-    ASSERT_TRUE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
-    oven.SetProduct(meat);
-    ASSERT_TRUE(oven.Timer());
-    EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
+    kitchen.ExpectSetDownBringsTheCooking(oven, *meat, [&](bool down) { oven.SetProduct(down ? meat : nullptr); });
 }
 
 // Cooking goes on only while the product lies on a heater: a patty carried away keeps the time it
@@ -180,14 +186,9 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     EXPECT_FLOAT_EQ(meat->ProgressScale(), float(frying.endTime - frying.startTime) / 1000.0f);
     ASSERT_FALSE(scales.empty());
     EXPECT_EQ(scales.back(), std::make_pair(ProgressType::Timer, meat->ProgressScale()));
-    // Set down again while the patty fries (as a state sync does), the pan brings the frying along.
+    // So does the pan it lies in.
     BaseWare* pan = cooker.Ware();
-    cooker.SetWare(nullptr);
-    EXPECT_FALSE(cooker.Timer());
-    ASSERT_TRUE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
-    cooker.SetWare(pan);
-    ASSERT_TRUE(cooker.Timer());
-    EXPECT_EQ(cooker.Timer()->endTime, frying.endTime);
+    kitchen.ExpectSetDownBringsTheCooking(cooker, *meat, [&](bool down) { cooker.SetWare(down ? pan : nullptr); });
     kitchen.Run(2000);
     EXPECT_NEAR(meat->Progress(), 0.4f, 0.01f) << "the frying fills as it goes";
     // The cooker's process keeps the pan until the patty is fried, also from a cook with another pan.
