@@ -180,27 +180,33 @@ TEST_F(ChefHintsFixture, OnlyAHigherPriorityHintFreesTheSlotOfTheShownOne) {
     }
 }
 
+// A group rests together: for its own rest if it overrides, else for the shown hint's (20 s), each
+// plus the shown hint's 4 s on screen.
 TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
-    world.settings->DefaultStateHints = {Hint("x", 5, Kind::PlayerGiveWrongOrder),
-                                         Hint("y", 1, Kind::ServedLastCustomer)};
-    world.settings->AggregateHintCooldowns = {{"pair", {"x", "y"}, true, 30}};
-    world.settings->DefaultStateHints[0].ShowHintTime = 4;
-    auto hints = Start();
-    hints->isEnabled = false;
-    OfferNothing();
-    EXPECT_EQ(hints->WaitingHint(), nullptr) << "ignored while a step runs";
-    hints->isEnabled = true;
-    OfferNothing();
-    world.Run(1.6);
-    ASSERT_NE(hints->ActiveHint(), nullptr);
-    EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown());
-    EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown()) << "its group rests with it";
-    world.Run(33);
-    EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown());
-    EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown()) << "the group's rest, not x's own 20 s";
-    world.Run(1.5);
-    EXPECT_FALSE(hints->GetHint("y")->IsCoolingDown()) << "30 s of the group plus x's 4 s";
-    EXPECT_FALSE(hints->GetHint("x")->IsCoolingDown());
+    for (const auto& [overrides, rest] : {std::pair{true, 30.0}, std::pair{false, 20.0}}) {
+        SCOPED_TRACE(overrides ? "the group's own rest" : "the shown hint's rest");
+        world.settings->DefaultStateHints = {Hint("x", 5, Kind::PlayerGiveWrongOrder),
+                                             Hint("y", 1, Kind::ServedLastCustomer)};
+        world.settings->AggregateHintCooldowns = {{"pair", {"x", "y"}, overrides, 30}};
+        world.settings->DefaultStateHints[0].ShowHintTime = 4;
+        auto hints = Start();
+        hints->isEnabled = false;
+        OfferNothing();
+        EXPECT_EQ(hints->WaitingHint(), nullptr) << "ignored while a step runs";
+        hints->isEnabled = true;
+        OfferNothing();
+        world.Run(1.6);
+        ASSERT_NE(hints->ActiveHint(), nullptr);
+        EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown());
+        EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown()) << "its group rests with it";
+        world.Run(rest + 3);
+        EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown());
+        EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown());
+        world.Run(1.5);
+        EXPECT_FALSE(hints->GetHint("y")->IsCoolingDown());
+        EXPECT_FALSE(hints->GetHint("x")->IsCoolingDown());
+        hints->Stop();
+    }
 }
 
 TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
