@@ -193,6 +193,10 @@ TEST_F(ShownLesson, AChefHintSpeaksInTheTutorialPanelsTooltip) {
     EXPECT_TRUE(panel.Object().ActiveSelf());
     EXPECT_FALSE(tooltip.Text().empty());
     EXPECT_NE(tooltip.Text(), "tutorial_hint_money_1") << "the line in the player's language";
+    for (int i = 0; i < 175; ++i) Frame();  // 2.8 s
+    EXPECT_TRUE(tooltip.IsVisible()) << "the hint is shown for its three seconds";
+    EXPECT_TRUE(FramesUntil([&] { return !tooltip.IsVisible(); }, 40));
+    EXPECT_EQ(hints.ActiveHint(), nullptr) << "and its slot is free again";
     hints.Stop();
 }
 
