@@ -378,6 +378,7 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
     EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_event_map_start_coop")
         << "the co-op game's line";
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ShowDelay, 0.7f);
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{200, 200}));
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(),
               ui->GetWindow<LobbyWindowV2>()->GetEventButtonRectTransform());
@@ -394,6 +395,9 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     EXPECT_TRUE(PointsAt(*item->GetEventItemAnchor()));
     ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
     EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_event_map_1_coop");
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ShowDelay, 0.7f);
+    EXPECT_TRUE(Panel().ChiefHead()->CurrentMessage()->UseCustomChefPosition);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ChefAnchor, (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ChefPosition, (Vec2{0, -75}));
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{935, 485})) << "the whole card";
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), item->GetEventItemAnchor());
