@@ -547,6 +547,11 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     Frames(300);
     EXPECT_TRUE(preview.IsAllUnpacked());
     EXPECT_TRUE(PointsAt(play));
+    const ChefMessageData* line = Panel().ChiefHead()->CurrentMessage();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->LocalizationKey, "tutorial_burger_lobby_play_go_battle");
+    EXPECT_EQ(line->ShowDelay, 0.5f);
+    EXPECT_EQ(line->HandTarget.Get(), &play);
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{450, 200}));
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), &play);
     EXPECT_FALSE(Panel().Hole()->Data().IsTransparent);
