@@ -281,6 +281,10 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
                                         "tutorial_icecream_step19_5", "tutorial_icecream_step20_1",
                                         "tutorial_icecream_step20_2"}))
         << "each part once, as it is done";
+    for (const D device :
+         {D::BowlBox, D::PistachioIceCreamBox, D::VanillaIceCreamBox, D::DirtyBowlTable, D::DishWasher})
+        EXPECT_FALSE(world.Mine(device).IsLockedProductAndWare())
+            << "the kitchen is the player's again: " << int(device);
 
     // The next guest's bowl on the table is no longer the lesson's.
     BaseProduct& next =
