@@ -285,6 +285,33 @@ layers:
     EXPECT_GT(t.LocalPosition().y, 4);
 }
 
+// A colour's four channels, alpha too, follow a clip that keys it whole; a clip that keys one
+// channel leaves the other three, alpha among them, as the game sets them meanwhile.
+TEST_F(AnimatorTest, AColourKeyedWholeMovesAllFourChannelsAndOneKeyedChannelLeavesTheRest) {
+    WriteClip(
+        "Anim/Fade",
+        "tracks: [{path: Lid, property: Gauge.tint, mode: Linear, keys: [[0, '#00000000'], [1, '#FFFFFFFF']]}]\n");
+    WriteClip("Anim/Redden", "tracks: [{path: Lid, property: Gauge.tint.r, mode: Linear, keys: [[0, 0], [1, 1]]}]\n");
+    Animator& a = Make(R"(
+parameters: {Go: Trigger}
+layers:
+  - states:
+      Fade: {clip: Anim/Fade, writeDefaults: false, transitions: [{to: Redden, when: [Go]}]}
+      Redden: {clip: Anim/Redden, writeDefaults: false}
+)");
+    Seconds(0.5f);
+    EXPECT_EQ(lid.tint, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+    a.SetTrigger("Go");
+    Tick(1);
+    ASSERT_EQ(Current(a), "Redden");
+    lid.tint.a = 0.3f;
+    lid.tint.b = 0.9f;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.tint.r, 0.5f);
+    EXPECT_FLOAT_EQ(lid.tint.b, 0.9f);
+    EXPECT_FLOAT_EQ(lid.tint.a, 0.3f);
+}
+
 TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {
     WriteClip("Anim/Ramp", "tracks: [{parameter: Heat, mode: Linear, keys: [[0, 0], [1, 1]]}]\n");
     Animator& a = Make(R"(

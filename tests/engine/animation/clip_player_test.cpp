@@ -104,6 +104,7 @@ TEST_F(ClipPlayerTest, AClipMadeInCodeAnimatesTheChannelsItsTracksName) {
     clip->AddTrack("Lid", "position.y", CurveMode::Linear, {{0, Vec4(0, 0, 0, 0)}, {1, Vec4(9, 2, 9, 9)}});
     clip->AddTrack("Lid", "scale", CurveMode::Linear, {{0, Vec4(1, 1, 1, 0)}, {2, Vec4(3, 5, 7, 0)}});
     clip->AddTrack("Lid", "Gauge.level", CurveMode::Linear, {{0, Vec4(0, 0, 0, 0)}, {2, Vec4(10, 0, 0, 0)}});
+    clip->AddTrack("Lid", "Gauge.tint", CurveMode::Linear, {{0, Vec4(0, 0, 0, 0)}, {2, Vec4(1, 0.5f, 0.25f, 1)}});
     EXPECT_FLOAT_EQ(clip->Length(), 2);
     player.AddClip(clip, "Made");
     rig.Find("Lid")->GetTransform().SetLocalPosition({5, 0, 7});
@@ -119,6 +120,7 @@ TEST_F(ClipPlayerTest, AClipMadeInCodeAnimatesTheChannelsItsTracksName) {
     EXPECT_EQ(t.LocalPosition(), Vec3(5, 2, 7)) << "y alone, from the keys' y";
     EXPECT_EQ(t.LocalScale(), Vec3(2, 3, 4));
     EXPECT_FLOAT_EQ(lid.level, 5);
+    EXPECT_EQ(lid.tint, (Color{0.5f, 0.25f, 0.125f, 0.5f})) << "every channel of a colour, alpha too";
 }
 
 TEST_F(ClipPlayerTest, EventsCallOperationsInTimeOrderBeforeTheEndAction) {
