@@ -120,5 +120,16 @@ TEST_F(Cameras, ContentSetsTheCamerasFields) {
     EXPECT_TRUE(c->main && c->raycastColliders);
 }
 
+// A mask holds the layers 0 to 31 it is made of, the last one too, and nothing outside them.
+TEST(LayerMasks, HoldEveryLayerTheyAreMadeOfFromTheFirstToTheLast) {
+    EXPECT_EQ(LayerMask::Of({0, 5, 31}).bits, 1u | 1u << 5 | 1u << 31);
+    EXPECT_EQ(LayerMask::Of({-1, 32}).bits, 0u);
+    const LayerMask last = LayerMask::Of({31});
+    EXPECT_TRUE(last.Contains(31));
+    EXPECT_FALSE(last.Contains(30));
+    EXPECT_FALSE(LayerMask::Everything().Contains(32));
+    EXPECT_FALSE(LayerMask::Everything().Contains(-1));
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -78,6 +78,15 @@ TEST(RuntimeTextures, UnusedPicturesGoOnlyWhenTheCacheIsOverItsThreshold) {
     EXPECT_EQ(dynamic_cast<RuntimeTextureWrapper&>(*answers.got[0]).UsagesCount, -1);
     EXPECT_FALSE(answers.got[1]->GetTexture()) << "a dropped picture lets go of its texture";
     EXPECT_TRUE(answers.got[2]->GetTexture());
+    // A later collection drops only what is unused then: a picture fetched again after it went stays.
+    loader.LoadTexture(Url + "0", answers.Callback());
+    downloads.Succeed(3);
+    download(4);
+    answers.got[4]->Release();
+    EXPECT_EQ(loader.CachedCount(), 2u);
+    EXPECT_TRUE(answers.got[3]->GetTexture());
+    EXPECT_TRUE(answers.got[2]->GetTexture());
+    EXPECT_FALSE(answers.got[4]->GetTexture());
 }
 
 TEST(RuntimeTextures, AFailedDownloadIsLoggedOnceAnsweredEmptyAndNotCached) {

@@ -117,6 +117,21 @@ TEST_F(CanvasPixels, APictureNearerTheCameraOnAWorldCanvasLooksLarger) {
     EXPECT_NEAR(float(halfway) / float(atTheCanvas), 4.0f, 0.5f);
 }
 
+// A picture drawn at half its size shows its next smaller level, each pixel the average of the
+// two by two it covers, to the last column and row.
+TEST_F(CanvasPixels, APictureAtHalfItsSizeShowsTheAverageOfEachTwoByTwo) {
+    Image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) picture.Set(x, y, x == 6 ? Red : x == 7 ? Blue : (y == 7 ? Green : Black));
+    auto texture = std::make_shared<Texture>(std::move(picture), true);
+    texture->filter = TextureFilter::Trilinear;
+    Rect("Small", {10, 10}, {4, 4}).AddComponent<UI::RawImage>().SetTexture(texture);
+    const Image image = Draw();
+    EXPECT_PIXEL(image, 13, 11, (Color32{128, 0, 128, 255})) << "the last column: red beside blue";
+    EXPECT_PIXEL(image, 11, 13, (Color32{0, 128, 0, 255})) << "the last row: green over black";
+    EXPECT_PIXEL(image, 11, 11, Black);
+}
+
 TEST_F(CanvasPixels, NineSlicingKeepsTheBordersAtTheirSize) {
     auto& sliced = Rect("Sliced", {10, 70}, {100, 40}).AddComponent<UI::Image>();
     sliced.SetSprite(FramedSprite());
