@@ -551,6 +551,18 @@ TEST_F(Social, ACardClosedWhileItWaitedToCloseOpensAgainAndStays) {
     EXPECT_EQ(ui->GetWindow<PlayerInfoWindow>()->PlayerName().GetText(), "Bob");
 }
 
+// A card shown again while it is open under another window, after the friends service has gone
+// (the back end rebuilt meanwhile), opens on top and follows no list.
+TEST_F(Social, ACardShownAgainAfterTheFriendsServiceWentOpensOnTop) {
+    AnnsCardUnderAMessage();
+    static_cast<Testing::FakeVexo*>(Game::Vexo())->friendsList = nullptr;
+    ui->ShowWindow<PlayerInfoWindow>();
+    Frames(30);
+    EXPECT_EQ(ui->TopWindow(), ui->GetWindow<PlayerInfoWindow>());
+    EXPECT_EQ(ui->GetWindow<PlayerInfoWindow>()->PlayerName().GetText(), "Ann");
+    static_cast<Testing::FakeVexo*>(Game::Vexo())->friendsList = &friends;
+}
+
 TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
     AddFriendInfoWindow* info = &AnnsCardUnderAMessage();
 

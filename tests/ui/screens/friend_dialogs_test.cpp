@@ -37,5 +37,24 @@ TEST_F(FriendDialogs, WithoutTheFriendsServiceTheWindowOpensOnAnEmptyFriendsTab)
     EXPECT_EQ(page.Find("Online")->GetComponent<Text>()->GetText(), "Online: 0");
 }
 
+// A player's card (from a ladder row, say) and the removal question open and close without the
+// friends service too, and the card shows the player it was given.
+TEST_F(FriendDialogs, WithoutTheFriendsServiceACardAndTheRemovalQuestionOpenAndClose) {
+    auto* card = ui->GetWindow<PlayerInfoWindow>();
+    ASSERT_NE(card, nullptr);
+    card->Init("Ann|1", ::friends::FriendStateBlocked, "ann");
+    ui->ShowWindow<PlayerInfoWindow>();
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_EQ(card->PlayerName().GetText(), "Ann|1");
+    EXPECT_TRUE(card->IsAddShown());
+    ui->ShowWindow<RemoveFriendWindow>();
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<RemoveFriendWindow>());
+    ui->CloseAllWindows();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>() || ui->IsOpenedWindow<RemoveFriendWindow>());
+}
+
 }  // namespace
 }  // namespace Zestory
