@@ -221,6 +221,10 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     for (const auto& view : window->Views()) {
         ASSERT_NE(view->Preview(), nullptr) << view->Skin().SkinId;
         EXPECT_EQ(view->Preview()->CharacterSkinID(), SvConfigCommon::SkinID(view->Skin().SkinId));
+        // Stood upright at its anchor, at its own size.
+        const Transform& figure = dynamic_cast<const Component*>(view->Preview())->GetTransform();
+        EXPECT_EQ(figure.LocalScale(), Vec3(1, 1, 1)) << view->Skin().SkinId;
+        EXPECT_EQ(figure.LocalPosition(), Vec3(0, 0, 0)) << view->Skin().SkinId;
     }
     std::vector<const IChefFigure*> chefs;
     for (const auto& view : window->Views()) chefs.push_back(view->Preview());
@@ -231,8 +235,13 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     };
     std::vector<Color> ownColors;
     for (std::size_t page = 0; page < 4; ++page) ownColors.push_back(chefColor(page));
-    // It opens on the worn skin, with a page to either side.
+    const auto podium = [&](std::size_t page) {
+        return window->Views()[page]->Object().Find("Content/Podium")->GetComponent<UI::Image>()->GetColor();
+    };
+    const Color dark = *ParseColor("#333333"), lit = *ParseColor("#FFFFFF");
+    // It opens on the worn skin, lit at once, with a page to either side.
     EXPECT_EQ(window->SkinIndex(), 1);
+    EXPECT_EQ(podium(1), lit);
     EXPECT_TRUE(window->LeftArrow().ActiveSelf());
     EXPECT_TRUE(window->RightArrow().ActiveSelf());
     const CharacterWardrobeView& worn = *window->CurrentView();
@@ -259,10 +268,6 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
 
     // Two quick moves: the first slide snaps when the second starts, and the pages it passed stand
     // dark at once; once the last slide ends only the page shown is lit.
-    const auto podium = [&](std::size_t page) {
-        return window->Views()[page]->Object().Find("Content/Podium")->GetComponent<UI::Image>()->GetColor();
-    };
-    const Color dark = *ParseColor("#333333"), lit = *ParseColor("#FFFFFF");
     // Each page between the ends offers both ways on, the next-to-last too.
     for (int page = 1; page <= 3; ++page) {
         window->Right();
@@ -317,6 +322,17 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     EXPECT_EQ(plate.GetSprite(), plated.backgroundIconSmall);
     EXPECT_EQ(plate.GetColor(), (Color{1, 1, 1, 1}));
     ShootAll("wardrobe_window_for_sale");
+
+    // Told to show another skin while away, the screen stands on that page when it is back, lit without a slide.
+    ASSERT_EQ(podium(0), dark);
+    window->Unfocus();
+    window->ShowSkin(window->Views()[0]->Skin().SkinId);
+    window->Focus();
+    EXPECT_EQ(window->Strip().AnchoredPosition().x, 0);
+    Frames(2);
+    EXPECT_EQ(podium(0), lit);
+    EXPECT_TRUE(window->Views()[0]->IsContentShown());
+    EXPECT_FALSE(window->Views()[2]->IsContentShown());
 }
 
 // The pages stand side by side a screen apart, also once the screen changes size, and a move
