@@ -128,11 +128,18 @@ TEST_F(Bars, ExcludedSectionsLeaveGapsBeforeThresholds) {
 TEST_F(Bars, ATaskReadsDoneOnceFull) {
     SceneObject* object = Task();
     auto& task = *object->GetComponent<TaskProgress>();
-    task.SetValue(1u, 3u);
-    EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "1 / 3");
-    task.SetValue(3u, 3u);
-    EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "Done");
-    EXPECT_FLOAT_EQ(task.ValueNorm(), 1.0f);
+    struct Case {
+        std::int32_t value, max;
+        const char* text;
+        float share;
+    };
+    // A task of one step is done at its one step.
+    for (const Case& c :
+         {Case{1, 3, "1 / 3", 1 / 3.0f}, Case{3, 3, "Done", 1}, Case{0, 1, "0 / 1", 0}, Case{1, 1, "Done", 1}}) {
+        task.SetValue(c.value, c.max);
+        EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), c.text) << c.value << "/" << c.max;
+        EXPECT_FLOAT_EQ(task.ValueNorm(), c.share) << c.value << "/" << c.max;
+    }
 }
 
 // A task's bar animated to full reads "Done" once the run ends, and then calls back once.
