@@ -2,6 +2,7 @@
 
 #include "arena/start/start_level_window.h"
 #include "fake_inbox.h"
+#include "meta/matchmaking/matchmaker.h"
 #include "meta_screens.h"
 #include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window.h"
@@ -39,7 +40,23 @@ struct Invites : Testing::MetaScreens {
     MatchInviteNotification& Widget() const { return *ui->GetWindow<LobbyWindow>()->MatchInvite(); }
 };
 
+// The match requests that reach the matchmaking service, from a matchmaker that is the game's for
+// as long as this lives.
+struct MatchRequests : IMatchmakeService {
+    std::vector<::tavo::EnterMatchmakeRequest> entries;
+    Matchmaker matchmaker{Matchmaker::Wiring{.service = [this] { return this; }}};
+    MatchRequests() { Game::matchmaker = &matchmaker; }
+    ~MatchRequests() override { Game::matchmaker = nullptr; }
+    void EnterMatchmake(const ::tavo::EnterMatchmakeRequest& request,
+                        ResponseCallback<::tavo::EnterMatchmakeResponse>) override {
+        entries.push_back(request);
+    }
+    void LeaveMatchmake(ResponseCallback<::tavo::LeaveMatchmakeResponse>) override {}
+    void MatchmakeCheckState(ResponseCallback<::matchmake::CheckStateResponse>) override {}
+};
+
 TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch) {
+    MatchRequests requests;
     Start("");
     std::vector<std::pair<std::int32_t, std::string>> partners;
     Widget().ShowPartnerEvent.Add(
@@ -66,6 +83,12 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
     EXPECT_EQ(meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u)
         << "the invitation's level, not the first to play";
+    // Played, the match is asked for with the inviting friend.
+    meta.GetStartLevelController().StartLevel();
+    ASSERT_EQ(requests.entries.size(), 1u);
+    EXPECT_EQ(requests.entries[0].levelid(), 102u);
+    ASSERT_EQ(requests.entries[0].friends_size(), 1);
+    EXPECT_EQ(requests.entries[0].friends(0), "ann-id");
 }
 
 TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
