@@ -156,7 +156,7 @@ TEST(CharacterCircle, ChefsStandInIntegerStepsOfTheCircle) {
 struct ChefChoice : Testing::MetaScreens {
     SelectCharacterController controller;
     SelectCharacterWindow* window = nullptr;
-    void Open(std::vector<SvConfigCommon::SkinID> skins) {
+    void Open(std::vector<SvConfigCommon::SkinID> skins, int frames = 30) {
         Put(SvConfigCommon::ConfigDataTypeSkins, R"(Tiers { ID: 1 RarityTypeID: Common
             Skins { SkinID: SkinIDGirlGinger LocKey: 'skin_girl_ginger' }
             Skins { SkinID: SkinIDBoyPretty LocKey: 'skin_boy_pretty' } })");
@@ -165,7 +165,7 @@ struct ChefChoice : Testing::MetaScreens {
         ASSERT_NE(window, nullptr);
         controller.Init(std::move(skins));
         controller.OpenWindow();
-        Frames(30);
+        Frames(frames);
     }
     float PlatformYaw() {
         const Vec3 f = controller.Platform()->GetTransform().LocalRotation() * Axis::Forward;
@@ -236,12 +236,14 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
 
 // Every chef on the platform looks the way the one in front does, at the player, and keeps doing
 // so where the platform turns it: none shows its back.
+// From the moment the platform is set up, before its first frame.
 TEST_F(ChefChoice, EveryChefFacesThePlayerWhereverThePlatformTurnsIt) {
-    Open(FourChefs);
+    Open(FourChefs, 0);
     ASSERT_EQ(controller.Characters().size(), 4u);
     const Vec3 front = controller.Characters()[0].Preview->GetTransform().Forward();
-    for (const int turns : {0, 1, 2}) {
-        if (turns > 0) {
+    for (const int turns : {0, 1, 2, 3}) {
+        if (turns == 1) Frames(30);
+        if (turns > 1) {
             controller.ChooseNextCharacter();
             Frames(30);
         }
