@@ -275,7 +275,7 @@ TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
         lowest = std::min(lowest, wallet.GetRectTransform()->AnchoredPosition().y);
     }
     EXPECT_EQ(arrivals, 1);
-    EXPECT_LT(lowest, -6.0f);
+    EXPECT_FLOAT_EQ(lowest, -12.0f) << "the target dips twelve units down and back";
     EXPECT_EQ(wallet.GetRectTransform()->AnchoredPosition(), Vec2(0, 0));
 }
 
