@@ -65,6 +65,14 @@ TEST_F(SafePanels, StretchesItsPanelToTheSafeRectangleOnlyWhenSomethingChanged) 
     rect.SetAnchors({0.2f, 0.2f}, {0.3f, 0.3f});
     panel.Refresh();
     EXPECT_EQ(rect.AnchorMin(), Vec2(0.2f, 0.2f));
+    // A screen with no width or no height (a window shrunk away) leaves the panel as it stands.
+    for (const auto& [w, h] : {std::pair{0, 960}, std::pair{540, 0}}) {
+        controller.ScreenWidth = w;
+        controller.ScreenHeight = h;
+        panel.Refresh();
+        EXPECT_EQ(rect.AnchorMin(), Vec2(0.2f, 0.2f)) << w << "x" << h;
+        EXPECT_EQ(rect.AnchorMax(), Vec2(0.3f, 0.3f)) << w << "x" << h;
+    }
 }
 
 }  // namespace
