@@ -45,7 +45,8 @@ struct ShopRows : Testing::CanvasFixture {
             "RectTransform: {sizeDelta: [300, 120]}\nImage: {}\n"
             "ShopRow: {itemIcon: Icon, premiumLightImage: Glow, itemBackgroundImage: ., premiumBackSprite: ui/Gold, "
             "normalBackSprite: ui/Cream, "
-            "scaleTapDownAnimation: {startScale: [1, 1, 1], endScale: [0.9, 0.9, 1], effectTime: 0.1}}\n"
+            "scaleTapDownAnimation: {startScale: [1, 1, 1], endScale: [0.9, 0.9, 1], effectTime: 0.1},\n"
+            "         scaleTapUpAnimation: {startScale: [0.9, 0.9, 1], endScale: [1, 1, 1], effectTime: 0.1}}\n"
             "Glow: {RectTransform: {}, Image: {raycastTarget: false}}\n"
             "Icon: {RectTransform: {}, Image: {raycastTarget: false}}\n");
         return *scene.Instantiate("Row", &root)->GetComponent<ShopRow>();
@@ -86,13 +87,14 @@ TEST_F(ShopRows, ATapSelectsAndInstallsUnlessInstallingIsOff) {
     Tap({0, 0});
 }
 
-TEST_F(ShopRows, APressScalesTheRowIn) {
+TEST_F(ShopRows, APressScalesTheRowInAndTheReleaseOut) {
     row.Initialize(2, &shelf);
     input.PointerDown(0, Screen({0, 0}));
     Frames(10);
     EXPECT_NEAR(row.GetTransform().LocalScale().x, 0.9f, 1e-3f);
     input.PointerUp(0, Screen({0, 0}));
-    Frames(1);
+    Frames(10);
+    EXPECT_NEAR(row.GetTransform().LocalScale().x, 1.0f, 1e-3f) << "and back out on the release";
 }
 
 }  // namespace
