@@ -19,6 +19,9 @@ TEST(Survey, TheLinkCarriesItsValuesEscapedAndOnlyWebAddressesAreOpened) {
          "https://survey.example/form?user_code=AB12&current_lvl=7&country=DE"},
         {"http://survey.example/f", "a&b=c d", "x?y#",
          "http://survey.example/f?user_code=a%26b%3Dc%20d&current_lvl=7&country=x%3Fy%23"},
+        // The unreserved marks stand as they are.
+        {"https://survey.example/f", "A-b_1.z~", "en-GB",
+         "https://survey.example/f?user_code=A-b_1.z~&current_lvl=7&country=en-GB"},
         {"file:///etc/passwd", "AB12", "DE", std::nullopt},
         {"javascript:alert(1)", "AB12", "DE", std::nullopt},
         {"-oProxyCommand=x", "AB12", "DE", std::nullopt},
