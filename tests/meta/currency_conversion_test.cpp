@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/selectable.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "schema/price_amounts.h"
 #include "support/log_guard.h"
+#include "ui/screens/bank/currency_conversion_windows.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
 
 namespace Zestory {
 namespace {
@@ -143,6 +147,72 @@ TEST(CurrencyConversion, TheAnswerFinishesThePurchaseItWasConfirmedFor) {
     EXPECT_EQ(second, 0);
     // The newer offer is still there to confirm.
     EXPECT_EQ(world.Conversion().ReceivingGold().tokens(0).count(), 50u);
+}
+
+// ---- the windows ----
+
+struct ConversionScreens : Testing::MetaScreens {
+    void Open(const std::string& wallet) {
+        Put(SvConfigCommon::ConfigDataTypeExchangeRates,
+            "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 100 }");
+        Start(wallet);
+    }
+    Meta::CurrencyConversion::CurrencyConversionController& Conversion() {
+        return meta.GetCurrencyConversionController();
+    }
+    void Press(BaseWindow& window, const std::string& path) {
+        SceneObject* object = window.Object().Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        object->GetComponent<Button>()->Press();
+        Frames(30);
+    }
+};
+
+// Short of gold, the player is offered the exchange at its whole final price; confirmed and
+// answered, the window goes and the purchase goes on.
+TEST_F(ConversionScreens, TheExchangeWindowShowsTheFinalPriceAndGoesOnceTheGoldCame) {
+    Open(Wallet(750, 40));
+    int runs = 0;
+    Conversion().TryConvertIfNotEnough(Price(1000, 0), [&] { ++runs; });
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    auto& window = *ui->GetWindow<CurrencyConversionWindow>();
+    ASSERT_EQ(window.Price().Items().size(), 2u);
+    EXPECT_EQ(window.Price().Items()[0]->PriceText().GetText(), "3");
+    EXPECT_EQ(window.Price().Items()[1]->PriceText().GetText(), "750");
+    Press(window, "Content/Body/Confirm");
+    ASSERT_EQ(tavo.exchanges.size(), 1u);
+    EXPECT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>()) << "until the answer";
+    ::tavo::MakeExchangeResponse answer;
+    tavo.exchanges[0].callback(200, &answer);
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_EQ(runs, 1);
+}
+
+// Gems that fall short, at the check or by the time of the confirmation, lead to the bank's gems:
+// the exchange window gives way to the one that says so, and that one to the bank.
+TEST_F(ConversionScreens, GemsThatFallShortLeadToTheBanksGems) {
+    Open(Wallet(900, 40));
+    Conversion().TryConvertIfNotEnough(Price(100, 50), [] {});
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    ui->GetWindow<NotEnoughGemsWindow>()->Close(false);
+    Frames(30);
+
+    Conversion().TryConvertIfNotEnough(Price(1000, 39), [] {});  // 1 gem for the gold: 40 in all
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    PushGame(Wallet(900, 39), {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
+    Press(*ui->GetWindow<CurrencyConversionWindow>(), "Content/Body/Confirm");
+    EXPECT_TRUE(tavo.exchanges.empty());
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    ASSERT_TRUE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    Press(*ui->GetWindow<NotEnoughGemsWindow>(), "Content/Body/Bank");
+    EXPECT_FALSE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    EXPECT_EQ(ui->GetWindow<LobbyWindowV2>()->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
 }
 
 }  // namespace
