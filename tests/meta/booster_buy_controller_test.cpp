@@ -92,6 +92,10 @@ TEST(BoosterPurchase, ReportsTheBoostersOfAnAnsweredPurchaseOnly) {
     ASSERT_EQ(world.tavo.purchases.size(), 2u);
     world.tavo.AnswerPurchase(1, 200, "PassiveBoosters { BoosterID: 1 Count: 3 }");
     EXPECT_EQ(recorder.reported.Values("booster_buyed", "booster_id"), std::vector<std::string>{"extra_money"});
+    // What it cost is spent under the booster's own name.
+    EXPECT_EQ(recorder.reported.Lines("spend_virtual_currency"),
+              std::vector<std::string>{
+                  "currency_name=gold category=booster_acquired amount=90 balance=0 detail_1=extra_money"});
 }
 
 TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
@@ -121,10 +125,32 @@ TEST_F(BoosterScreen, TheWindowShowsTheBoosterAskedForLast) {
         EXPECT_EQ(window.Title().GetText(), data.Title) << id;
         EXPECT_FALSE(data.Title.empty()) << id;
         EXPECT_EQ(window.Description().GetText(), data.Description) << id;
+        EXPECT_EQ(data.Description, id == 1 ? "For one level, every dish pays 15% more gold."
+                                            : "For one level, food never burns on the stove.");
         ASSERT_NE(data.BoosterSprite, nullptr) << id;
         EXPECT_EQ(window.BoosterImage().GetSprite(), data.BoosterSprite) << id;
         ui->CloseTopWindow();
         Frames(30);
+    }
+}
+
+// The purchase's answer, whatever it is, takes the window away.
+TEST_F(BoosterScreen, TheWindowGoesWithThePurchasesAnswer) {
+    Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 200 } }");
+    auto& buyer = meta.GetBoosterBuyController();
+    for (const int code : {200, 500}) {
+        buyer.OpenBoosterBuyWindow(1);
+        Frames(2);
+        ASSERT_TRUE(ui->IsOpenedWindow<BoosterBuyWindow>()) << code;
+        buyer.BuyClickHandler();
+        ASSERT_EQ(tavo.purchases.size(), 1u) << code;
+        EXPECT_TRUE(ui->IsOpenedWindow<BoosterBuyWindow>()) << "until the answer";
+        std::optional<Testing::ExpectLogError> refused;
+        if (code != 200) refused.emplace("Get internal reward result not contains any expected rewards");
+        tavo.AnswerPurchase(0, code, "PassiveBoosters { BoosterID: 1 Count: 3 }");
+        Frames(30);
+        EXPECT_FALSE(ui->IsOpenedWindow<BoosterBuyWindow>()) << code;
+        tavo.purchases.clear();
     }
 }
 
