@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "base/log_manager.h"
 #include "base/recording_shipping.h"
@@ -305,6 +306,60 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_FALSE(platform.IsLinkedLook());
     EXPECT_TRUE(platform.IsUsable());
     EXPECT_TRUE(ui->IsOpenedWindow<SettingsWindow>());
+}
+
+// Sign-in providers by network: which the device offers and which are signed in; a link signs in
+// and an unlink out, each answered at once.
+struct NetworkLinks final : ISocialLinkService {
+    std::set<std::string> offered, signedIn;
+    std::vector<std::string> calls;
+    std::string MainSocialType() const override { return "google"; }
+    bool IsAvailable(const std::string& type) const override { return offered.contains(type); }
+    void CheckIsLoggedIn(const std::string& type, std::function<void(bool)> callback) override {
+        callback(signedIn.contains(type));
+    }
+    void Link(const std::string& type, ResultCallback callback) override {
+        calls.push_back("link " + type);
+        signedIn.insert(type);
+        callback(type, LinkUnlinkResult::LinkedToThisAccount);
+    }
+    void Unlink(const std::string& type, ResultCallback callback) override {
+        calls.push_back("unlink " + type);
+        signedIn.erase(type);
+        callback(type, LinkUnlinkResult::Unlinked);
+    }
+};
+
+// The settings show a button for each network the device offers, linked or not as its sign-in
+// says, and redraw them when a link or an unlink has been answered.
+TEST_F(Screens, TheSettingsShowEachNetworkOfferedAndFollowItsLink) {
+    NetworkLinks links;
+    links.offered = {SocialTypes::GamesPlatform, SocialTypes::GameCenter};
+    links.signedIn = {SocialTypes::GameCenter};
+    Start(Progress(0));
+    auto& social = meta.GetSocialServicesController();
+    social.Init(meta.GetRewardsController(), links);
+    EXPECT_EQ(social.GetMainSocialServiceType(), "google");
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    const auto shown = [&](const char* type) { return settings->LinkButton(type).Object().ActiveSelf(); };
+    const auto linked = [&](const char* type) { return settings->LinkButton(type).IsLinkedLook(); };
+    EXPECT_TRUE(shown(SocialTypes::GamesPlatform));
+    EXPECT_TRUE(shown(SocialTypes::GameCenter));
+    EXPECT_FALSE(shown(SocialTypes::AppleSignIn));
+    EXPECT_FALSE(linked(SocialTypes::GamesPlatform));
+    EXPECT_TRUE(linked(SocialTypes::GameCenter));
+
+    social.Link(SocialTypes::GamesPlatform);
+    Frames(3);
+    EXPECT_TRUE(linked(SocialTypes::GamesPlatform));
+    social.UnLink(SocialTypes::GameCenter);
+    Frames(3);
+    EXPECT_FALSE(linked(SocialTypes::GameCenter));
+    EXPECT_TRUE(linked(SocialTypes::GamesPlatform));
+    EXPECT_EQ(links.calls, (std::vector<std::string>{"link google", "unlink gamecenter"}));
+    EXPECT_FALSE(social.IsLinkUnlinkInProcess());
+    social.Release();
 }
 
 // The settings' pages open the balance's links; without a support link the window says so; the
