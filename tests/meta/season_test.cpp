@@ -403,6 +403,11 @@ TEST_F(Season, TheWindowsButtonsExplainTokensAndTheStarPass) {
     MessageManager::Instance()->HideMessage();
     window.BuyStarPass();
     EXPECT_EQ(Message(), "This season is over: its star pass is closed");
+    // A running season without the pass offers it, with no message.
+    Set(Record(150, {{1, true, true}, {2}, {3}}, true, 1900000000000, false));
+    MessageManager::Instance()->HideMessage();
+    window.BuyStarPass();
+    EXPECT_EQ(Message(), "");
 }
 
 // Each row names its tier and the tokens it needs and locks a star-pass reward not yet unlocked;
