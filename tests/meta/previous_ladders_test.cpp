@@ -558,6 +558,26 @@ struct LiveLadderTimers : PreviousLadderScreen {
 TEST_F(LiveLadderTimers, AnOpenScreenReloadsTheBoardAtItsEndAndWhenItsResultsAreDue) { Check(true); }
 TEST_F(LiveLadderTimers, AClosedScreenAsksNothing) { Check(false); }
 
+// Another run chosen on the map leaves the first board's countdown behind: its end asks nothing of
+// the ladder open now.
+TEST_F(PreviousLadderScreen, ALadderLeftForAnotherRunAsksNothingAtItsEnd) {
+    Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+    auto& live = meta.GetLadderController();
+    meta.GetMapController().SetActivity(3, 31, 7);
+    const std::int64_t end = TimeData::ServerUnixTimeNowMs() + 600'000;
+    boards.endTimes["b31next"] = end;
+    boards.Answer("b31next");
+    meta.GetMapController().SetActivity(2, 21, 4);
+    ASSERT_EQ(live.Data().BoardId, "b21");
+    live.OpenLadderWindow();
+    Frames(60);
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    const std::vector<std::string> loads = boards.boardLoads;
+    clock.AdvanceMillis(end + 500 - TimeData::ServerUnixTimeNowMs());
+    meta.Update();
+    EXPECT_EQ(boards.boardLoads, loads);
+}
+
 // The beginners' ladder with its reward waiting opens by itself over the lobby while the
 // beginners' run is selected: once the lobby has the focus, not while another window covers it or a
 // lesson runs.
