@@ -161,9 +161,7 @@ struct ConversionScreens : Testing::MetaScreens {
         return meta.GetCurrencyConversionController();
     }
     void Press(BaseWindow& window, const std::string& path) {
-        SceneObject* object = window.Object().Find(path);
-        ASSERT_NE(object, nullptr) << path;
-        object->GetComponent<Button>()->Press();
+        Tap(*window.Object().Find(path)->GetComponent<Button>());
         Frames(30);
     }
 };

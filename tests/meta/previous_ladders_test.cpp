@@ -525,13 +525,18 @@ TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
 // While its screen is open the live ladder asks for its board again when the board ends, and once
 // more when its results are due; a closed screen asks nothing.
 struct LiveLadderTimers : PreviousLadderScreen {
-    void Check(bool open) {
+    // The default event's live run chosen, its board answered as ending in ten minutes; that end.
+    std::int64_t StartLiveRun() {
         Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
-        auto& live = meta.GetLadderController();
         meta.GetMapController().SetActivity(3, 31, 7);
         const std::int64_t end = TimeData::ServerUnixTimeNowMs() + 600'000;
         boards.endTimes["b31next"] = end;
         boards.Answer("b31next");
+        return end;
+    }
+    void Check(bool open) {
+        const std::int64_t end = StartLiveRun();
+        auto& live = meta.GetLadderController();
         if (open) {
             live.OpenLadderWindow();
             Frames(60);
@@ -560,13 +565,9 @@ TEST_F(LiveLadderTimers, AClosedScreenAsksNothing) { Check(false); }
 
 // Another run chosen on the map leaves the first board's countdown behind: its end asks nothing of
 // the ladder open now.
-TEST_F(PreviousLadderScreen, ALadderLeftForAnotherRunAsksNothingAtItsEnd) {
-    Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+TEST_F(LiveLadderTimers, ALadderLeftForAnotherRunAsksNothingAtItsEnd) {
+    const std::int64_t end = StartLiveRun();
     auto& live = meta.GetLadderController();
-    meta.GetMapController().SetActivity(3, 31, 7);
-    const std::int64_t end = TimeData::ServerUnixTimeNowMs() + 600'000;
-    boards.endTimes["b31next"] = end;
-    boards.Answer("b31next");
     meta.GetMapController().SetActivity(2, 21, 4);
     ASSERT_EQ(live.Data().BoardId, "b21");
     live.OpenLadderWindow();
