@@ -83,6 +83,9 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     }
     void DestroyCharacterView(std::uint32_t id) override { calls.push_back("chef " + std::to_string(id) + " gone"); }
     void DestroyChiefView() override { calls.push_back("chief gone"); }
+    void CreateChiefView(const BaseCharacter&, const Cell& cell) override {
+        calls.push_back("chief view at " + cell.coord.ToString());
+    }
     void CharacterIsPlayerChanged(std::uint32_t id, bool isPlayer) override {
         calls.push_back("chef " + std::to_string(id) + (isPlayer ? " is the player" : " is no player"));
     }

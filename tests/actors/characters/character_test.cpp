@@ -261,6 +261,19 @@ TEST(Character, ADishServedAtTheSeatIsPaidWithMoneyThatTheNextUseTakes) {
     EXPECT_EQ(seat.GetCustomer(), l.controller->AllCustomers()[1]);
 }
 
+// With the visual sync on, what a chef takes in its hands shows at once: a ware as a product.
+TEST(Character, WhatAChefTakesShowsInItsHandsAtOnce) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    l.Calls().clear();
+    BaseWare* pan = l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+    chef.SetWare(pan);
+    BaseProduct* bread = l.Make(SvConfigCommon::Bread);
+    chef.SetProduct(bread);
+    EXPECT_EQ(l.Calls(), (std::vector<std::string>{"chef 0 shows ware " + std::to_string(pan->Uid()),
+                                                   "chef 0 shows product " + std::to_string(bread->Uid())}));
+}
+
 TEST(Character, WithoutVisualSyncTheHandsShowOnlyAtTheNextVisualUpdate) {
     ChefLevel l;
     BaseCharacter& chef = l.Chef();
@@ -353,8 +366,10 @@ TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     EXPECT_EQ(l.chefs->GetPlayer(), &l.Chef(0));
     EXPECT_EQ(l.chefs->GetPartner(), &l.Chef(1));
     EXPECT_EQ(l.level->Entities().GetEntity<BaseCharacter>(l.Chef(1).Uid()), &l.Chef(1));
+    l.Calls().clear();
     BaseCharacter* chief = l.chefs->CreateChief(*l.level, *l.level->GetGrid().GetCell(3, 1));
     ASSERT_NE(chief, nullptr);
+    EXPECT_EQ(l.Calls(), std::vector<std::string>{"chief view at Coord(X 3, Y 1)"});
     EXPECT_EQ(chief->Id(), BaseCharacter::ChiefId);
     EXPECT_EQ(chief->Uid(), -2);
     EXPECT_EQ(l.level->Entities().GetEntity<ChiefCharacter>(-2), chief);

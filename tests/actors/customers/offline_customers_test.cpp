@@ -30,6 +30,7 @@ TEST(OfflineCustomers, ArriveOneAfterAnotherByGroupThenId) {
     AbstractCustomerController& controller = l.Start(
         ThreeEntries, [&] { l.controller->CustomerCreated.Add(owner, [&](Customer& c) { created.push_back(&c); }); });
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(controller.AllCustomers()[0]->State, SvMessages::CustomerStateSpawning) << "from its seating on";
     l.Frame(1);
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5}));
     l.Frame(1);
@@ -173,8 +174,9 @@ TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
     controller.NewCustomerGroupMakeOrderEvent.Add(owner, [](auto&&...) {});
     controller.CustomerMakeOrderEvent.Add(owner, [](auto&&...) {});
     l.RunTo(6000);
-    ASSERT_FALSE(controller.AllCustomers().empty());
+    ASSERT_EQ(controller.AllCustomers().size(), 2u) << "both came: the queue holds nobody more";
     Customer& seated = *controller.AllCustomers().front();  // freed only at the frame's end
+    seated.MoveOutEvent.Add(owner, [](auto&&...) {});
     std::vector<std::string> gone;
     for (const Customer* customer : controller.AllCustomers())
         gone.push_back("gone " + std::to_string(customer->Uid()));
@@ -197,6 +199,7 @@ TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
     for (std::size_t i = 0; i < std::size(listeners); ++i) EXPECT_EQ(listeners[i], 0u) << "event " << i;
     EXPECT_EQ(controller.TotalCustomers(), 0);
     EXPECT_TRUE(controller.AllCustomers().empty());
+    EXPECT_FALSE(controller.QueueIsOver()) << "a released level is not finished again by its empty queue";
 }
 
 // Served while the queue still holds customers, a customer is nobody's last.
