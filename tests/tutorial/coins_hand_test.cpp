@@ -48,14 +48,14 @@ struct ShownLesson : Testing::ShownMatchFixture {
         return FramesUntil([] { return Game::GetRoom().IsGameStarted(); });
     }
 
-    // The first ice-cream lessons' level, with its chef, as the lesson's data has it.
-    bool StartIceCreamLesson() {
+    // An ice-cream lesson's level, with its chef, as the lesson's data has it.
+    bool StartIceCreamLesson(std::uint32_t levelId = 10102) {
         OfflineLevelData data;
         data.activityId = 1;
-        data.levelId = 10102;
+        data.levelId = levelId;
         data.randomSeed = 42;
         data.tutorialLevelConfig =
-            balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
+            balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, levelId);
         return data.tutorialLevelConfig && StartLevel(data);
     }
 
@@ -677,6 +677,33 @@ TEST_F(ShownLesson, TheChefsHeadHoldsTheKitchenWhileHeSpeaks) {
     }
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(level.IsPaused());
+}
+
+// The second ice-cream lesson in a shown level speaks each of its lines in turn, over the partner, as
+// the player fills a bowl with both flavours, serves it, and takes the dirty bowl to the washer.
+TEST_F(ShownLesson, TheSecondIceCreamLessonSpeaksEachOfItsLinesInTurn) {
+    using D = SvConfigCommon::DeviceTypeID;
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10103));
+    manager.Init({});
+    ASSERT_TRUE(StartIceCreamLesson(10103));
+    IGameLevel& level = *Game::GetRoom().Level();
+    manager.AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel2, [&] { ++finished; }));
+    const auto use = [&](D type) { return Use(level, type); };
+    const auto walk = [&] { PlayUntil([] { return false; }, 1); };
+    for (const D device : {D::BowlBox, D::PistachioIceCreamBox, D::VanillaIceCreamBox, D::CustomerSeat,
+                           D::DirtyBowlTable, D::DishWasher}) {
+        ASSERT_TRUE(PlayUntil([&] { return use(device); }, 90)) << int(device);
+        walk();
+    }
+    ASSERT_TRUE(PlayUntil([&] { return finished == 1; }, 10));
+    std::vector<std::string> lines;
+    for (const char* key : {"tutorial_icecream_step19_1", "tutorial_icecream_step19_2", "tutorial_icecream_step19_3",
+                            "tutorial_icecream_step19_4", "tutorial_icecream_step19_5", "tutorial_icecream_step20_1",
+                            "tutorial_icecream_step20_2"})
+        lines.push_back(LocalizedText(key));
+    EXPECT_EQ(said, lines);
 }
 
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
