@@ -706,6 +706,43 @@ TEST_F(ShownLesson, TheSecondIceCreamLessonSpeaksEachOfItsLinesInTurn) {
     EXPECT_EQ(said, lines);
 }
 
+// The drinks lesson in a shown level speaks each of its lines in turn, over the partner, as the
+// player follows its hand: the cola to the middle, the partner's juice to its guest.
+TEST_F(ShownLesson, TheDrinksLessonSpeaksEachOfItsLinesInTurn) {
+    ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10302));
+    manager.Init({});
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel2, [&] { ++finished; }));
+    const auto hand = [&]() -> BaseDevice* {
+        auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
+        if (!step || !step->HandDevice()) return nullptr;
+        for (BaseDevice* device : level.GetDeviceController()->Devices())
+            if (device->Uid() == *step->HandDevice()) return device;
+        return nullptr;
+    };
+    for (int piece = 0; piece < 10 && finished == 0; ++piece) {
+        ASSERT_TRUE(PlayUntil([&] { return finished == 1 || hand(); }, 90)) << piece;
+        BaseDevice* device = hand();
+        if (!device) break;
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                player.SetTargetDevice(device);
+                return player.InteractWithDevice(level.Time());
+            },
+            30))
+            << piece;
+        PlayUntil([] { return false; }, 1);
+    }
+    ASSERT_TRUE(PlayUntil([&] { return finished == 1; }, 10));
+    PlayUntil([] { return false; }, 4);
+    std::vector<std::string> lines;
+    for (int part = 1; part <= 6; ++part) lines.push_back(LocalizedText("tutorial_burger_6_" + std::to_string(part)));
+    EXPECT_EQ(said, lines);
+}
+
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
 // player takes the lettuce, chops it, makes a burger and puts the salad on it.
 TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
