@@ -85,6 +85,18 @@ TEST(SeatProviders, FairTakesTurnsBetweenTheSidesThenTheCommonSeats) {
     }
 }
 
+// Which side goes first is a fair coin's: over a thousand seeds about half give the player's.
+TEST(SeatProviders, FairPicksTheFirstSideByAFairCoin) {
+    SeatRow row(2);
+    int playerFirst = 0;
+    for (std::uint64_t seed = 0; seed < 1000; ++seed) {
+        Random random(seed);
+        playerFirst += FairSeatProvider(row.All(), *row.characters, 0, 1, random).IsPlayerSeatsPriority();
+    }
+    EXPECT_GT(playerFirst, 440);
+    EXPECT_LT(playerFirst, 560);
+}
+
 TEST(SeatProviders, FairWithoutPartnerFillsThePlayersSeatsFirst) {
     SeatRow row(3);
     row.characters->reaches = [](std::uint32_t id, const Cell& cell) { return id == 0 && cell.coord.x != 1; };
