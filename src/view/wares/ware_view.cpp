@@ -131,8 +131,9 @@ void FryingWareView::UpdateFX() {
     for (int i = 0; i < 5; ++i) {
         ParticleSystem* ps = effects[i].Get();
         if (!ps) continue;
+        // A running effect plays on; one stopped whose last particles still fly starts again.
         if (on[i]) {
-            if (!ps->IsPlaying()) ps->Play(true);
+            ps->Play(true);
         } else if (i != ProductSpoiled || stateType != StateType::Over) {
             ps->Stop(true);
         }

@@ -180,6 +180,14 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     pan.SetOnHeater(true);
     pan.SetOnHeater(false);
     EXPECT_FALSE(small->IsPlaying()) << "off the heater the smoke stops, whatever the state";
+    // Put back on the heater while the last puffs still rise, it smokes again at once.
+    pan.SetOnHeater(true);
+    Frames(20, Millis(50));
+    ASSERT_GT(small->ParticleCount(), 0u);
+    pan.SetOnHeater(false);
+    EXPECT_FALSE(small->IsEmitting());
+    pan.SetOnHeater(true);
+    EXPECT_TRUE(small->IsEmitting()) << "put back before its puffs are gone";
     pan.SetOnHeater(true);
     pan.OnStateChanged(std::int32_t(FryingWare::StateType::Over));
     EXPECT_TRUE(dark->IsPlaying());
@@ -190,7 +198,7 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     // Given back to its pool, the pan forgets its heater and its product: it smokes at no state.
     pan.OnReturnToPull();
     pan.OnStateChanged(std::int32_t(FryingWare::StateType::Processed));
-    EXPECT_FALSE(small->IsPlaying()) << "a pan back from the pool";
+    EXPECT_FALSE(small->IsEmitting()) << "a pan back from the pool";
 }
 
 TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
