@@ -133,6 +133,12 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     Frames(2);
     fromItsStart(stage, Show::AnimFinishScene);
     EXPECT_EQ(camera.GetTransform().Rotation(), IdentityRotation) << "no longer turning to the cook";
+    // A show's template names the cameras that follow its cooks.
+    files.Write("T/Filmed.yaml", "BaseLevelViewAnimator: {cameraAnimators: [Cam]}\nCam: {FilmCameraAnimator: {}}\n");
+    SceneObject& filmed = *scene.Instantiate("T/Filmed");
+    const auto& named = filmed.GetComponent<BaseLevelViewAnimator>()->cameraAnimators;
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].Get(), filmed.Find("Cam")->GetComponent<FilmCameraAnimator>());
 }
 
 // Before the start the show's lights are its zebra; the start turns on the ring lights, which run
