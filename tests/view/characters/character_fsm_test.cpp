@@ -130,6 +130,15 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     walking = false;
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    // A cut asked while the cook walks is dropped too: stopped, it idles.
+    walking = true;
+    Step();
+    fsm->ChopChop();
+    Step();
+    EXPECT_FALSE(fsm->Data().chopChop);
+    walking = false;
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Idle) << "no cut after a walk";
 }
 
 // The refusal plays on the upper body's layer, which starts silent and is turned up for it.
@@ -345,6 +354,11 @@ loseWeights: {lose1: 0.25, lose2: 0, lose3: 0}
             EXPECT_EQ(weighed.GetBool("Win"), win);
         }
     }
+    // Entering its idle with empty hands, the figure shows a variant of that record at once.
+    weighed.SetInteger("IdleVariant", -1);
+    CharacterFSMData standing;
+    idle.OnStateEnter(standing);
+    EXPECT_EQ(weighed.GetInteger("IdleVariant"), 2);
 }
 
 // A record of no idle weights shows the last idle, and the first when that would repeat; a figure
