@@ -122,23 +122,20 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Reject);
     EXPECT_FALSE(fsm->Data().wrongAction);
-    walking = true;
-    Step();
-    fsm->WrongAction();
-    Step();
-    EXPECT_FALSE(fsm->Data().wrongAction);
-    walking = false;
-    Step();
-    EXPECT_EQ(fsm->CurrentState(), S::Idle);
-    // A cut asked while the cook walks is dropped too: stopped, it idles.
-    walking = true;
-    Step();
-    fsm->ChopChop();
-    Step();
-    EXPECT_FALSE(fsm->Data().chopChop);
-    walking = false;
-    Step();
-    EXPECT_EQ(fsm->CurrentState(), S::Idle) << "no cut after a walk";
+    // A refusal or a cut asked while the cook walks is dropped: stopped, it idles.
+    const std::pair<void (CharacterFSM::*)(), bool CharacterFSMData::*> midWalk[] = {
+        {&CharacterFSM::WrongAction, &CharacterFSMData::wrongAction},
+        {&CharacterFSM::ChopChop, &CharacterFSMData::chopChop}};
+    for (const auto& [ask, asked] : midWalk) {
+        walking = true;
+        Step();
+        (fsm->*ask)();
+        Step();
+        EXPECT_FALSE(fsm->Data().*asked);
+        walking = false;
+        Step();
+        EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    }
 }
 
 // The refusal plays on the upper body's layer, which starts silent and is turned up for it.
