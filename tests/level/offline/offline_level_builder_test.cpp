@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "configs/kitchen_configs.h"
@@ -49,6 +50,12 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(level->GetGrid().Height(), 9);
     EXPECT_EQ(level->GetGrid().GetCell(1, 1)->AreasMasks, (std::vector<std::uint64_t>{2}));
     EXPECT_TRUE(level->ContainsBotId(1));
+    // The bot plays at the difficulty its bot levels give this level; the player's cook, should a
+    // bot take it over, at the first.
+    const auto& cooks = level->GetCharacterController()->Characters();
+    ASSERT_EQ(cooks.size(), 2u);
+    EXPECT_EQ(cooks.At(1)->ComplexityId, 3u);
+    EXPECT_EQ(cooks.At(0)->ComplexityId, 1u);
     EXPECT_EQ(level->GamePlayers().at(1).characterskinid(), 11u);
     EXPECT_EQ(level->GamePlayers().at(1).userid(), "bot");
     EXPECT_EQ(level->GamePlayers().at(0).userid(), "u1");
