@@ -39,10 +39,12 @@ std::vector<int> Indexes(const std::vector<const MixVertex*>& list) {
 }
 
 TEST(BitMasks, EachVertexOwnsTheBitOfItsPositionAtItsOwnStage) {
+    // The third vertex's stage is the first past the known ones.
     auto graph = FromText<SvConfigGame::MixGraph>(R"(
         MixVertices { MixVertexID: 7 ProductTypeID: Bread }
         MixVertices { MixVertexID: 3 ProductTypeID: Meat StageTypeID: Fried }
-        MixVertices { MixVertexID: 9 ProductTypeID: Meat StageTypeID: 17 }
+        MixVertices { MixVertexID: 9 ProductTypeID: Meat StageTypeID: )" +
+                                                  std::to_string(StagesCount) + R"( }
         MixVertices { MixVertexID: 1 ProductTypeID: Meat StageTypeID: Burned })");
     ExpectLogError badStage("Vertex stage out of range");
     const BitMasksContainer masks(*graph);

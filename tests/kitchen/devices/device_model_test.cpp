@@ -126,6 +126,8 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     ASSERT_NE(stove.Ware(), nullptr);
     stove.Ware()->SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
     ASSERT_NE(stove.ActiveProcess(), nullptr);
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {5, 3});
+    table.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
     Trackable listener;
     stove.SetWareEvent.Add(listener, [](auto&&...) {});
     stove.SetProductEvent.Add(listener, [](auto&&...) {});
@@ -139,6 +141,7 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     EXPECT_EQ(stove.SetWareAndCreateProcessEvent.Count(), 0u);
     EXPECT_EQ(stove.RunProcessEvent.Count(), 0u);
     EXPECT_EQ(stove.Ware(), nullptr);
+    EXPECT_EQ(table.Product(), nullptr);
     EXPECT_EQ(stove.ActiveProcess(), nullptr);
     EXPECT_EQ(stove.GetCell(), nullptr);
     EXPECT_EQ(stove.ToString(), "[" + std::to_string(stove.Uid()) + "]Device_") << "its configuration is gone";

@@ -110,9 +110,15 @@ TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASl
     kitchen.table.SetProduct(cheese);
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
     EXPECT_FLOAT_EQ(cheese->Progress(), 0.5f);
-    // A cook with something in the hands cannot cut.
+    // A cook with something in the hands cannot cut, nor put a tomato to the half-cut cheese: a
+    // wrong mix, counted, and both stay.
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.tomatoes));
     EXPECT_FALSE(kitchen.table.TryProcess(kitchen.cook));
+    const BaseProduct* tomato = kitchen.cook.Product();
+    EXPECT_FALSE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
+    EXPECT_EQ(kitchen.table.Product(), cheese);
+    EXPECT_EQ(kitchen.cook.Product(), tomato);
     kitchen.cook.DestroyProduct();
     kitchen.table.TryProcess(kitchen.cook);
     kitchen.table.TryProcess(kitchen.cook);
