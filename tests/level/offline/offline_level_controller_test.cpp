@@ -172,6 +172,9 @@ TEST(OfflineLevelController, ATutorialLevelLostOnTheClockIsNotReportedAsComplete
     OfflineKitchen kitchen("GoalType: GoalTypeEarnMoney GoalsSteps: [100]", tutorial);
     kitchen.Earn(OfflinePlayerCharacterId, 60);
     ASSERT_NE(kitchen.level->GetTimerController(), nullptr);
+    kitchen.level->GetTimerController()->SetTimeLeft(1);
+    kitchen.level->offlineLevelController->Update();
+    EXPECT_FALSE(kitchen.level->offlineLevelController->IsLevelFinished()) << "a millisecond is left";
     kitchen.level->GetTimerController()->SetTimeLeft(0);
     kitchen.Frames(10);
     ASSERT_EQ(kitchen.finished.size(), 1u);

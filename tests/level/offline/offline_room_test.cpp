@@ -385,6 +385,21 @@ TEST(OfflineRoom, ASharedDeviceTakesTheHigherGradeOfThoseWhoReachIt) {
     Upgraded botOnly;
     ApplyKitchenUpgrades(botOnly.room, *botOnly.environment, *botOnly.finder, KitchenUpgrades{}, &bot);
     EXPECT_EQ(botOnly.GradeOf({2, 3}), 2u);
+    // With its start and every cell around it taken, the bot reaches no device: none takes its
+    // grade, and the extra cooker it bought stays hidden.
+    Upgraded walled;
+    Paths::Area area(6, 9);
+    for (const auto& cell : walled.room.env.cells())
+        if (cell.content().type() == SvMessages::Device) area.MarkAsBusy(cell.position().x(), cell.position().y());
+    const Coord start = walled.room.botStart;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (start.x + dx >= 0 && start.x + dx < 6 && start.y + dy >= 0 && start.y + dy < 9)
+                area.MarkAsBusy(start.x + dx, start.y + dy);
+    walled.finder = std::make_unique<Paths::PathFinderServer>(std::move(area));
+    ApplyKitchenUpgrades(walled.room, *walled.environment, *walled.finder, KitchenUpgrades{}, &bot);
+    EXPECT_EQ(walled.GradeOf({2, 3}), 0u);
+    EXPECT_EQ(walled.At({3, 3}).content().type(), SvMessages::None);
 }
 
 }  // namespace
