@@ -97,6 +97,24 @@ TEST(ProductGeneratorController, DishesTakenOrLeftUndoneTakeTheirIngredientsOutO
     EXPECT_EQ(l.Queue(), "Meat g1 dup, Meat g2");
 }
 
+// Leaving with two dishes undone takes each dish's ingredients out once.
+TEST(ProductGeneratorController, EachDishLeftUndoneTakesItsOwnIngredientsOut) {
+    ConveyorLevel l;
+    l.Start(R"(Customers { ID: 1 CustomerTypeID: 1 Group: 2 Recipes: [Burger, Burger] })", [&l] {
+        l.Init({{Bread, 2, false},
+                {Bread, 2, false},
+                {Bread, 2, false},
+                {Meat, 2, false},
+                {Meat, 2, false},
+                {Meat, 2, false}});
+    });
+    l.RunTo(6'000);
+    ASSERT_NE(l.First(), nullptr);
+    l.RunTo(60'000, 1'000);
+    EXPECT_EQ(l.controller->AllCustomers().size(), 0u);
+    EXPECT_EQ(l.Queue(), "Bread g2, Meat g2");
+}
+
 TEST(ProductGeneratorController, ThrownOrBurntProductsPutTheirIngredientsBack) {
     ConveyorLevel l;
     l.Init({{Cola, 1, false}, {Cheese, 1, false}, {Salad, 2, true}});
@@ -112,6 +130,13 @@ TEST(ProductGeneratorController, ThrownOrBurntProductsPutTheirIngredientsBack) {
     queue.erase(queue.begin(), queue.end() - 1);
     l.cooker->ProductBurnedEvent.Raise(*burger);
     EXPECT_EQ(l.Queue(), "Meat g0, Salad g2 dup");
+    // Each burn and each throw gives back its own ingredients alone.
+    queue.erase(queue.begin(), queue.end() - 1);
+    l.cooker->ProductBurnedEvent.Raise(*burger);
+    EXPECT_EQ(l.Queue(), "Meat g0, Salad g2 dup");
+    queue.erase(queue.begin(), queue.end() - 1);
+    l.trash->DestroyProductEvent.Raise(*burger, l.Chef());
+    EXPECT_EQ(l.Queue(), "Meat g0, Bread g0, Salad g2 dup");
 }
 
 }  // namespace
