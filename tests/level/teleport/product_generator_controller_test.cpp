@@ -39,6 +39,13 @@ struct ConveyorLevel : Testing::ChefLevel {
         }
         generators->Init(&message, &level->GetConfig());
     }
+    // Starts with one customer of group 2 who orders two burgers and `items` queued, and runs until
+    // that customer is there.
+    void StartWithTwoBurgersOrdered(std::initializer_list<std::tuple<ProductTypeID, std::uint32_t, bool>> items) {
+        Start(R"(Customers { ID: 1 CustomerTypeID: 1 Group: 2 Recipes: [Burger, Burger] })", [&] { Init(items); });
+        RunTo(6'000);
+        ASSERT_NE(First(), nullptr);
+    }
     std::string Queue() const {
         std::string text;
         for (const auto& item : generators->GetQueueProductGenerator().Queue)
@@ -75,18 +82,14 @@ TEST(ProductGeneratorController, HandsTheServersQueueToEveryConveyorWithItsProdu
 
 TEST(ProductGeneratorController, DishesTakenOrLeftUndoneTakeTheirIngredientsOutOfTheQueue) {
     ConveyorLevel l;
-    l.Start(R"(Customers { ID: 1 CustomerTypeID: 1 Group: 2 Recipes: [Burger, Burger] })", [&l] {
-        l.Init({{Bread, 2, true},
-                {Bread, 2, false},
-                {Meat, 2, true},
-                {Meat, 1, true},
-                {Meat, 2, false},
-                {Meat, 2, false},
-                {Bread, 2, true},
-                {Meat, 2, true}});
-    });
-    l.RunTo(6'000);
-    ASSERT_NE(l.First(), nullptr);
+    l.StartWithTwoBurgersOrdered({{Bread, 2, true},
+                                  {Bread, 2, false},
+                                  {Meat, 2, true},
+                                  {Meat, 1, true},
+                                  {Meat, 2, false},
+                                  {Meat, 2, false},
+                                  {Bread, 2, true},
+                                  {Meat, 2, true}});
     l.First()->GiveRecipe(Burger, 10);
     l.Frame(10);
     // One dish: the first duplicates of its group.
@@ -100,16 +103,12 @@ TEST(ProductGeneratorController, DishesTakenOrLeftUndoneTakeTheirIngredientsOutO
 // Leaving with two dishes undone takes each dish's ingredients out once.
 TEST(ProductGeneratorController, EachDishLeftUndoneTakesItsOwnIngredientsOut) {
     ConveyorLevel l;
-    l.Start(R"(Customers { ID: 1 CustomerTypeID: 1 Group: 2 Recipes: [Burger, Burger] })", [&l] {
-        l.Init({{Bread, 2, false},
-                {Bread, 2, false},
-                {Bread, 2, false},
-                {Meat, 2, false},
-                {Meat, 2, false},
-                {Meat, 2, false}});
-    });
-    l.RunTo(6'000);
-    ASSERT_NE(l.First(), nullptr);
+    l.StartWithTwoBurgersOrdered({{Bread, 2, false},
+                                  {Bread, 2, false},
+                                  {Bread, 2, false},
+                                  {Meat, 2, false},
+                                  {Meat, 2, false},
+                                  {Meat, 2, false}});
     l.RunTo(60'000, 1'000);
     EXPECT_EQ(l.controller->AllCustomers().size(), 0u);
     EXPECT_EQ(l.Queue(), "Bread g2, Meat g2");
