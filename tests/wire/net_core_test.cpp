@@ -348,6 +348,16 @@ TEST(UdpSocket, DeliversLongMessagesWholeAndResendsWithoutBeingAsked) {
     ASSERT_EQ(payloads.size(), 1u);
     EXPECT_EQ(payloads[0], big);
 
+    // What the core sends goes out in datagrams of the match link's size: 1200 bytes, no more.
+    game_message longMessage;
+    longMessage.payload = big;
+    rig.core.Send(ENetMsgId::game_message_req, &longMessage);
+    rig.core.Update(rig.now);
+    std::size_t largest = 0;
+    for (const Bytes& datagram : rig.wire->toPeer) largest = std::max(largest, datagram.size());
+    EXPECT_EQ(largest, 1200u);
+    rig.RunFor(40);
+
     // A datagram lost on the way is sent again by the timed update alone.
     game_message message;
     message.payload = {1, 2, 3};
