@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "arena/finish/finish_game_rewards.h"
 #include "core/localization_manager.h"
 
@@ -69,6 +71,16 @@ TEST(FinishGameRewards, CoinsSharesVariantsAndTheirText) {
         const AnimationVariant bothLost = GetAnimationVariant(random, false, false);
         EXPECT_NE(bothLost.Player, bothLost.Partner);
         EXPECT_LT(bothLost.Partner, LoseVariantCount);
+    }
+    // Apart from the cheering loser, the partner's clip is drawn evenly among its kind's clips.
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "both won" : "both lost");
+        const int variants = won ? WinVariantCount : LoseVariantCount;
+        std::vector<int> drawn(std::size_t(variants), 0);
+        constexpr int Draws = 600;
+        for (int i = 0; i < Draws; ++i) ++drawn.at(std::size_t(GetAnimationVariant(random, won, won).Partner));
+        for (int v = 0; v < variants; ++v)
+            EXPECT_NEAR(double(drawn[std::size_t(v)]) / Draws, 1.0 / variants, 0.06) << "clip " << v;
     }
 
     ProgressPointsInfo coinsOnly;
