@@ -393,6 +393,23 @@ TEST_F(HudScreens, ADuelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
     EXPECT_EQ(state.RightWallet().CurrentValue(), 0);
 }
 
+// So does a shared level set up straight after another, with its own clock.
+TEST_F(HudScreens, ASharedLevelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
+    LevelStats first;
+    InitTwoCooks(first, false);
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
+    hud->UpdateTimer(5'000, 85'000);
+    LevelStats alone;
+    alone.AddCharacter(0);
+    hud->Init(SharedConfig(SvConfigCommon::GoalTypeEarnMoney, {150}), &alone, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    auto& state = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    EXPECT_FALSE(state.RightInfo().Object().ActiveSelf());
+    EXPECT_EQ(state.RightInfo().Name(), "");
+    EXPECT_FALSE(state.Timer().IsInDanger());
+}
+
 // Each kind of level's HUD plays the arena's music while it is open; closing it stops the music
 // and every sound of the kitchen.
 TEST_F(HudScreens, TheHudPlaysTheArenaMusicWhileOpenAndSilencesTheKitchenAtItsClose) {
