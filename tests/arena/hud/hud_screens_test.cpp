@@ -648,6 +648,26 @@ TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
     EXPECT_EQ(badges(), "Segment Segment ");
 }
 
+// A button given back and set up again for a booster whose power is refilling takes no tap, also
+// before its first update: it keeps nothing of the readiness it had.
+TEST_F(HudScreens, AButtonSetUpAgainTakesNoTapUntilItsBoosterIsReady) {
+    constexpr std::uint32_t Money = 1;
+    Testing::BoosterLevel l;
+    BoosterButton& button = ShownButtonOnABurgerLevel(l, Money);
+    button.Init(l.Booster(Money), l.boosters.get(), false);
+    int taps = 0;
+    button.ClickedEvent.Add(button, [&](std::uint32_t) { ++taps; });
+    button.UpdateState(l.level->Time());
+    button.Reset();
+    EXPECT_FALSE(button.HasBooster());
+    button.Click();
+    EXPECT_EQ(taps, 0) << "a button without a booster";
+    l.boosters->ActivateBooster(Money, 0);
+    button.Init(l.Booster(Money), l.boosters.get(), false);
+    button.Click();
+    EXPECT_EQ(taps, 0) << "the power refills";
+}
+
 TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
     constexpr std::uint32_t Money = 1;
     Testing::BoosterLevel l;
