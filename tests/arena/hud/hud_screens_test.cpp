@@ -393,6 +393,25 @@ TEST_F(HudScreens, ADuelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
     EXPECT_EQ(state.RightWallet().CurrentValue(), 0);
 }
 
+// A shared level's HUD, closed, keeps nothing of the level: no names, no clock, and its counter
+// follows the level's statistics no more.
+TEST_F(HudScreens, AClosedSharedHudKeepsNothingOfItsLevel) {
+    LevelStats shared;
+    shared.AddCharacter(0);
+    shared.AddCharacter(1);
+    hud->Init(SharedConfig(SvConfigCommon::GoalTypeServeCustomers, {10}), &shared, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    ui->CloseAllWindows();
+    EXPECT_EQ(coop.LeftInfo().Name(), "");
+    EXPECT_FALSE(coop.LeftInfo().Object().ActiveSelf());
+    EXPECT_FALSE(coop.Timer().Object().ActiveSelf());
+    shared.SetWalletValue(0, CharacterWalletField::ServedCustomers, 4);
+    EXPECT_EQ(coop.CustomersWallet().CurrentValue, 0);
+}
+
 // So does a shared level set up straight after another, with its own clock.
 TEST_F(HudScreens, ASharedLevelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
     LevelStats first;
