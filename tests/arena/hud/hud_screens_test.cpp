@@ -393,23 +393,37 @@ TEST_F(HudScreens, ADuelSetUpAfterAnotherShowsOnlyItsOwnCooks) {
     EXPECT_EQ(state.RightWallet().CurrentValue(), 0);
 }
 
-// A shared level's HUD, closed, keeps nothing of the level: no names, no clock, and its counter
-// follows the level's statistics no more.
-TEST_F(HudScreens, AClosedSharedHudKeepsNothingOfItsLevel) {
-    LevelStats shared;
-    shared.AddCharacter(0);
-    shared.AddCharacter(1);
-    hud->Init(SharedConfig(SvConfigCommon::GoalTypeServeCustomers, {10}), &shared, nullptr, ArenaElementsState{});
-    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
-    ui->ShowWindow<ArenaWindow>();
-    hud->ShowUI();
-    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
-    ui->CloseAllWindows();
-    EXPECT_EQ(coop.LeftInfo().Name(), "");
-    EXPECT_FALSE(coop.LeftInfo().Object().ActiveSelf());
-    EXPECT_FALSE(coop.Timer().Object().ActiveSelf());
-    shared.SetWalletValue(0, CharacterWalletField::ServedCustomers, 4);
-    EXPECT_EQ(coop.CustomersWallet().CurrentValue, 0);
+// A level's HUD, closed, keeps nothing of the level: no names, no clock, and a shared level's
+// counter follows the level's statistics no more.
+TEST_F(HudScreens, AClosedHudKeepsNothingOfItsLevel) {
+    for (const bool duel : {false, true}) {
+        SCOPED_TRACE(duel ? "duel" : "shared");
+        LevelStats stats;
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        hud->Init(duel ? DuelConfig() : SharedConfig(SvConfigCommon::GoalTypeServeCustomers, {10}), &stats, nullptr,
+                  ArenaElementsState{});
+        hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+        ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+        ArenaSpecialUiStateLogic& state = *hud->CurrentState();
+        auto* pvp = dynamic_cast<ArenaPvPState*>(&state);
+        auto* coop = dynamic_cast<ArenaCoopState*>(&state);
+        ASSERT_TRUE(duel ? pvp != nullptr : coop != nullptr);
+        ui->CloseAllWindows();
+        const PlayerInfo& own = pvp ? pvp->LeftInfo() : coop->LeftInfo();
+        EXPECT_EQ(own.Name(), "");
+        EXPECT_FALSE(own.Object().ActiveSelf());
+        EXPECT_FALSE((pvp ? pvp->Timer() : coop->Timer()).Object().ActiveSelf());
+        if (pvp) {
+            EXPECT_FALSE(pvp->LeftWallet().Object().ActiveSelf());
+        }
+        stats.SetWalletValue(0, CharacterWalletField::ServedCustomers, 4);
+        if (coop) {
+            EXPECT_EQ(coop->CustomersWallet().CurrentValue, 0);
+        }
+        hud->Release();
+    }
 }
 
 // So does a shared level set up straight after another, with its own clock.
