@@ -273,6 +273,7 @@ TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     // The same from a script's lines, in pixels.
     ASSERT_TRUE(Try("drag 460 55 80 55"));
     EXPECT_LT(volume->Value(), 0.1f);
+    EXPECT_EQ(GetWorld().events.LastEvent(0)->position, Vec2(80, 55)) << "released at the line's second point";
     ASSERT_TRUE(Try("tap-at 270 155"));
     ASSERT_TRUE(Try("type Bo"));
     EXPECT_EQ(Find("Name").GetComponent<InputField>()->GetText(), "SamBo");
