@@ -429,6 +429,20 @@ TEST_F(DrinksLesson, AStepLocksEveryDeviceOfThePlayersHalfAndUnlocksThemAtOnce) 
     EXPECT_TRUE(std::ranges::none_of(own, locked));
 }
 
+// The drinks lesson's opening closes the player's sources and every table, opens the cola machine
+// and ends at once.
+TEST_F(DrinksLesson, TheOpeningLeavesOnlyTheColaMachineOpen) {
+    for (BaseDevice* table : world.level->GetDeviceController()->GetDevices(D::EmptyTable))
+        ASSERT_FALSE(table->IsLockedProductAndWare());
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2CoopBeginning, [this] { ++finished; }));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(world.manager->IsStepCompleted(T::BurgerLevel2CoopBeginning));
+    for (BaseDevice* table : world.level->GetDeviceController()->GetDevices(D::EmptyTable))
+        EXPECT_TRUE(table->IsLockedProductAndWare()) << table->GetCell()->coord.ToString();
+    EXPECT_TRUE(world.Mine(D::MeatBox).IsLockedProductAndWare()) << "a source";
+    EXPECT_FALSE(world.Mine(D::ColaMachine).IsLockedProductAndWare());
+}
+
 // A device unlocked alone, or with every device of its type, takes products, mixes and swaps again.
 TEST_F(DrinksLesson, AnUnlockedDeviceIsFreeOfEveryLock) {
     const auto locked = [](const BaseDevice& device) {
