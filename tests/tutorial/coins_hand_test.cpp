@@ -100,6 +100,32 @@ struct ShownLesson : Testing::ShownMatchFixture {
         return false;
     }
 
+    // Follows the running lesson's hand as a player does: uses the device that it points at until
+    // the use works, and again at each new hand, until `done` holds.
+    template <class F>
+    bool FollowTheHand(IGameLevel& level, const Tutorial::TutorialManager& manager, F done) {
+        BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+        const auto hand = [&]() -> BaseDevice* {
+            auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
+            if (!step || !step->HandDevice()) return nullptr;
+            for (BaseDevice* device : level.GetDeviceController()->Devices())
+                if (device->Uid() == *step->HandDevice()) return device;
+            return nullptr;
+        };
+        for (int piece = 0; piece < 20; ++piece) {
+            if (!PlayUntil([&] { return done() || hand(); }, 90)) return false;
+            if (done()) return true;
+            BaseDevice* device = hand();
+            const auto used = [&] {
+                player.SetTargetDevice(device);
+                return player.InteractWithDevice(level.Time());
+            };
+            if (!PlayUntil(used, 30)) return false;
+            PlayUntil([] { return false; }, 1);
+        }
+        return done();
+    }
+
     // A script that only says who speaks the hints of the level.
     static std::shared_ptr<TutorialSettingsConfig> HintsSpokenBy(Tutorial::HintShowType speaker,
                                                                  std::uint32_t levelId) {
@@ -711,36 +737,36 @@ TEST_F(ShownLesson, TheSecondIceCreamLessonSpeaksEachOfItsLinesInTurn) {
 TEST_F(ShownLesson, TheDrinksLessonSpeaksEachOfItsLinesInTurn) {
     ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
     IGameLevel& level = *Game::GetRoom().Level();
-    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
     Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10302));
     manager.Init({});
     int finished = 0;
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel2, [&] { ++finished; }));
-    const auto hand = [&]() -> BaseDevice* {
-        auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
-        if (!step || !step->HandDevice()) return nullptr;
-        for (BaseDevice* device : level.GetDeviceController()->Devices())
-            if (device->Uid() == *step->HandDevice()) return device;
-        return nullptr;
-    };
-    for (int piece = 0; piece < 10 && finished == 0; ++piece) {
-        ASSERT_TRUE(PlayUntil([&] { return finished == 1 || hand(); }, 90)) << piece;
-        BaseDevice* device = hand();
-        if (!device) break;
-        ASSERT_TRUE(PlayUntil(
-            [&] {
-                player.SetTargetDevice(device);
-                return player.InteractWithDevice(level.Time());
-            },
-            30))
-            << piece;
-        PlayUntil([] { return false; }, 1);
-    }
-    ASSERT_TRUE(PlayUntil([&] { return finished == 1; }, 10));
+    ASSERT_TRUE(FollowTheHand(level, manager, [&] { return finished == 1; }));
     PlayUntil([] { return false; }, 4);
     std::vector<std::string> lines;
     for (int part = 1; part <= 6; ++part) lines.push_back(LocalizedText("tutorial_burger_6_" + std::to_string(part)));
     EXPECT_EQ(said, lines);
+}
+
+// The duel's first burger lesson, followed hand by hand in a shown level, ends with the rival's own
+// greeting, not the partner's.
+TEST_F(ShownLesson, TheDuelsFirstBurgerLessonEndsWithTheRivalsGreeting) {
+    auto settings = HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301);
+    settings->IsCoop = false;
+    Tutorial::TutorialManager manager(settings);
+    manager.Init({});
+    OfflineLevelData data = BurgerLesson(10301);
+    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(3, 10301);
+    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
+    ASSERT_TRUE(StartLevel(data));
+    IGameLevel& level = *Game::GetRoom().Level();
+    manager.AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel1CookBurger, [&] { ++finished; }));
+    ASSERT_TRUE(FollowTheHand(level, manager, [&] { return finished == 1; }));
+    PlayUntil([] { return false; }, 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), LocalizedText("tutorial_burger_5.1"));
 }
 
 // The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
