@@ -248,6 +248,23 @@ TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
     }
 }
 
+// A fast resend starts the segment's time-out again: with nothing measured yet (a 200 ms time-out),
+// the segment fast-resent at 1001 goes once more at 1201 if no ack comes.
+TEST(Kcp, AFastResendStartsTheSegmentsTimeOutAgain) {
+    Endpoint end;
+    ASSERT_EQ(end.kcp.Send(Text("first")), 0);
+    ASSERT_EQ(end.kcp.Send(Text("second")), 0);
+    end.kcp.FlushAt(1000);
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
+    end.sent.clear();
+    end.kcp.FlushAt(1001);
+    ASSERT_EQ(Pushes(end.sent).size(), 1u) << "the fast resend";
+    std::uint32_t now = 1001;
+    end.sent.clear();
+    while (end.sent.empty() && now < 3000) end.kcp.FlushAt(++now);
+    EXPECT_EQ(now, 1201u);
+}
+
 // The acks of one datagram skip what lies below the highest of them, in whatever order they come:
 // acks of 3 and then 1 send 0 and 2 again at the next flush.
 TEST(Kcp, AcksOfOneDatagramSkipEverythingBelowTheHighestOfThem) {
@@ -1266,7 +1283,8 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
     struct Row {
         std::vector<std::uint32_t> roundTrips;
         std::uint32_t resendAfter;
-        int minRto = -1;  // the link's own unless set
+        int minRto = -1;   // the link's own unless set
+        int noDelay = -1;  // the link's own unless set
     };
     const Row rows[] = {
         {{}, 200},                               // nothing measured yet
@@ -1280,9 +1298,12 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
         {{0, 100}, 300},                         // a first 0 ms leaves nothing measured
         // With no least time-out, instant answers bring the smoothed round trip down to 1 ms, never 0.
         {{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 21, 0},
+        // Without no-delay the least time-out is 100 ms, and the first wait an eighth longer.
+        {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 112, -1, 0},
     };
     for (const Row& row : rows) {
         Endpoint end;
+        if (row.noDelay >= 0) end.kcp.NoDelay(row.noDelay, -1, -1, -1);
         if (row.minRto >= 0) end.kcp.SetMinRto(row.minRto);
         std::uint32_t now = 1000, sn = 0;
         for (const std::uint32_t roundTrip : row.roundTrips) {
