@@ -1334,5 +1334,33 @@ TEST_F(FinishScreen, ACoopShowingMovesEachPartOnItsOwnTimes) {
     ui->CloseAllWindows();
 }
 
+// The gold block, frame by frame: the cap's separator fades in, each gold line fades in, and the
+// gold reward jumps as each line adds its gold. Noted: each frame at which a part stands between
+// its rest values (scale 1, fade 0 or 1), as "frame:value".
+TEST_F(FinishScreen, TheGoldRewardJumpsAsEachLineAddsItsGold) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{0u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const Transform& gold = Find("Rewards/FinishGameRewardItem").GetTransform();
+    const UI::Image& separator = *Find("Cap/Separator").GetComponent<UI::Image>();
+    const CanvasGroup& line = *Find("GoldDetails/FinishGameGoldDetailItem").GetComponent<CanvasGroup>();
+    std::ostringstream jumps, fades;
+    jumps << std::fixed << std::setprecision(2);
+    fades << std::fixed << std::setprecision(2);
+    for (int frame = 1; frame <= 250; ++frame) {
+        Frames(1, Millis(20));
+        if (gold.LocalScale().x != 1) jumps << frame << ":" << gold.LocalScale().x << " ";
+        for (const float a : {separator.GetColor().a, line.Alpha()})
+            if (a > 0 && a < 1) fades << frame << ":" << a << " ";
+    }
+    EXPECT_EQ(jumps.str(),
+              "89:0.85 90:0.85 91:1.20 92:1.00 93:0.90 94:0.93 95:0.96 96:0.99 97:1.00 98:1.00 99:1.00 100:1.00 "
+              "101:1.00 102:1.00 138:0.70 139:1.12 140:1.11 141:0.92 142:0.91 143:0.95 144:0.98 145:0.99 146:1.00 "
+              "147:1.00 148:1.00 149:1.00 150:1.00 ");
+    EXPECT_EQ(fades.str(),
+              "51:0.34 52:0.59 53:0.76 54:0.87 55:0.94 56:0.97 57:0.99 58:1.00 59:1.00 "
+              "71:0.34 72:0.59 73:0.76 74:0.87 75:0.94 76:0.97 77:0.99 78:1.00 79:1.00 ");
+}
+
 }  // namespace
 }  // namespace Zestory
