@@ -92,6 +92,16 @@ TEST_F(Ladder, AHundredRowsMakeOnlyTheRowsInSightAndTheFirstShowingCentresThePla
     EXPECT_TRUE(window->IsPlayerRowShown());
     EXPECT_EQ(window->PlayerRating().NameText().GetText(), "Me");
     Settle();
+    // The own place's row in the list is a bare slot under the own row: every row body shown is
+    // another player's.
+    int bodies = 0;
+    for (const LadderElement* row : window->List().Object().GetComponentsInChildren<LadderElement>()) {
+        if (!row->IsBodyShown()) continue;
+        ++bodies;
+        EXPECT_NE(row->NameText().GetText(), "");
+        EXPECT_NE(row->UserId(), "me");
+    }
+    EXPECT_GT(bodies, 3);
     ExpectLabelsFit(window->Object());
     Shoot("ladder_hundred_rows");
 }
@@ -479,10 +489,12 @@ TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
 TEST_F(Ladder, ARowWearsTheLookOfItsPlaceOrTheDefaultOne) {
     Open(Board(12, 0));
     LadderElement& row = window->PlayerRating();
+    std::vector<RewardBoxType> boxes;
     for (const FieldSlot& slot : CollectFields([&](Fields& f) { row.Describe(f); }))
         if (slot.name == "placesVisual") {
             auto& visuals = *static_cast<std::vector<LadderElement::PlaceVisual>*>(slot.field);
             ASSERT_EQ(visuals.size(), 4u);
+            for (const auto& visual : visuals) boxes.push_back(visual.RewardBox);
             for (std::size_t i = 0; i < visuals.size(); ++i) {
                 visuals[i].TextColor = Color{0.1f * float(i + 1), 0.5f, 0.5f, 1};
                 visuals[i].TrophyImageColor = Color{0.5f, 0.1f * float(i + 1), 0.5f, 1};
@@ -498,10 +510,18 @@ TEST_F(Ladder, ARowWearsTheLookOfItsPlaceOrTheDefaultOne) {
                  {7, 0, "ui/Art/Ladder/RowDefault"},
                  {3, 3, "ui/Art/Ladder/RowBronze"},
                  {2, 2, "ui/Art/Ladder/RowSilver"}};
+    ASSERT_NE(boxes[1], boxes[2]);
     for (const auto& c : cases) {
         LadderPlayer player = window->Data().MyPlayer;
         player.Place = c.place;
+        player.Reward = Gems(2);
         row.Init(player, LadderRewardStatus::NotAvailable, LadderElement::LadderType::Gold);
+        // The reward comes in its place's box, kept while the place's box stays the same.
+        const RewardBoxView* box = row.LootBox().View();
+        ASSERT_NE(box, nullptr) << c.place;
+        EXPECT_EQ(box->Type(), boxes[c.look]) << c.place;
+        row.Init(player, LadderRewardStatus::NotAvailable, LadderElement::LadderType::Gold);
+        EXPECT_EQ(row.LootBox().View(), box) << c.place;
         EXPECT_EQ(row.PlaceText().GetText(), std::to_string(c.place));
         EXPECT_EQ(row.PlaceText().GetColor(), (Color{0.1f * float(c.look + 1), 0.5f, 0.5f, 1})) << c.place;
         EXPECT_EQ(trophy.GetColor(), (Color{0.5f, 0.1f * float(c.look + 1), 0.5f, 1})) << c.place;
