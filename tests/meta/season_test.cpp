@@ -586,8 +586,13 @@ struct SeasonStars : Season {
         const auto wanted = std::size_t(std::floor((height + TileHeight) / TileHeight));
         EXPECT_GE(window.StarTileCount(), wanted) << what;
         EXPECT_EQ(stars.Object().ChildCount(), window.StarTileCount()) << what;
-        for (std::size_t k = 0; k < stars.Object().ChildCount(); ++k)
+        // Each tile stands one tile's height above the one before it, in one column.
+        const Vec3 first = stars.Object().GetChild(0).GetTransform().LocalPosition();
+        for (std::size_t k = 0; k < stars.Object().ChildCount(); ++k) {
             EXPECT_EQ(stars.Object().GetChild(k).ActiveSelf(), k < wanted) << what << ", tile " << k;
+            const Vec3 expected = first + Vec3(0, TileHeight * float(k), 0);
+            EXPECT_EQ(stars.Object().GetChild(k).GetTransform().LocalPosition(), expected) << what << ", tile " << k;
+        }
         return height;
     }
 };
@@ -613,12 +618,15 @@ TEST_F(SeasonStars, AShortListCoversTheViewAndKeepsItsSpareTilesHidden) {
     window.UpdateWindow();
     Frames(2);
     Check(window, "a tall screen");
-    // The columns' tops fill the room above the two rows, and one row more, behind the list.
+    // The columns' tops fill the room that the list's top padding, its two rows and its footer
+    // leave, and one row more, behind the list.
     const float view = window.Object().Find("List/Viewport")->GetRectTransform()->Size().y;
+    const float footer = window.Object().Find("List/Viewport/Content/Footer")->GetRectTransform()->Size().y;
+    constexpr float Row = 220, TopPadding = 16;
     for (const char* top : {"List/Viewport/ExtraTop", "List/Viewport/FreeTop"}) {
         const float tall = window.Object().Find(top)->GetRectTransform()->Size().y;
-        EXPECT_GT(tall, 220) << top;
-        EXPECT_LT(tall, view - 2 * 220 + 220 + 1) << top;
+        EXPECT_GT(tall, Row) << top;
+        EXPECT_NEAR(tall, view - (TopPadding + 2 * Row + footer) + Row, 0.01f) << top;
     }
     const std::size_t made = window.StarTileCount();
     graphics.SetScreenSize(540, 960);
