@@ -601,6 +601,16 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     EXPECT_FALSE(trigger->CanExecute());
     world.Run(2.1);
     EXPECT_EQ(fired, 5) << "it looks at the cola lying on the table as it starts";
+
+    // Taken up from the table before its time, the table's wait goes with it.
+    ASSERT_TRUE(useTable());
+    ASSERT_TRUE(useTable()) << "put down: the table's wait starts";
+    world.Run(1);
+    ASSERT_TRUE(useTable()) << "taken up before its time";
+    world.Run(1.5);
+    EXPECT_EQ(fired, 5) << "the table's time went with the cola";
+    world.Run(0.6);
+    EXPECT_EQ(fired, 6) << "two seconds in the hands";
 }
 
 // Only a failed hand-over at a customer's seat is a wrong order: a failed use of any other device
