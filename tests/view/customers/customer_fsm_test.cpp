@@ -1195,8 +1195,17 @@ Press: {RectTransform: {}, ClipPlayer: {clip: Anim/Press, playAutomatically: fal
     status.OnPointerEnter(pointer);
     const std::pair<std::int32_t, Coord> onSeat{seat.Uid(), Coord{3, 0}};
     EXPECT_EQ(taps, (std::vector<std::pair<std::int32_t, Coord>>{onSeat, onSeat})) << "the tap, then the drag in";
+    // A second tap plays the press again from its start.
+    ClipPlayer& pressing = *status.Object().Find("Press")->GetComponent<ClipPlayer>();
+    Frames(3, Millis(50));
+    status.OnClick();
+    EXPECT_LT(pressing.DefaultState()->NormalizedTime(), 0.1f);
     status.OnReturnToPull();
     EXPECT_EQ(status.CustomerInputEvent.Count(), 0u) << "a bubble given back taps no seat for its next customer";
+    Frames(10, Millis(50));
+    ASSERT_FALSE(press.IsPlaying());
+    status.OnPointerEnter(pointer);
+    EXPECT_FALSE(press.IsPlaying()) << "nor follows the finger of its last one";
 }
 
 // The bubble takes the colour of its customer's patience and pulses only while it is red; it shows
@@ -1247,9 +1256,22 @@ Waiting: {RectTransform: {}}
         EXPECT_EQ(made.Find("Thinking")->ActiveSelf(), state == State::Thinking) << int(state);
         EXPECT_EQ(made.Find("Waiting")->ActiveSelf(), state == State::Waiting) << int(state);
     }
+    // Given back red and pulsing, it is green and still; set up again for a customer in the red,
+    // it turns red and pulses anew.
+    timers.SetTime(2500);
+    customer.Update(2500);
+    Frames(1);
+    ASSERT_TRUE(status.IsPulsing());
+    status.OnReturnToPull();
+    EXPECT_EQ(status.BarColor(), Color(0, 1, 0, 1));
+    EXPECT_FALSE(status.IsPulsing());
     status.OnGetFromPool();
     EXPECT_TRUE(made.Find("Thinking")->ActiveSelf());
     EXPECT_FALSE(made.Find("Waiting")->ActiveSelf());
+    status.Init(customer);
+    Frames(1);
+    EXPECT_EQ(status.BarColor(), Color(1, 0, 0, 1));
+    EXPECT_TRUE(status.IsPulsing());
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
