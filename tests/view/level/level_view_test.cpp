@@ -156,6 +156,16 @@ TEST_F(LevelViews, AFormsFogTakesItsColourOnItsOwnMaterial) {
     }
 }
 
+// A kitchen made stands in its smallest form, with the lobby's grid, until a level chooses its own.
+TEST_F(LevelViews, AKitchenMadeShowsItsSmallestFormForTheLobby) {
+    auto& kitchen = *scene.Instantiate("Kitchen")->GetComponent<KitchenView>();
+    ASSERT_NE(kitchen.CurrentForm(), nullptr);
+    EXPECT_EQ(kitchen.CurrentForm()->KitchenFormID(), 1);
+    EXPECT_TRUE(kitchen.Object().Find("Small")->ActiveSelf());
+    EXPECT_FALSE(kitchen.Object().Find("Large")->ActiveSelf());
+    EXPECT_TRUE(kitchen.CurrentForm()->GridMeta()->ActiveSelf()) << "the lobby's grid";
+}
+
 TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
     auto& level = TakeLevel(2);
     KitchenFormView* form = level.GetKitchenView()->CurrentForm();
@@ -503,6 +513,8 @@ TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
     EXPECT_EQ(rigsInUse(), 1);
     presenter.Unbind();
     EXPECT_EQ(rigsInUse(), 0) << "the level's end gives the rig back";
+    presenter.CreateExtraDevicePlaceholder({1, 1});
+    EXPECT_EQ(level.PlaceholderCount(), 0u) << "nor does it reach the level's view after";
 }
 
 // A presenter that let its level go leaves the level's pointer without input, even when it is
