@@ -162,6 +162,19 @@ TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
     EXPECT_EQ(server.Take(), message);
 }
 
+// A message arrives whole at every length about a segment's edges (1176 bytes at the link's MTU).
+TEST(Kcp, AMessageArrivesWholeAtEveryLengthAboutASegmentsEdge) {
+    for (const std::size_t length : {1u, 1175u, 1176u, 1177u, 2352u, 2353u, 3529u}) {
+        Endpoint client, server;
+        Bytes message(length);
+        std::iota(message.begin(), message.end(), 0);
+        ASSERT_EQ(client.kcp.Send(message), 0);
+        client.kcp.Update(5);
+        for (const Bytes& d : client.sent) server.kcp.Input(d);
+        EXPECT_EQ(server.Take(), message) << length;
+    }
+}
+
 // Segments share a datagram while they fit in the MTU, up to exactly its 1200 bytes.
 TEST(Kcp, PacksSegmentsIntoADatagramUpToExactlyTheMtu) {
     struct Row {
