@@ -128,7 +128,7 @@ bool MixProductsOutsideAreaTask::HasMaxProducts(const GraphRouterHistory& histor
 
 bool MixProductsOutsideAreaTask::CanExecute() {
     const std::optional<std::uint64_t> seatHash = SeatAreaHash();
-    if (!seatHash || !Bot() || (*seatHash & Bot()->AreaMask()) != 0) return false;
+    if (!seatHash || !Bot() || (seatHash.value() & Bot()->AreaMask()) != 0) return false;
     const BaseCharacter* character = Character();
     if (!character || !character->Product() || !Sample()) return false;
     const GraphRouterHistory* history = HistoryIn(character->Product(), GraphIndex());

@@ -233,6 +233,7 @@ TEST(BotMixTasks, APartOfADishForACustomerOfTheOtherHalfGoesOntoASharedTable) {
     EXPECT_FALSE(handOver->CanExecute()) << "empty hands";
     k.Hold(Bread);
     ASSERT_TRUE(handOver->CanExecute());
+    EXPECT_FALSE(k.Make<MixProductsOutsideAreaTask>(10, k.Plan(Burger))->CanExecute()) << "a plan for no customer";
     const BaseDevice* table = handOver->TargetDevice.Get();
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table == &k.DeviceAt({3, 3}) || table == &k.DeviceAt({3, 6}));
