@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "base/loop.h"
@@ -31,6 +33,32 @@ Routine Steps(std::vector<int>* log) {
     log->push_back(2);
     co_await WaitSeconds(0.1);
     log->push_back(3);
+}
+
+// Every frame is a picture's turn unless the one before asked for a frame between pictures; a
+// picture counts itself and the time since the last picture, frames between included. Each frame
+// tells its start.
+TEST_F(LoopFixture, FramesArePicturesUnlessOneIsAskedBetweenThem) {
+    int started = 0;
+    loop.FrameStarted.Add(owner, [&started] { ++started; });
+    struct Seen {
+        bool picture;
+        std::uint64_t pictures;
+        int pictureMs;
+    };
+    std::vector<Seen> seen;
+    for (const bool between : {false, true, true, false, false}) {
+        if (between) loop.NextFrameBetweenPictures();
+        Frames(1, Millis(10));
+        const FrameTime& t = loop.Time();
+        seen.push_back({t.picture, t.pictures, t.picture ? int(std::lround(t.pictureDeltaTime * 1000)) : -1});
+    }
+    const std::vector<std::tuple<bool, std::uint64_t, int>> expected{
+        {true, 1, 10}, {false, 1, -1}, {false, 1, -1}, {true, 2, 30}, {true, 3, 10}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(std::make_tuple(seen[i].picture, seen[i].pictures, seen[i].pictureMs), expected[i]) << i;
+    EXPECT_EQ(started, 5);
 }
 
 TEST_F(LoopFixture, FirstStepRunsInsideStartThenOnePerWait) {
@@ -318,9 +346,14 @@ TEST_F(LoopFixture, PostedCallbacksAndTimersRunInOrder) {
     }).join();  // from another thread: runs first
     auto t = loop.After(owner, Millis(30), [&] { order.push_back(3); });
     auto cancelled = loop.After(owner, Millis(10), [&] { order.push_back(99); });
+    EXPECT_TRUE(t.Pending());
+    EXPECT_TRUE(cancelled.Pending());
     cancelled.Cancel();
+    EXPECT_FALSE(cancelled.Pending());
+    EXPECT_FALSE(TimerHandle().Pending()) << "a handle of no timer";
     loop.After(owner, Millis(20), [&] { order.push_back(2); });
     Frames(1);
+    EXPECT_TRUE(t.Pending());
     EXPECT_EQ(order, (std::vector<int>{0, 1}));
     Frames(2);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
