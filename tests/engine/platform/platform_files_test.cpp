@@ -219,6 +219,13 @@ TEST(Device, TheProcessorIsNamedAsTheSystemNamesIt) {
     EXPECT_GT(facts.processorMhz, 0) << "a system that names its processor tells its frequency";
 }
 
+// The device is named as the system names itself.
+TEST(Device, TheDeviceIsNamedAsTheSystemNamesItself) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(DeviceFacts::Read().name, std::string(host));
+}
+
 TEST(Device, FactsComeInTheirFixedOrderAsText) {
     const DeviceFacts facts = DeviceFacts::Read();
     EXPECT_GT(facts.systemMemoryMb, 0);
