@@ -274,6 +274,15 @@ TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {
     ExpectNear(rect.LocalPosition(), {-150 + 225 + 10, -50 + 60, 0}, 1e-3f);
 }
 
+// A rect holds the points on its four edges and its corners, and none a step outside any of them.
+TEST(Rects, HoldTheirEdgesAndNothingPastThem) {
+    const RectTransform::Rect rect{{10, 20}, {30, 40}};
+    for (const Vec2 in : {Vec2{10, 30}, Vec2{40, 30}, Vec2{20, 20}, Vec2{20, 60}, Vec2{10, 20}, Vec2{40, 60}})
+        EXPECT_TRUE(rect.Contains(in)) << in.x << "," << in.y;
+    for (const Vec2 out : {Vec2{9.99f, 30}, Vec2{40.01f, 30}, Vec2{20, 19.99f}, Vec2{20, 60.01f}})
+        EXPECT_FALSE(rect.Contains(out)) << out.x << "," << out.y;
+}
+
 TEST_F(Transforms, ALayerSetRecursivelyReachesEveryDescendant) {
     SceneObject& root = scene.CreateObject("root");
     SceneObject& child = scene.CreateObject("child", &root);

@@ -34,7 +34,7 @@ TEST_F(SequenceTest, PlacesTweensByAppendJoinInsertAndPrependAndTellsItsLengthWh
     s.Append(ScaleTo(1, 0.5f));        // 1.5 .. 2
     s.Insert(0.25f, Alpha(1, 0.25f));  // 0.25 .. 0.5
     EXPECT_FLOAT_EQ(s.Duration(), 2);
-    s.Prepend(Tweens::LocalMove(t, {0, 3, 0}, 1).SetEase(Ease::Linear));  // everything a second later
+    s.Prepend(Tweens::LocalMove(t, {0, 3, 0}, 1).SetEase(Ease::Linear).OnComplete(Note("moved")));  // all 1 s later
     EXPECT_FLOAT_EQ(s.Duration(), 3);
     s.OnComplete(Note("done"));
 
@@ -50,7 +50,7 @@ TEST_F(SequenceTest, PlacesTweensByAppendJoinInsertAndPrependAndTellsItsLengthWh
     EXPECT_FLOAT_EQ(t.LocalScale().x, 1.5f);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"moved", "done"})) << "each ends once, whatever frames follow";
 }
 
 // A join goes with the last appended tween, not with the first.

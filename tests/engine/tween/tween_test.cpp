@@ -194,6 +194,9 @@ TEST_F(TweenTest, AKeptTweenRewindsPausesAndPlaysBackwards) {
     EXPECT_FLOAT_EQ(value, 0);
     EXPECT_TRUE(fade.IsComplete());
     EXPECT_TRUE(fade.IsActive());
+    fade.Complete();  // at its end already: it does not end again
+    Seconds(0.25f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
     fade.PlayBackwards();
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(value, 0.5f);
