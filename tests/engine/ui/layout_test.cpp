@@ -100,6 +100,31 @@ TEST_F(Layouts, ChildrenOfUncontrolledSizeKeepItAndPackFromTheStart) {
     EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 30, -250 + 80 + 180) << "half the 360 left over";
 }
 
+// A group asks for its children's preferred sizes along the axes whose size it controls, and for
+// their own rects' sizes along the others.
+TEST_F(Layouts, AGroupAsksForPreferredSizesOnlyAlongTheAxesItControls) {
+    struct Case {
+        bool width, height;
+        Vec2 preferred;
+    };
+    for (const Case c : {Case{false, false, {80, 30}}, Case{true, false, {200, 30}}, Case{false, true, {80, 50}}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.height));
+        SceneObject& row = Rect("Row", {0, 0}, {500, 100});
+        auto& group = row.AddComponent<HorizontalLayoutGroup>();
+        group.childControlWidth = c.width;
+        group.childControlHeight = c.height;
+        group.childForceExpandWidth = false;
+        group.childForceExpandHeight = false;
+        auto& element = Rect("A", {0, 0}, {80, 30}, &row).AddComponent<LayoutElement>();
+        element.preferredWidth = 200;
+        element.preferredHeight = 50;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 0), c.preferred.x);
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 1), c.preferred.y);
+        row.DestroyNow();
+    }
+}
+
 // A scaled child takes its scaled room along the axes whose scale the group is told to use, and
 // its own size elsewhere: the row asks for it, and the next child starts after it.
 TEST_F(Layouts, AScaledChildTakesItsScaledRoomOnlyAlongTheAxesAsked) {
