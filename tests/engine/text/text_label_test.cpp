@@ -279,6 +279,23 @@ TEST_F(Labels, GlyphsLieInsideTheRectAgainstTheAlignedSide) {
     }
 }
 
+// A label whose rect grows is drawn again against its new edge at the next frame.
+TEST_F(Labels, ALabelWhoseRectGrowsIsDrawnAgainstItsNewEdge) {
+    Text& label = Label("Soup", {200, 100});
+    label.fontSize = 40;
+    label.alignment = TextAnchor::LowerRight;
+    label.SetSettingsDirty();
+    Frames(1);
+    const auto rightmost = [&label] {
+        float high = -1e9f;
+        for (const CanvasVertex& v : label.Mesh().vertices) high = std::max(high, v.position.x);
+        return high;
+    };
+    label.Object().GetRectTransform()->SetSizeDelta({400, 100});
+    Frames(1);
+    EXPECT_NEAR(rightmost(), label.Rect().GetRect().Max().x, 10);
+}
+
 TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     Text& label = Label("Fresh tomato soup of the day", {300, 60});
     label.autoSize = true;
