@@ -100,6 +100,18 @@ TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
     rect.SetAnchoredPosition({0, -1});
     Frames(90);
     EXPECT_NEAR(Y(), 0, 0.05f);
+    // The wheel slows the spring only in the frame it turns: a later spring back keeps its pace.
+    const auto springBack = [&] {
+        scroll.StopMovement();
+        rect.SetAnchoredPosition({0, -100});
+        Frames(5);
+        return Y();
+    };
+    const float fresh = springBack();
+    ASSERT_GT(fresh, -100);
+    input.Scroll(0, Screen({0, 0}), {0, -10});
+    Frames(1);
+    EXPECT_NEAR(springBack(), fresh, 0.01f);
 }
 
 // Across too: content pulled past its left edge gives way by the rubber band, as up and down.

@@ -299,6 +299,17 @@ TEST_F(Video, TheEndTimeIsTheShareOfFramesShown) {
     player.Pause();
     EXPECT_EQ(player.Frame(), 10);
     EXPECT_FLOAT_EQ(player.NormalizedEndTime(), 0.25f);
+    // The frame before the last is its own share; the last one is the whole.
+    player.Play();
+    Seconds(2.8);
+    player.Pause();
+    ASSERT_EQ(player.Frame(), 38);
+    EXPECT_FLOAT_EQ(player.NormalizedEndTime(), 0.95f);
+    player.Play();
+    Seconds(0.1);
+    player.Pause();
+    ASSERT_EQ(player.Frame(), 39);
+    EXPECT_FLOAT_EQ(player.NormalizedEndTime(), 1);
     player.Stop();
     EXPECT_FALSE(player.IsPrepared());
     EXPECT_EQ(player.Frame(), -1);
