@@ -697,6 +697,15 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     ASSERT_TRUE(trigger->Start());
     third->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
     EXPECT_EQ(fired, 2);
+
+    // A salad whose cutting began elsewhere starts nothing here: only a first cut is a start.
+    table.SetProduct(nullptr);
+    BaseProduct* begun = FreshSalad(world);
+    ASSERT_NE(begun, nullptr);
+    begun->SetProgress(0.3f);
+    table.SetProduct(begun);
+    begun->ProgressEvent.Raise(ProgressType::Numeric, 0.6f);
+    EXPECT_EQ(fired, 2);
 }
 
 // "Nobody in the zone" looks at the partner's bot's zone when it starts: a watched product lying
