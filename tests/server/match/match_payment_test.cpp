@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
+#include "configs/balance_folder.h"
 #include "configs/config_container.h"
+#include "configs/config_text.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"
 #include "server/match/match_payment.h"
@@ -69,6 +72,24 @@ TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTas
               std::make_tuple(std::string("ann"), std::string("match-7"), PartyActivity, PartyRun, PartyLevel,
                               std::int64_t{1000}));
     EXPECT_EQ(payment.eventId, balance.Configs().GetConfig<Configs::EventsConfigEntity>()->GetEventId(PartyActivity));
+}
+
+// Only the gold of an activity's victory bonus is paid as gold: a bonus of other tokens adds none.
+TEST(MatchPayment, AVictoryBonusWithoutGoldAddsNoGold) {
+    Configs::ProtobuffConfigContainer configs;
+    Configs::LoadBalanceFolder(Testing::SourceTree() / "content" / "balance", configs);
+    for (const auto& [bonus, gold] : {std::pair{"Tokens { TokenTypeID: \"gems\" Count: 5 }", 120u},
+                                      {"Tokens { TokenTypeID: \"gems\" Count: 5 } Tokens { TokenTypeID: \"gold\" "
+                                       "Count: 30 }",
+                                       150u}}) {
+        SCOPED_TRACE(bonus);
+        Testing::Apply<Configs::EventsConfigEntity>(
+            configs, 87,
+            std::string("Events { ID: 1 Phases { Activities { ID: 21 KitchenID: 2 Levels { Levels: 20201 "
+                        "VictoryBonus { ") +
+                bonus + " } } } } }");
+        EXPECT_EQ(PaymentFor(configs, Outcome(true, 120, 0, 0), 1000).gold, gold);
+    }
 }
 
 // A passive coins booster (10 % at its first grade) pays beside the cap and is used up by one.
