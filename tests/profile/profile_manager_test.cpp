@@ -62,6 +62,19 @@ TEST_F(Profiles, AFirstLaunchWithPrivacyAcceptedLeavesTheDeviceFileInItsExactFor
     EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
 }
 
+// A returning launch reads back every setting of the device as stored: the privacy already accepted
+// is not asked again.
+TEST_F(Profiles, AReturningLaunchReadsEveryDeviceSettingBack) {
+    Put(ProfileManager::DeviceProfileFile,
+        R"({"SessionNumber":3,"soundOn":false,"qualityIndex":2,"isFirstLaunch":false,"isGDPRAccepted":true})");
+    const auto device = Manager().GetDeviceProfile();
+    EXPECT_EQ(device->SessionNumber, 3);
+    EXPECT_FALSE(device->SoundOn());
+    EXPECT_EQ(device->QualityIndex(), 2);
+    EXPECT_FALSE(device->IsFirstLaunch());
+    EXPECT_TRUE(device->IsGDPRAccepted());
+}
+
 // Each setting of the device is on disk the moment it changes, not only with a later one.
 TEST_F(Profiles, EachDeviceSettingIsWrittenTheMomentItChanges) {
     auto device = Manager().GetDeviceProfile();
@@ -176,6 +189,7 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
           // Read up to its bad value: nothing read before it is kept.
           Case{ProfileManager::DeviceProfileFile, "cant load device profile",
                R"({"SessionNumber":4,"soundOn":false,"qualityIndex":"high"})"},
+          Case{ProfileManager::DeviceProfileFile, "cant load device profile", "[1,2]"},
           Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
           Case{ProfileManager::ProfileFile, "cant load profile", R"({"singleTimes":[{"Type":16,"Identifiers":null}]})"},
           // A list of marks that is none, a mark or an identifier that is no record.
