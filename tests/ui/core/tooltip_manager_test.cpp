@@ -151,8 +151,18 @@ TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {
     EXPECT_EQ(arrow->GetTransform().LocalPosition(), Vec3(0, 0, 0));
     EXPECT_EQ(arrow->GetTransform().LocalScale(), Vec3(1, 1, 1));
 
+    // The tooltip turns about its anchor's point: here half way along and 10 units above its top.
+    RectTransform& rect = *tip->GetRectTransform();
+    EXPECT_EQ(rect.Pivot(), Vec2(0.5f, 1.1f));
+    // Squeezed to no width or no height it keeps the pivot it had rather than dividing by nothing.
+    for (const Vec2 squeezed : {Vec2(0, 100), Vec2(200, 0)}) {
+        rect.SetSizeDelta(squeezed);
+        tip->GetComponent<BaseTooltip>()->Show(targetRect, container, AnchorType::TopMiddle, Filter::Any);
+        EXPECT_EQ(rect.Pivot(), Vec2(0.5f, 1.1f)) << squeezed.x << "x" << squeezed.y;
+    }
+    rect.SetSizeDelta({200, 100});
+
     // Asked for an anchor it lacks, the tooltip is placed by none, not by the one before.
-    const RectTransform& rect = *tip->GetRectTransform();
     const Vec2 pivot = rect.Pivot(), at = rect.AnchoredPosition();
     targetRect.SetAnchoredPosition({200, 100});
     tip->GetComponent<BaseTooltip>()->Show(targetRect, container, AnchorType::LeftTop, Filter::Any);
