@@ -185,6 +185,32 @@ TEST(NetSync, ServingCountsEachDishAndTheCompleteOrderPays) {
     EXPECT_EQ(seat.GetCustomer(), nullptr);
 }
 
+// A customer served while still patient leaves a tip and counts as happy; one served once its
+// patience has turned leaves none and is only served.
+TEST(NetSync, OnlyATippingCustomerCountsAsHappy) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "served late" : "served at once");
+        Testing::ChefLevel l;
+        l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+        l.RunTo(6000);
+        Customer* customer = l.First();
+        ASSERT_TRUE(customer && customer->IsWaitingOrder());
+        for (std::int64_t at = 7000; late && at < 600'000 && customer->GetWaitStatus() == WaitStatus::Green; at += 1000)
+            l.RunTo(at);
+        ASSERT_EQ(customer->GetWaitStatus() == WaitStatus::Green, !late);
+        CustomerSeatDevice& seat = l.Seat(0);
+        BaseProduct* burger = l.Dish(SvConfigCommon::Burger, SvConfigCommon::Bread);
+        ASSERT_NE(burger, nullptr);
+        burger->costAdditions = 20;
+        l.level->GetNetSync()->GiveRecipe(*customer, *burger, 0);
+        const auto* money = dynamic_cast<MoneyWare*>(seat.Ware());
+        ASSERT_NE(money, nullptr);
+        EXPECT_EQ(money->tips > 0, !late) << money->tips;
+        EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::HappyCustomers), late ? 0u : 1u);
+        EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::ServedCustomers), 1u);
+    }
+}
+
 TEST(NetSync, NoMoneyOnTheSeatIsAnError) {
     Kitchen k;
     k.level->stats->AddCharacter(0);
