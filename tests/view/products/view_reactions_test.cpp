@@ -236,6 +236,12 @@ TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
         ASSERT_NE(money.GetMoneyCoins(), nullptr);
         EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
     }
+    // A state whose spin and sparks are gone still shows its coin.
+    money.Object().Find("Order/Spin")->Destroy();
+    money.Object().Find("Order/Sparks")->Destroy();
+    Frames(1);
+    money.OnStateChanged(int(MoneyWare::MoneyStateType::Order));
+    EXPECT_TRUE(coinOf("Order")->IsEnabled());
     money.OnStateChanged(int(MoneyWare::MoneyStateType::OrderTips));
     // Money that the player may not take yet shows see-through; back in the pool it is plain again.
     Testing::ProductKitchen kitchen;
