@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "net/request.h"
 #include "net/requests_worker.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -111,6 +112,22 @@ TEST(RequestsWorker, AnAttemptKeepsItsFirstStartTimeAcrossRepeats) {
     q.worker.Update();
     EXPECT_EQ(q.worker.RequestInfo().state, NetworkInfo::Request::State::Success);
     EXPECT_EQ(q.journal, (std::vector<std::string>{"post a", "post a", "post a", "complete a", "freed a"}));
+}
+
+// A request found ended while in flight is a fault of its own: it is named in the log and dropped,
+// and the next request goes at once.
+TEST(RequestsWorker, ARequestFoundEndedInFlightIsLoggedDroppedAndTheNextGoes) {
+    Queue q;
+    ScriptedRequest& a = q.Add("a");
+    q.Add("b");
+    q.worker.Update();
+    a.answer = RequestStatus::Done;
+    Testing::ExpectLogError invalid("Invalid request status!");
+    q.worker.Update();
+    EXPECT_EQ(invalid.Count(), 1);
+    EXPECT_EQ(q.journal, (std::vector<std::string>{"post a", "freed a", "post b"}));
+    EXPECT_EQ(q.worker.Count(), 1u);
+    EXPECT_EQ(q.worker.RequestInfo().id, "b");
 }
 
 }  // namespace
