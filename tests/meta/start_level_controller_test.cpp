@@ -74,6 +74,7 @@ TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
         {"", {1}, true, 500},
         {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {1}, false, 0},
         {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true, 200},  // an empty choice is sent too
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {2}, true, 200},  // as many, another one
     };
     for (const auto& c : cases) {
         MetaWorld world;
@@ -87,7 +88,9 @@ TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
         start.StartLevel();
         ASSERT_EQ(world.tavo.selectPassiveBoosters.size(), c.sent ? 1u : 0u) << c.held;
         if (c.sent) {
-            EXPECT_EQ(world.tavo.selectPassiveBoosters[0].size(), c.chosen.size());
+            std::vector<std::uint32_t> sent;
+            for (const auto& [id, rank] : world.tavo.selectPassiveBoosters[0]) sent.push_back(id);
+            EXPECT_EQ(sent, c.chosen);
             EXPECT_TRUE(service.entries.empty()) << "the choice is stored first";
             world.tavo.selectPassiveBoostersCallbacks[0](c.answer, nullptr);
         }
