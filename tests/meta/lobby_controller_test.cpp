@@ -224,6 +224,9 @@ TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     world.meta.GetLobbyController().TryCollectRewardsFromFinishedActivity([&] { ++collected; });
     EXPECT_EQ(collected, 1);
     EXPECT_TRUE(world.tavo.takeReward.empty());
+    // Progress the profile reports meanwhile fills no road.
+    world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 7) + " }", {pdata::PDataGameBase::kEventsFieldNumber});
+    EXPECT_EQ(world.meta.GetProgressRoadData().CurrentProgress, 0u);
 }
 
 // The lobby listens to each of its sources once however often it is set up, and lets go of them
