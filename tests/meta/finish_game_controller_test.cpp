@@ -107,6 +107,41 @@ TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
     EXPECT_FALSE(controller->IsNeedShowSeasonBonus()) << "no star pass and no season gold";
 }
 
+// The finish screen tells of the star pass's extra gold, at the season's percentage, only for a
+// holder of the pass whose level brought some.
+TEST(FinishFlow, TheStarPassBonusShowsOnlyForAHolderWhoseLevelBroughtIt) {
+    struct Case {
+        bool pass;
+        std::uint32_t gold;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, 3, true}, Case{false, 3, false}, Case{true, 0, false}}) {
+        FinishWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeSeasons, "ExtraRewardPercentage: 25 Seasons { SeasonID: 7 }");
+        MetaServices::Profile().Season().SetValue(std::make_shared<const pdatalegacy::Season>(
+            Testing::Parse<pdatalegacy::Season>(c.pass ? "ID: 7 IsPassUnlocked: true" : "ID: 7")));
+        Game::SetMode(GameMode::Master);
+        auto controller = world.NewLevel();
+        auto stats = std::make_shared<LevelStats>();
+        stats->AddCharacter(0);
+        LevelResultSource source;
+        source.stats = stats;
+        source.activityId = 11;
+        source.levelId = 101;
+        LevelResult result(world.configs.Container(), source);
+        result.MyState = LevelResultState::Win;
+        result.OverrideRewards(Testing::Parse<SvConfigGame::RewardList>(
+            "Rewards { RewardGroupTypeID: RewardGroupTypeArenaSeasonPass Tokens { TokenTypeID: 'gold' Count: " +
+            std::to_string(c.gold) + " } }"));
+        std::vector<SvMessages::GamePlayer> players(1);
+        players[0].set_userid(MetaServices::UserId());
+        controller->ProcessFinishData(std::make_shared<const FinishGameData>(
+            std::move(result), players, ArenaElementsState{}, world.configs.Container(), MetaServices::UserId()));
+        EXPECT_EQ(controller->IsNeedShowSeasonBonus(), c.shown) << c.pass << " " << c.gold;
+        EXPECT_EQ(controller->GetExtraRewardPercentage(), 25u);
+    }
+}
+
 // The gold cap's tooltip on the finish screen counts down to the end of the cap's phase.
 struct FinishScreenTexts : Testing::MetaScreens {};
 TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
