@@ -72,7 +72,8 @@ struct KitchenWorld : MetaWorld {
             "Costs { KitchenID: 1 Products { ProductTypeID: Meat Cost: 10 } }");
         Put(SvConfigCommon::ConfigDataTypeDevices, R"(
             devices { ID: 1 DeviceTypeID: CookerNoWare DeviceRoleID: Heater
-              ProcessesAggregator { Processes { Timer: 5000 TimerOver: 9000 ProductCostAddition: 2 } } }
+              ProcessesAggregator { Processes { Timer: 5000 TimerOver: 9000 ProductCostAddition: 1 }
+                                    Processes { ProductCostAddition: 2 } } }
             devices { ID: 2 DeviceTypeID: Grill DeviceRoleID: Box
               ProcessesAggregator { Processes { AddedProduct { ProductID: Meat } } } })");
         Put(SvConfigCommon::ConfigDataTypeExchangeRates,
@@ -129,7 +130,9 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
 
     const auto& stove = data.UpgradeDevices[0];
     EXPECT_EQ(stove.CurrentGrade, 0u);
-    ASSERT_TRUE(stove.Grade);  // made up from the device's own values
+    // Made up from the device's own values: its last process's, where a process without a timer
+    // keeps the timers of the one before.
+    ASSERT_TRUE(stove.Grade);
     EXPECT_EQ(stove.Grade->gradelevel(), 0u);
     EXPECT_EQ(stove.Grade->params().timer(), 5000u);
     EXPECT_EQ(stove.Grade->params().timerover(), 9000u);
