@@ -150,8 +150,12 @@ TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
 TEST(EventMap, SetUpAgainItHearsEachSourceOnceAndLetsGoOnRelease) {
     MetaWorld world;
     world.Start("");
+    world.meta.GetMapController().FocusMapWindow();  // the map shown sets its timer going
     auto& profile = Game::Profile();
+    const auto& timers = world.meta.GetTimerManager();
+    ASSERT_NE(timers.GetTimer(Meta::Timers::TimerType::Event, 0), nullptr);
     const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"map timer", [&] { return timers.GetTimer(Meta::Timers::TimerType::Event, 0)->EndTimeEvent.Count(); }},
         {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
         {"simple tokens", [&] { return profile.SimpleTokens().ValueChangedEvent.Count(); }},
         {"rewards", [&] { return profile.RewardsCollection().ValueChangedEvent.Count(); }},
