@@ -73,7 +73,7 @@ TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
         {"", {1}, true, 200},
         {"", {1}, true, 500},
         {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {1}, false, 0},
-        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true, 200},  // an empty choice is sent too
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true, 200},   // an empty choice is sent too
         {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {2}, true, 200},  // as many, another one
     };
     for (const auto& c : cases) {
