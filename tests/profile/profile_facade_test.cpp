@@ -475,6 +475,8 @@ TEST_F(ProfileFixture, TheDeveloperResetRunsItsCallbackOnTheNextChange) {
     Start(Tokens(5, 0));
     int done = 0, updates = 0;
     profile.ProfileDataUpdateEvent.Add(profile, [&] { ++updates; });
+    const DeviceProfile* deviceBefore = &profile.Device();
+    const DebugProfile* debugBefore = &profile.Debug();
     profile.Release([&] { ++done; });
     profiles.Push(Parse<pdata::PDataShared>("Settings {}"), {3});
     EXPECT_EQ(done, 1);
@@ -482,6 +484,14 @@ TEST_F(ProfileFixture, TheDeveloperResetRunsItsCallbackOnTheNextChange) {
     Diff(Tokens(6, 0), {4});
     EXPECT_EQ(done, 1);
     EXPECT_EQ(profile.Gold().GetValue(), 5u) << "unregistered";
+    // Set up again after the reset, the profile works on the new device and debug profiles.
+    const auto device = ProfileManager::Instance()->GetDeviceProfile();
+    const auto debug = ProfileManager::Instance()->GetDebugProfile();
+    ASSERT_NE(device.get(), deviceBefore);
+    ASSERT_NE(debug.get(), debugBefore);
+    profile.Initialize(tavo, profiles);
+    EXPECT_EQ(&profile.Device(), device.get());
+    EXPECT_EQ(&profile.Debug(), debug.get());
 }
 
 // The game document's change runs it as well, once, whichever of the two comes first.
