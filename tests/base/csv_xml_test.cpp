@@ -101,6 +101,7 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"10000-01-01 00:00", false},
         {"02021-12-25 00:00", false},
         {"2021-012-25 00:00", false},
+        {"2021-12-025 00:00", false},
         {"2021-12-25 012:00", false},
         {"2021-12-25 12:030", false},
         {"2021-12-25 12:30:059", false},

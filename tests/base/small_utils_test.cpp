@@ -94,6 +94,9 @@ TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::SplitCamelCase("openURL"), "open URL") << "a run of capitals splits once, before it";
     EXPECT_EQ(Extensions::SplitCamelCase("stepAToZ"), "step A To Z") << "the first and the last capitals";
     EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
+    EXPECT_EQ(Extensions::SplitCamelCase("QuizTime"), "Quiz Time") << "after a z too";
+    EXPECT_EQ(Extensions::SplitCamelCase("aB"), "a B") << "a capital second";
+    EXPECT_EQ(Extensions::SplitCamelCase("ABc"), "A Bc") << "a word of two letters after a capital";
     // A view of part of a text: what follows its end is not the next letter.
     EXPECT_EQ(Extensions::SplitCamelCase(std::string_view("XMLd", 3)), "XML");
     const std::string_view afterSmall = std::string_view("aSplit").substr(1);  // nor what comes before its start
