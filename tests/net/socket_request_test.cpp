@@ -83,6 +83,9 @@ TEST(SocketRequest, TheAnswerWithItsIdEndsTheCallAndTheCallTakesItsTimeOnTheLoop
         EXPECT_EQ(call.socket.OnMessage.Count(), 1u) << attempt;
         EXPECT_EQ(call.socket.OnClose.Count(), 1u) << attempt;
     }
+    call.request.Post();  // posted again without a reset: still one ear
+    EXPECT_EQ(call.socket.OnMessage.Count(), 1u);
+    EXPECT_EQ(call.socket.OnClose.Count(), 1u);
 }
 
 TEST(SocketRequest, ACallEndsOnceByItsDeadlineOrTheSocketsLossAndTellsHowLongItWaited) {
