@@ -219,6 +219,7 @@ TEST_F(Picking, ACapsuleIsHitOnItsSideAndOnItsEnds) {
             {"the side from close by", Ray{{0, 0, -1}, {0, 0, 1}}, {0, 0, -1}, 0.5f},
             {"grazing the side", Ray{{0.5f, 0, -5}, {0, 0, 1}}, {1, 0, 0}, 5},
             {"the top end from above", Ray{{0, 5, 0}, {0, -1, 0}}, {0, 1, 0}, 3.5f},
+            {"the lower end from below, the nearer of the two", Ray{{0, -5, 0}, {0, 1, 0}}, {0, -1, 0}, 3.5f},
             {"the lower end from the front", Ray{{0, -1.3f, -5}, {0, 0, 1}}, {0, -0.6f, -0.8f}, 4.6f},
         },
         1e-3f);
