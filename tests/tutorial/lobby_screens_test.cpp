@@ -863,6 +863,13 @@ TEST_F(LobbySteps, TheIntroClipLessonEndsWithTheClip) {
     Frames(2);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(recorder.reported.Steps(), (std::vector<std::string>{"tutorial_intro_trailer_step1"}));
+    // Analytics hears, once, how much of the clip was watched: skipped ten frames in, a small share.
+    const auto watched = recorder.reported.Lines("finish_tutorial_video");
+    ASSERT_EQ(watched.size(), 1u);
+    ASSERT_TRUE(watched[0].starts_with("exit_time_norm="));
+    const double share = std::stod(watched[0].substr(std::string("exit_time_norm=").size()));
+    EXPECT_GT(share, 0);
+    EXPECT_LT(share, 0.1);
 }
 
 // The road's first box: the chef frames the box with a round hole while the wallets bar waits; his
