@@ -160,6 +160,31 @@ TEST(DescribeKitchen, NamesWhatEachCookHoldsByKindAndType) {
     EXPECT_EQ(values.taps(), 2u);
 }
 
+// Each cook's score goes along: its coins, served customers, served dishes and smiles, in that
+// order.
+TEST(DescribeKitchen, SendsEachCooksCounters) {
+    Testing::ChefLevel l;
+    ASSERT_NE(l.level->stats, nullptr);
+    LevelStats& stats = *l.level->stats;
+    stats.AddWalletValue(0, CharacterWalletField::Cheque, 12);
+    stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 1);
+    stats.AddWalletValue(1, CharacterWalletField::SoldRecipes, 3);
+    stats.AddWalletValue(1, CharacterWalletField::HappyCustomers, 2);
+    SvMessages::StateData state;
+    DescribeKitchen(*l.level, state);
+    std::vector<std::string> scores;
+    for (const auto& score : state.scores()) {
+        std::string text = std::to_string(score.characterid()) + ":";
+        for (const auto& value : score.stats())
+            text += " " + SvMessages::LevelStat_Name(value.type()) + "=" + std::to_string(value.value());
+        scores.push_back(text);
+    }
+    EXPECT_EQ(scores,
+              (std::vector<std::string>{
+                  "0: LevelStatCoins=12 LevelStatServedCustomers=1 LevelStatServedRecipes=0 LevelStatSmiles=0",
+                  "1: LevelStatCoins=0 LevelStatServedCustomers=0 LevelStatServedRecipes=3 LevelStatSmiles=2"}));
+}
+
 // A dirty-bowl table is described with its batches still to come, as the server's parameters
 // set them: each batch's time and its count.
 TEST(DescribeKitchen, ADirtyBowlTableSendsItsBatchesToCome) {
