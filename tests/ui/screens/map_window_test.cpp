@@ -356,6 +356,9 @@ TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EXPECT_TRUE(items[0]->IsComingSoonShown());
     EXPECT_TRUE(items[0]->IsLockShown());
     EXPECT_FALSE(items[0]->IsRequirementShown());
+    // It has no difficulty to show yet; the cards that are playable do.
+    EXPECT_FALSE(items[0]->Object().Find("Card/Difficulty")->ActiveSelf());
+    EXPECT_TRUE(items[2]->Object().Find("Card/Difficulty")->ActiveSelf());
     Tap(*items[1]);
     EXPECT_TRUE(mapActions.picked.empty());
     EXPECT_TRUE(items[1]->IsRequirementShown());
