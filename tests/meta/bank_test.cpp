@@ -370,6 +370,28 @@ struct BankScreen : MetaScreens {
     BankWindow* bank = nullptr;
 };
 
+// A shop emptied and filled again shows every cell again: the cells hidden when the list shrank
+// come back when it grows.
+TEST_F(BankScreen, CellsHiddenByAShorterShopShowAgainWhenItGrows) {
+    Open("");
+    const auto shown = [&] {
+        std::size_t count = 0;
+        for (const auto* cells : {&bank->GemCells(), &bank->BundleCells()})
+            for (const auto& cell : *cells) count += cell && cell->Object().ActiveSelf();
+        return count;
+    };
+    const std::size_t full = shown();
+    ASSERT_GE(full, 2u);
+    Put(SvConfigCommon::ConfigDataTypeShop, "");
+    Controller().UpdateWindow(true);
+    Frames(2);
+    EXPECT_EQ(shown(), 0u);
+    Put(SvConfigCommon::ConfigDataTypeShop, Shop);
+    Controller().UpdateWindow(true);
+    Frames(2);
+    EXPECT_EQ(shown(), full);
+}
+
 // A shop item with a chest shows what the chest holds when its tooltip is asked for; one without
 // shows none.
 TEST_F(BankScreen, AnItemWithAChestShowsWhatTheChestHolds) {
