@@ -72,6 +72,18 @@ TEST_F(MatchmakingScreen, TheRouletteSpinsWithoutKeysAndDrawsFromTheNewestList) 
         for (std::size_t i = 1; i < column.ChildCount(); ++i)
             EXPECT_EQ(column.GetChild(i).GetComponent<AsyncLoadingAvatar>()->Key(), "") << frame << ", " << i;
     }
+    // It spins five pictures a second: each frame of 16 ms moves it 0.08 of a picture (but for a
+    // frame that wraps around to the top).
+    const float picture = column.GetChild(0).GetRectTransform()->Size().y;
+    ASSERT_GT(picture, 0);
+    int steady = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        const float before = column.GetRectTransform()->AnchoredPosition().y;
+        Frames(1);
+        const float moved = std::abs(column.GetRectTransform()->AnchoredPosition().y - before);
+        steady += std::abs(moved - 0.08f * picture) < 0.01f * picture;
+    }
+    EXPECT_GE(steady, 3);
     // Cleared mid-spin, it stands still on the card back.
     window->OpponentFrame().Clear();
     EXPECT_FALSE(roulette.IsRunning());
