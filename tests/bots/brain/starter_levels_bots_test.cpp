@@ -181,6 +181,36 @@ TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustome
     }
 }
 
+// The salad lesson, both bots held still: a cut by the other cook keeps the partner off that
+// slicing table for the rules' time-out, and the partner's own use of the table ends the wait.
+TEST(StarterBots, AnotherCooksCutKeepsTheBotOffTheSlicingTableUntilItUsesItItself) {
+    StarterBots bots;
+    bool checked = false;
+    bots.Play({3, 10304}, 1, Strong, Strong, 16, [&](GameLevel& level) {
+        ICharacterController& cooks = *level.GetCharacterController();
+        for (const auto& [id, cook] : cooks.Characters())
+            if (cook->BotModule) cook->BotModule->Pause(true);
+        BaseCharacter& partner = *cooks.GetPartner();
+        auto* bot = dynamic_cast<Characters::BotControlPlayerModule*>(partner.BotModule.get());
+        if (!bot || checked) return;
+        checked = true;
+        BaseDevice& table = *level.GetGrid().GetCell({6, 3})->device;
+        ASSERT_EQ(table.Type(), SvConfigCommon::SlicingTable);
+        const Bots::DeviceRuntimeData* data = bot->AvailableItems().DeviceRuntimeDatas().Find(table.Uid());
+        ASSERT_NE(data, nullptr);
+        ASSERT_TRUE(data->IsFullyAvailable());
+        BaseCharacter* other = nullptr;
+        for (const auto& [id, cook] : cooks.Characters())
+            if (cook != &partner) other = cook;
+        ASSERT_NE(other, nullptr);
+        other->InteractWithDeviceEvent.Raise(table.Uid(), true, other->Id());
+        EXPECT_FALSE(data->IsFullyAvailable()) << "another cook's cut";
+        partner.InteractWithDeviceEvent.Raise(table.Uid(), true, partner.Id());
+        EXPECT_TRUE(data->IsFullyAvailable()) << "its own use";
+    });
+    EXPECT_TRUE(checked);
+}
+
 // Every level of the starter balance, on several seeds: two strong bots reach a star together, or
 // in a duel both serve, and neither stands idle for 10 s while a customer waits whose dish it could
 // make alone; and in a duel a strong bot earns more than a weak one over the seeds.
