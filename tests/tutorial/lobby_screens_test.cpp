@@ -511,6 +511,11 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     EXPECT_EQ(recorder.reported.Steps(),
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_2",
                                         "tutorial_burger_lobby_play_finish"}));
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers again";
+    ui->GetWindow<PlayerWindow>()->Close();
+    Frames(30);
     // A later Play and selection are no longer the lesson's.
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
     start->OnCompleteSelection.Raise();
