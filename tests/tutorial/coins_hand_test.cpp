@@ -24,6 +24,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "kitchen/products/product_controller.h"
+#include "support/log_guard.h"
 #include "telemetry/reported_events.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/steps/level_steps.h"
@@ -309,6 +310,13 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.HideHand();
     EXPECT_FALSE(shown());
     EXPECT_FALSE(level.IsPaused());
+    {
+        // A hand asked for at a kind of device that the level lacks points nowhere, and says so.
+        Testing::ExpectLogError missing("Don't find device. TypeId: MilkBox");
+        state.ShowHandSingleTap(SvConfigCommon::MilkBox, 0, true, 0);
+        EXPECT_EQ(missing.Count(), 1);
+        EXPECT_FALSE(FramesUntil(shown, 30));
+    }
     // Closed, the state forgets its step: a hand asked for then holds no level still.
     state.OnClose();
     state.ShowHandSingleTap(*seat, true, 0);
