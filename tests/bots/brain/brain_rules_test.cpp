@@ -294,10 +294,10 @@ TEST(BotCustomerRecipesRule, ACustomerIsSharedOnlyWhenEveryCookReachesItsSeat) {
 
 TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
     for (const bool withWeights : {false, true}) {
-        const std::string weights = withWeights
-                                        ? "CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
-                                          "MixProductTaskWeight: 7 TakeProductForMixTaskWeight: 7 }"
-                                        : "";
+        const std::string weights =
+            withWeights ? "CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
+                          "MixProductTaskWeight: 7 TakeProductForMixTaskWeight: 7 MixProductsOutsideAreaTaskWeight: 7 }"
+                        : "";
         BotLevel level(
             Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
                              "Recipes { Count: 0 RecipeTypeID: Burger } "
@@ -327,7 +327,9 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                     }
             }
         // Only the kinds that the weights name.
-        EXPECT_EQ(kinds, withWeights ? (std::set<std::string>{"MixProductsTask", "TakeProductForMixTask"})
+        // This kitchen has more than one area, so a kind for another area comes as its weight says.
+        EXPECT_EQ(kinds, withWeights ? (std::set<std::string>{"MixProductsTask", "TakeProductForMixTask",
+                                                              "MixProductsOutsideAreaTask"})
                                      : std::set<std::string>{});
         // Disposed, the rule hears none of its plans any more.
         // Each started plan's tasks work for that plan (two of the four start at once).
