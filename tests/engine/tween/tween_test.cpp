@@ -352,7 +352,9 @@ TEST_F(TweenTest, KillingByTargetAndTheOwnersDeathEndTheirTweens) {
     Tweens::Scale(t, 2, 1).OnKill(Note("scaled"));
     SceneObject& other = scene.CreateObject("Other");
     Tweens::Scale(other.GetTransform(), 2, 1).OnKill(Note("other"));
+    EXPECT_EQ(Tweens::RunnerOf(t).Count(), 3u);
     EXPECT_EQ(Tweens::Kill(t), 2);
+    EXPECT_EQ(Tweens::RunnerOf(t).Count(), 1u) << "the killed ones are not counted";
     EXPECT_EQ(calls, (std::vector<std::string>{"moved", "scaled"}));
     other.Destroy();
     Seconds(1);

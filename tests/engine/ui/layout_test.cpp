@@ -123,6 +123,20 @@ TEST_F(Layouts, AGroupAsksForPreferredSizesOnlyAlongTheAxesItControls) {
         EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 1), c.preferred.y);
         row.DestroyNow();
     }
+    // A child whose least size is above its preferred one makes the group ask for the least, and
+    // centred, it is centred at that size.
+    SceneObject& row = Rect("Row", {0, 0}, {500, 100});
+    auto& group = row.AddComponent<HorizontalLayoutGroup>();
+    group.childForceExpandWidth = false;
+    group.childAlignment = TextAnchor::MiddleCenter;
+    SceneObject& a = Rect("A", {0, 0}, {80, 30}, &row);
+    auto& element = a.AddComponent<LayoutElement>();
+    element.minWidth = 120;
+    element.preferredWidth = 50;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*row.GetRectTransform(), 0), 120);
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->Size().x, 120);
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().x, 0) << "centred";
 }
 
 // A scaled child takes its scaled room along the axes whose scale the group is told to use, and
