@@ -243,6 +243,24 @@ TEST(ActiveBoosters, AServersStatusOfAnotherPowerEndsAnActionItDoesNotReport) {
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Ready);
 }
 
+// A server's status that names another booster as acting ends the one acting here and starts it.
+TEST(ActiveBoosters, AServersStatusNamingAnotherActingBoosterSwitchesToIt) {
+    BoosterLevel l;
+    l.Give({{Money, 3}, {FastCooking, 3}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.boosters->ActivateBooster(Money, 0);
+    ASSERT_TRUE(l.Booster(Money).IsActive);
+    google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus> statuses;
+    auto& status = *statuses.Add();
+    status.set_characterid(0);
+    status.mutable_activeboosters()->set_powerstate(Ready);
+    status.mutable_activeboosters()->mutable_activated()->set_id(FastCooking);
+    l.boosters->UpdateStatus(statuses);
+    EXPECT_FALSE(l.Booster(Money).IsActive);
+    EXPECT_TRUE(l.Booster(FastCooking).IsActive);
+    EXPECT_EQ(l.boosters->GetCurrentReleasingBooster(0), &l.Booster(FastCooking));
+}
+
 TEST(ActiveBoosters, TheMatchsActivationsCountAndApplyTheOtherCooksInstantEffect) {
     BoosterLevel l(false);
     SvMessages::GamePlayer players[2];
