@@ -44,8 +44,12 @@ TEST(CanvasScaler, KeepsTheReferenceSizeAlongTheMatchedAxis) {
         scaler.matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
     }
-    scaler.referenceResolution = {0, 1};
-    EXPECT_FLOAT_EQ(scaler.ScaleFor({2, 2}), 1);
+    for (const Vec2 none : {Vec2{0, 1}, Vec2{1, 0}}) {
+        scaler.referenceResolution = none;
+        EXPECT_FLOAT_EQ(scaler.ScaleFor({2, 2}), 1) << none.x << "x" << none.y;
+    }
+    scaler.referenceResolution = {1, 1};
+    EXPECT_FLOAT_EQ(scaler.ScaleFor({2, 0}), 1);
 }
 
 TEST(CanvasScaler, ExpandNeverLeavesTheCanvasSmallerThanTheReferenceAndShrinkNeverLarger) {
