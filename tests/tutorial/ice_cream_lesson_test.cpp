@@ -136,6 +136,22 @@ TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
     }
 }
 
+// A hand asked for by kind points at the device of that kind at the index asked, or at the last one
+// for an index past the end.
+TEST(LessonHand, AHandByKindPointsAtTheDeviceAtItsIndex) {
+    Testing::LessonWorld world{1, 10102};
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, {}));
+    auto& step = dynamic_cast<BaseArenaTutorialStep&>(*world.manager->CurrentTutorialStep());
+    const auto tables = world.level->GetDeviceController()->GetDevices(D::EmptyTable);
+    ASSERT_GE(tables.size(), 2u);
+    step.ShowHandSingleTap(D::EmptyTable, 0, false, 0);
+    EXPECT_EQ(step.HandDevice(), tables[0]->Uid());
+    step.ShowHandSingleTap(D::EmptyTable, 0, false, 1);
+    EXPECT_EQ(step.HandDevice(), tables[1]->Uid());
+    step.ShowHandSingleTap(D::EmptyTable, 0, false, 99);
+    EXPECT_EQ(step.HandDevice(), tables.back()->Uid());
+}
+
 // The first cone: the hand goes from the cone box to the ice cream, then to the player's first
 // seat; once the cone is served it stays on that seat for the money, whose taking ends the lesson.
 TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereForTheMoney) {
