@@ -146,6 +146,24 @@ TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
     EXPECT_FALSE(window->IsAnimating());
 }
 
+// A beginners' ladder is headed by its title and its activity; every other one by its activity.
+TEST_F(Ladder, TheHeaderNamesTheTitleOnlyOnABeginnersLadder) {
+    for (const auto type : {SvConfigCommon::EventVisualTypeBeginner, SvConfigCommon::EventVisualTypeDefault,
+                            SvConfigCommon::EventVisualTypeKitchen}) {
+        LadderData data = Board(5, 2);
+        data.TitleKey = "lobby_tab_kitchen";
+        data.EventVisualType = type;
+        Open(data);
+        const std::string header = window->Object().Find("Content/Ribbon/Title")->GetComponent<Text>()->GetText();
+        const std::string activity = Game::Loc()->Get("activity_burger_duel_sub");
+        EXPECT_EQ(header, type == SvConfigCommon::EventVisualTypeBeginner
+                              ? Game::Loc()->Get("lobby_tab_kitchen") + " " + activity
+                              : activity)
+            << int(type);
+        CloseAndFinish();
+    }
+}
+
 // A list still gliding from a flick when the board comes again stops where the board puts it.
 TEST_F(Ladder, ABoardPlacedWhileTheListGlidesStopsTheGlide) {
     Open(Board(100, 40));
