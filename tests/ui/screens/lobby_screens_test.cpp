@@ -235,6 +235,19 @@ TEST_F(Lobby, TheStarsRowCountsTheEventsActivities) {
     play->UpdateActivityEventData(KitchenEvent(3, 3));
     EXPECT_EQ(play->Stars().size(), 3u);
     EXPECT_EQ(ui->UIPool()->FreeCount("LobbyEventStarItem"), free + 2);
+    // A stage event (no finish time) shows its stars and its name; a timed phase neither, but its
+    // sub-name.
+    const SceneObject& stage = *play->Object().Find("Safe/Event/Stage");
+    const Text& name = *play->Object().Find("Safe/Event/Ribbon/Name")->GetComponent<Text>();
+    EXPECT_TRUE(stage.ActiveSelf());
+    EXPECT_EQ(name.GetText(), Game::Loc()->Get("lobby_tab_kitchen"));
+    EventData phase = KitchenEvent(3, 1);
+    phase.Activity.FinishTime = TimeData::ServerUnixTimeNowMs() + 3600'000;
+    phase.Activity.Visual.VisualInfo.set_subname("lobby_window_upgrade");
+    play->UpdateActivityEventData(phase);
+    EXPECT_FALSE(stage.ActiveSelf());
+    EXPECT_EQ(name.GetText(), Game::Loc()->Get("lobby_window_upgrade"));
+    EXPECT_NE(name.GetText(), Game::Loc()->Get("lobby_tab_kitchen"));
 }
 
 TEST_F(Lobby, TheRewardRoadIsEvenOnlyWhenTheActivityAsksForIt) {
