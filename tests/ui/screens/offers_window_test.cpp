@@ -234,6 +234,17 @@ TEST_F(Offers, BlocksFillTheirSlotsInOrderAndSkipWhatDoesNotFit) {
     auto& character = dynamic_cast<OfferItemDataCharacter&>(*window->Items().at(1)->Block());
     EXPECT_EQ(character.First().count->GetText(), "1");
     EXPECT_EQ(character.Second().count->GetText(), "2");
+
+    // A device offer shows the device's own big picture beside its tokens.
+    OfferData kitchen = Offer("kitchen", 0, "OfferItemDataDevice");
+    Reward device;
+    device.Type = RewardType::Device;
+    device.DefaultData.IconBig = resources.Load<Sprite>("ui/Icons/Coin");
+    ASSERT_TRUE(device.DefaultData.IconBig);
+    kitchen.Rewards = {Token("gold", 5), device};
+    Show({kitchen});
+    const OfferItemData& block = *window->Items().at(0)->Block();
+    EXPECT_EQ(block.Object().Find("Device")->GetComponent<UI::Image>()->GetSprite(), device.DefaultData.IconBig);
 }
 
 // A pack's shelves (its boosters and the tokens under them) stand apart, and the arrows inside the
