@@ -17,6 +17,7 @@
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
 #include "support/fixed_states_flow.h"
+#include "support/log_guard.h"
 #include "ui/core/ui_manager.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/small_animators.h"
@@ -1097,6 +1098,23 @@ Separator: {RectTransform: {}}
     EXPECT_EQ(ui->UIPool()->FreeCount("CustomerOrder"), 2u);
     status.Init(customer);
     EXPECT_EQ(ticks(), "vo") << "a bubble made later shows the dish already served";
+    // An order that names no recipe in a place has no icon there: the icons tick their own dishes.
+    status.OnReturnToPull();
+    Customer mixed(entities, nullptr);
+    google::protobuf::RepeatedField<int> dishes;
+    for (int recipe : {int(SvConfigCommon::RecipeNone), int(SvConfigCommon::Burger), int(SvConfigCommon::ColaRecipe)})
+        dishes.Add(recipe);
+    mixed.Init(nullptr, 2, 1, dishes, timers, nullptr);
+    {
+        Testing::ExpectLogError none("You are trying to set NONE recipe");
+        status.Init(mixed);
+        EXPECT_EQ(none.Count(), 1);
+    }
+    EXPECT_EQ(ticks(), "oo");
+    mixed.GiveRecipe(SvConfigCommon::ColaRecipe, 5);
+    status.UpdateGotRecipe();
+    EXPECT_EQ(ticks(), "ov") << "the cola's icon, the second";
+    status.OnReturnToPull();
     Game::uiManager = nullptr;
 }
 
