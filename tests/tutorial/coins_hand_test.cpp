@@ -317,8 +317,13 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
         EXPECT_EQ(missing.Count(), 1);
         EXPECT_FALSE(FramesUntil(shown, 30));
     }
-    // Closed, the state forgets its step: a hand asked for then holds no level still.
+    // Closing the state takes its hand along and lets the level go on; closed, it forgets its
+    // step: a hand asked for then holds no level still.
+    state.ShowHandSingleTap(*seat, true, 0);
+    ASSERT_TRUE(FramesUntil([&] { return shown() && level.IsPaused(); }, 30));
     state.OnClose();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(level.IsPaused());
     state.ShowHandSingleTap(*seat, true, 0);
     EXPECT_FALSE(FramesUntil([&] { return level.IsPaused(); }, 30));
     state.HideHand();
