@@ -296,6 +296,12 @@ TEST_F(CheatsTest, InitialisedAgainItListensOnce) {
     EXPECT_EQ(toggle.Count(), toggleListeners);
 }
 
+// Without the console's template the console button opens nothing.
+TEST_F(CheatsTest, TheConsoleButtonOpensNothingWithoutTheConsolesTemplate) {
+    cheats->OpenConsole();
+    EXPECT_EQ(ui->TopWindow(), cheats);
+}
+
 TEST_F(CheatsTest, WithoutAServiceNothingIsSent) {
     cheats->tavo = nullptr;
     cheats->ExpCheat();
