@@ -415,8 +415,15 @@ TEST(ActivitySelection, APhaseEventShowsTheActivityItsScheduleRunsNow) {
 }
 
 TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
-    // The next run is the same activity's next part, or another activity's run of the same part.
-    for (const auto& [activity, sub] : {std::pair{21u, 6}, std::pair{22u, 5}}) {
+    // The next run is the same activity's next part, or another activity's run of the same part;
+    // none once the default event is open to the player.
+    struct Case {
+        std::uint32_t activity;
+        std::int64_t sub;
+        bool defaultOpen;
+    };
+    for (const auto& [activity, sub, defaultOpen] : {Case{21u, 6, false}, Case{22u, 5, false}, Case{21u, 6, true}}) {
+        const std::string tokens = defaultOpen ? MetaWorld::OnlineOpen() : "";
         MetaWorld world;
         world.Put(SvConfigCommon::ConfigDataTypeEvents, BeginnersOfTwoActivities());
         world.Put(
@@ -426,7 +433,7 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
                 std::to_string(activity) + " SubActivityID: " + std::to_string(sub) +
                 R"( CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
             Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
-        world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " }");
+        world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } " + tokens);
         auto& map = world.meta.GetMapController();
         map.SetActivity(2, 21, 5);
         world.clock.AdvanceMillis(13 * Hour);
@@ -436,12 +443,12 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
         EXPECT_EQ(map.GetCurrentSubActivityId(), 5) << activity;
 
         world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
-                           MetaWorld::Taken(2001, PhaseSource, 5) + " }",
+                           MetaWorld::Taken(2001, PhaseSource, 5) + " } " + tokens,
                        {11, 12});
         EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
         world.meta.TryUpdateBeginnerActivity();
-        EXPECT_EQ(map.GetCurrentActivityId(), activity) << "the beginners' next run";
-        EXPECT_EQ(map.GetCurrentSubActivityId(), sub) << activity;
+        EXPECT_EQ(map.GetCurrentActivityId(), defaultOpen ? 21u : activity) << "the beginners' next run";
+        EXPECT_EQ(map.GetCurrentSubActivityId(), defaultOpen ? 5 : sub) << activity;
     }
 }
 
