@@ -229,6 +229,17 @@ TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     EXPECT_EQ(world.meta.GetProgressRoadData().CurrentProgress, 0u);
 }
 
+// A chest opened from the lobby is asked of the back end by its source and type, through a way
+// that says it is obsolete.
+TEST(LobbyRoad, AChestOpenedFromTheLobbyIsAskedOfTheBackEnd) {
+    MetaWorld world;
+    world.Start("");
+    Testing::ExpectLogError obsolete("This method is obsolete!");
+    world.meta.GetLobbyController().OpenChest(7, 3);
+    EXPECT_EQ(obsolete.Count(), 1);
+    EXPECT_EQ(world.tavo.openedChests, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{7, 3}}));
+}
+
 // The lobby listens to each of its sources once however often it is set up, and lets go of them
 // when released.
 TEST(LobbyRoad, EachSourceIsHeardOnceAndLetGoOfOnRelease) {

@@ -66,6 +66,8 @@ public:
     std::vector<SelectSkinCall> selectSkin;
     // The social pictures that avatar selections asked for, oldest first.
     std::vector<std::string> socialAvatars;
+    // (chest source, chest type) of each chest asked to open.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> openedChests;
 
     void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
                     ResponseCallback<::tavo::TakeRewardResponse> callback) override {
@@ -77,6 +79,9 @@ public:
         selectPassiveBoostersCallbacks.push_back(std::move(callback));
     }
     void GetProfiles() override { ++getProfiles; }
+    void OpenChest(std::uint32_t source, std::uint32_t type, ResponseCallback<::tavo::OpenChestResponse>) override {
+        openedChests.emplace_back(source, type);
+    }
     void SetAvatarID(std::uint32_t, bool social, const std::string& url,
                      ResponseCallback<::tavo::SelectAvatarResponse>) override {
         if (social) socialAvatars.push_back(url);
