@@ -458,5 +458,24 @@ TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
     EXPECT_EQ(world.lobbies[1].first, "No mate found, please try again later.");
 }
 
+// A search with no friend after one with a friend invited is a random one: the earlier friend's
+// refusal has nothing to end in it.
+TEST(Matchmaker, ANewSearchForgetsTheFriendsOfTheOneBefore) {
+    MatchmakingWorld world;
+    SvEvents::MatchmakeKickNotification kick;
+    kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.FriendIds = {"ann"}});
+    world.service.OnMatchmakeKickNotification.Raise(kick);
+    ASSERT_EQ(world.lobbies.size(), 1u);
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .PlayWithBot = true});
+    ::notifications::Notification refusal;
+    refusal.set_code(10);
+    refusal.set_senderid("ann");
+    world.inbox.Push(10, refusal);
+    EXPECT_TRUE(world.toasts.empty());
+    EXPECT_TRUE(world.service.leaves.empty());
+    EXPECT_EQ(world.lobbies.size(), 1u);
+}
+
 }  // namespace
 }  // namespace Zestory
