@@ -147,6 +147,26 @@ TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
     EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityCount, 2);
 }
 
+// A stage event without activities is a broken balance: the list ends there, with none of the
+// events after it and no word of a new list.
+TEST(EventMap, AStageEventWithoutActivitiesEndsTheListThere) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, "Events { ID: 5 Stages { } } " + Testing::MetaEvents);
+    Testing::ExpectLogError missing("activity not found");
+    Testing::ExpectLogError none("There are no activities, available for player!");
+    world.Start("");
+    auto& map = world.meta.GetMapController();
+    EXPECT_TRUE(map.ExistingEvents().empty());
+    int updates = 0;
+    Trackable owner;
+    map.EventsUpdated.Add(owner, [&] { ++updates; });
+    const int logged = missing.Count();
+    map.UpdateEvents();
+    EXPECT_EQ(missing.Count(), logged + 1);
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(map.ExistingEvents().empty());
+}
+
 TEST(EventMap, SetUpAgainItHearsEachSourceOnceAndLetsGoOnRelease) {
     MetaWorld world;
     world.Start("");
