@@ -102,6 +102,19 @@ struct MatchmakingWorld {
         loop.Step();
         Game::routines = nullptr;
     }
+    // The server ends the search: its waiting time is over.
+    void KickForTime() {
+        SvEvents::MatchmakeKickNotification kick;
+        kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
+        service.OnMatchmakeKickNotification.Raise(kick);
+    }
+    // An invited friend's refusal comes in.
+    void RefusalFrom(const std::string& friendId) {
+        ::notifications::Notification refusal;
+        refusal.set_code(10);
+        refusal.set_senderid(friendId);
+        inbox.Push(10, refusal);
+    }
     // The server's answer to the state check at game entry: a search (id "abc") still runs.
     void AnswerStillMatchmaking() {
         ::matchmake::CheckStateResponse answer;
@@ -437,22 +450,17 @@ TEST(Matchmaker, EachMatchmakingAsksWithItsOwnRequestOnly) {
 // no refusal ends it, and its end reads as a random one's.
 TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
     MatchmakingWorld world;
-    SvEvents::MatchmakeKickNotification kick;
-    kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
     world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.FriendIds = {"ann"}});
-    world.service.OnMatchmakeKickNotification.Raise(kick);
+    world.KickForTime();
     std::optional<bool> done;
     world.matchmaker->TryStartExisting([&](bool resumed) { done = resumed; });
     world.AnswerStillMatchmaking();
     ASSERT_EQ(done, std::optional<bool>(true));
     // The friend invited before has nothing to refuse in it.
-    ::notifications::Notification refusal;
-    refusal.set_code(10);
-    refusal.set_senderid("ann");
-    world.inbox.Push(10, refusal);
+    world.RefusalFrom("ann");
     EXPECT_TRUE(world.toasts.empty());
     EXPECT_TRUE(world.service.leaves.empty());
-    world.service.OnMatchmakeKickNotification.Raise(kick);
+    world.KickForTime();
     ASSERT_EQ(world.lobbies.size(), 2u);
     EXPECT_EQ(world.lobbies[0].first, "Waiting time has expired.");
     EXPECT_EQ(world.lobbies[1].first, "No mate found, please try again later.");
@@ -462,16 +470,11 @@ TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
 // refusal has nothing to end in it.
 TEST(Matchmaker, ANewSearchForgetsTheFriendsOfTheOneBefore) {
     MatchmakingWorld world;
-    SvEvents::MatchmakeKickNotification kick;
-    kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
     world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.FriendIds = {"ann"}});
-    world.service.OnMatchmakeKickNotification.Raise(kick);
+    world.KickForTime();
     ASSERT_EQ(world.lobbies.size(), 1u);
     world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .PlayWithBot = true});
-    ::notifications::Notification refusal;
-    refusal.set_code(10);
-    refusal.set_senderid("ann");
-    world.inbox.Push(10, refusal);
+    world.RefusalFrom("ann");
     EXPECT_TRUE(world.toasts.empty());
     EXPECT_TRUE(world.service.leaves.empty());
     EXPECT_EQ(world.lobbies.size(), 1u);
