@@ -30,7 +30,12 @@ struct Widget : IProductProgress {
     void SetValue(float v) override { value = v; }
     bool IsVisible() const override { return visible; }
     void SetVisible(bool v) override { visible = v; }
-    void SetScale(float) override {}
+    float scale = 1;
+    void SetScale(float s) override { scale = s; }
+    bool counter = false;  // a tap counter
+    bool urgent = false;
+    void SetUrgent(bool u) override { urgent = u; }
+    bool IsStepCounter() const override { return counter; }
 };
 
 struct Hud : IProductProgressHud {
@@ -119,6 +124,25 @@ TEST_F(ViewReactions, AHiddenProductsShadowGoesAndComesBackWithIt) {
     EXPECT_FALSE(shadow.ActiveSelf()) << "not asked for";
 }
 
+// A product's bar takes the scale it is given; a sliced product's tap counter stands out while the
+// player's own cook slices, and a bar that counts no taps is left as it is.
+TEST_F(ViewReactions, ABarTakesItsScaleAndATapCounterStandsOutForThePlayersCook) {
+    auto& tomato = Make<TomatoView>("T/Tomato", "TomatoView: {ProgressTypes: [Timer, Numeric]}\n");
+    tomato.OnGetFromPool();
+    auto& w = hud.widgets[&tomato];
+    tomato.OnProgressScaleChanged(ProgressType::Numeric, 0.5f);
+    EXPECT_FLOAT_EQ(w[3].scale, 0.5f);
+    EXPECT_FLOAT_EQ(w[1].scale, 1) << "the other bar";
+    w[3].counter = true;
+    for (const bool players : {true, false, true}) {
+        tomato.OnSlicingProcessCharacterChanged(players);
+        EXPECT_EQ(w[3].urgent, players);
+    }
+    w[3].counter = false;
+    tomato.OnSlicingProcessCharacterChanged(false);
+    EXPECT_TRUE(w[3].urgent) << "no tap counter";
+}
+
 // A drink's view shows its product as it is made: nothing of a hidden one (one waiting in a box),
 // and the liquid as high and as wide as the drink's progress.
 TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
@@ -135,6 +159,7 @@ TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
         EXPECT_EQ(drink.Object().Find("Model")->ActiveSelf(), visible);
         EXPECT_NEAR(liquid.LocalPosition().y, 1, 1e-4f) << visible;
         EXPECT_NEAR(liquid.LocalScale().x, 0.75f, 1e-4f) << visible;
+        EXPECT_NEAR(liquid.LocalScale().z, 0.75f, 1e-4f) << visible;
     }
     // Its timer raises the liquid; a full drink shows its check mark.
     drink.OnProgressChanged(ProgressType::Numeric, 0.25f);
