@@ -186,6 +186,24 @@ TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
     }
 }
 
+// The social picture is chosen only while the profile shows the link, and again only when the
+// linked picture changes.
+TEST(SocialLinkReward, TheSocialPictureFollowsOnlyALinkedProfile) {
+    Testing::MetaWorld world;
+    world.Start("");
+    const auto settings = [&](const std::string& text) {
+        pdata::PDataShared shared;
+        *shared.mutable_settings() = Testing::Parse<pdata::Settings>(text);
+        world.profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
+    };
+    settings("NameData { Name: 'Ana' }");
+    EXPECT_TRUE(world.tavo.socialAvatars.empty()) << "not linked";
+    const std::string linked = "LinksToSocialNetworksData { FacebookID: 'fb-1' FacebookURL: 'https://p.example/1' } ";
+    settings(linked + "NameData { Name: 'Ana' }");
+    settings(linked + "NameData { Name: 'Bea' }");  // the same picture
+    EXPECT_EQ(world.tavo.socialAvatars, std::vector<std::string>{"https://p.example/1"});
+}
+
 // A link on the real interface whose reward waits for the profile to show the link.
 struct LinkScreens : Testing::MetaScreens {
     HeldLinks links;
