@@ -17,7 +17,7 @@ ParticleSystem:
   looping: false
   startLifetime: 0.5
   startSpeed: [1, 2]
-  startSize: 0.2
+  startSize: [0.2, 0.2]  # a range of one number is that number
   rate: 0
   bursts: [{time: 0, count: 12}]
   shape: {kind: Sphere, radius: 0.1}
