@@ -191,6 +191,28 @@ TEST_F(ConnectionLimits, RequestsThatNeverEndFromAFewAddressesGiveWayToARealCall
     }
 }
 
+// An address that holds only one more than the newcomer's gives no way: at the bound in all, the
+// newcomer is refused and every socket stays.
+TEST_F(ConnectionLimits, AnAddressOnlyOneAheadGivesNoWay) {
+    Limit([](Server::ListenerLimits& limits) {
+        limits.maxConnections = 3;
+        limits.maxConnectionsPerAddress = 2;
+    });
+    const std::string token = Client().Register("busy-device-0001").sessionToken;
+    std::vector<std::unique_ptr<RawPeer>> sockets;
+    for (const char* from : {"127.0.0.4", "127.0.0.4", "127.0.0.9"}) {
+        sockets.push_back(Peer(from));
+        sockets.back()->Send(Opening(token));
+        Settle();
+    }
+    ASSERT_EQ(backEnd->Load().connections, 3u);
+    auto newcomer = Peer("127.0.0.9");
+    newcomer->Send(Unknown);
+    Settle();
+    EXPECT_FALSE(newcomer->received.starts_with("HTTP/1.1 404")) << newcomer->received;
+    for (const auto& socket : sockets) EXPECT_FALSE(socket->closed);
+}
+
 // Event sockets, which wait for no request, fill every place from a few addresses with one
 // account: at the bound in all, the address that holds the most gives way to a newcomer from one
 // that holds fewer, and the newcomer's own socket stays.
