@@ -398,6 +398,11 @@ TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLa
             warned += record.message == "cannot accept a connection; accepting again shortly";
         EXPECT_EQ(warned, outage);
     }
+    // The accepts that failed in the outages count against no later work: a newcomer's accept is
+    // work again, so a pump waiting for quiet does not stop early.
+    Settle();
+    const auto newcomer = Peer();
+    EXPECT_GT(backEnd->Poll(), 0u);
 }
 
 // The peer sends request after request and reads none of the answers: the back end reads no
