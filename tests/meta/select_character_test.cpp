@@ -240,7 +240,8 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
 TEST_F(ChefChoice, EveryChefFacesThePlayerWhereverThePlatformTurnsIt) {
     Open(FourChefs, 0);
     ASSERT_EQ(controller.Characters().size(), 4u);
-    const Vec3 front = controller.Characters()[0].Preview->GetTransform().Forward();
+    // Facing the way the platform first faces, toward the stage's camera.
+    const Vec3 front = controller.Platform()->GetTransform().Forward();
     for (const int turns : {0, 1, 2, 3}) {
         if (turns == 1) Frames(30);
         if (turns > 1) {
