@@ -384,6 +384,21 @@ TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     for (std::size_t i = 0; i < items.size(); ++i) EXPECT_FLOAT_EQ(FrameShown(*items[i]), i == 2 ? 1.0f : 0.0f) << i;
 }
 
+// A stage card tapped while the phase card is the selected one takes the frame from it.
+TEST_F(Map, AStageTappedTakesTheFrameFromTheSelectedPhase) {
+    EventData phase = Event(5, SvConfigCommon::EventVisualTypeDefault, 2, TimeData::ServerUnixTimeNowMs() + 3600'000);
+    OpenMap({phase, Event(1, SvConfigCommon::EventVisualTypeKitchen, 0)}, 50);
+    ASSERT_EQ(map->PhaseItems().size(), 1u);
+    ASSERT_EQ(map->StageItems().size(), 1u);
+    MapPhaseItem& card = *map->PhaseItems()[0];
+    ASSERT_FLOAT_EQ(FrameShown(card), 1.0f);
+    Tap(*map->StageItems()[0]);
+    Frames(40);
+    EXPECT_EQ(mapActions.picked, std::vector<std::uint32_t>{10});
+    EXPECT_FLOAT_EQ(FrameShown(card), 0.0f);
+    EXPECT_FLOAT_EQ(FrameShown(*map->StageItems()[0]), 1.0f);
+}
+
 TEST_F(Map, LosingFocusMidAnimationUnblocksInputAndTheEndStillPicks) {
     OpenMap(Kitchens(2), 10);
     Tap(*map->StageItems()[1]);
