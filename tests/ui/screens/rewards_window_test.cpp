@@ -182,6 +182,8 @@ TEST_F(Reveal, EachRewardOfOneKindComesUpOnAViewOfItsOwnWhileTheOneBeforeGoesOut
     EXPECT_EQ(Shown()->CountText().GetText(), "+9");
     EXPECT_NE(view->CurrentRewardView(), before);
     EXPECT_TRUE(before->Object().ActiveInHierarchy()) << "still going out";
+    Frames(60);
+    EXPECT_FALSE(before->Object().ActiveInHierarchy()) << "gone out, it is given back to the pool";
 }
 
 // A reward with no view of its own is passed over for the one after it.
