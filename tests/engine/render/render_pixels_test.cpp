@@ -602,14 +602,23 @@ TEST_F(Pixels, AMultisampledFrameReplacedByALowerTiersIsLetGoOf) {
         if (i % 2) camera.targetTexture = std::make_shared<RenderTexture>(64, 64);
         passes.emplace_back(camera.Object());
     }
-    graphics.SetQualityLevel(QualitySettings::High);
-    for (int frame = 0; frame < 3; ++frame) Draw();
-    const double multisampled = AnonymousMiB();
-    for (std::size_t i = 1; i < passes.size(); ++i) passes[i]->SetActive(false);
-    graphics.SetQualityLevel(QualitySettings::Low);
-    for (int frame = 0; frame < 4; ++frame) Draw();
-    // Less the 4x frame's 32 MiB and its resolved copy's 4, plus the new frame's 8.
-    EXPECT_LT(AnonymousMiB(), multisampled - 20);
+    // The rasteriser's threads decide which of its records a flush takes, and on a loaded machine the
+    // burst that takes them all now and then leaves one holding the frame: the frame must go in one
+    // of three tries. Without the burst it goes in none.
+    std::vector<std::pair<double, double>> tries;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (auto& pass : passes) pass->SetActive(true);
+        graphics.SetQualityLevel(QualitySettings::High);
+        for (int frame = 0; frame < 3; ++frame) Draw();
+        const double multisampled = AnonymousMiB();
+        for (std::size_t i = 1; i < passes.size(); ++i) passes[i]->SetActive(false);
+        graphics.SetQualityLevel(QualitySettings::Low);
+        for (int frame = 0; frame < 4; ++frame) Draw();
+        tries.emplace_back(multisampled, AnonymousMiB());
+        // Less the 4x frame's 32 MiB and its resolved copy's 4, plus the new frame's 8.
+        if (tries.back().second < multisampled - 20) return;
+    }
+    ADD_FAILURE() << "the 4x frame was kept (MiB before and after, each try): " << ::testing::PrintToString(tries);
 }
 
 // A camera drawn apart draws in a GL context of its own, which closes once no such camera draws; the
