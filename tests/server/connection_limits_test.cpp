@@ -13,6 +13,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -52,16 +53,21 @@ public:
 
 private:
     void Read() {
-        socket.async_read_some(asio::buffer(chunk), [this](beast::error_code error, std::size_t size) {
-            if (error) {
-                closed = true;
-                return;
-            }
-            received.append(chunk.data(), size);
-            Read();
-        });
+        // A peer dropped while its read is pending hears the read's end after it is gone: the
+        // handler then touches nothing of it.
+        socket.async_read_some(asio::buffer(chunk),
+                               [this, alive = std::weak_ptr<bool>(alive)](beast::error_code error, std::size_t size) {
+                                   if (alive.expired()) return;
+                                   if (error) {
+                                       closed = true;
+                                       return;
+                                   }
+                                   received.append(chunk.data(), size);
+                                   Read();
+                               });
     }
 
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     tcp::socket socket;
     std::array<char, 4096> chunk{};
 };

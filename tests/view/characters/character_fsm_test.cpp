@@ -123,18 +123,18 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     EXPECT_EQ(fsm->CurrentState(), S::Reject);
     EXPECT_FALSE(fsm->Data().wrongAction);
     // A refusal or a cut asked while the cook walks is dropped: stopped, it idles.
-    const std::pair<void (CharacterFSM::*)(), bool CharacterFSMData::*> midWalk[] = {
-        {&CharacterFSM::WrongAction, &CharacterFSMData::wrongAction},
-        {&CharacterFSM::ChopChop, &CharacterFSMData::chopChop}};
-    for (const auto& [ask, asked] : midWalk) {
+    for (const bool refusal : {true, false}) {
         walking = true;
         Step();
-        (fsm->*ask)();
+        if (refusal)
+            fsm->WrongAction();
+        else
+            fsm->ChopChop();
         Step();
-        EXPECT_FALSE(fsm->Data().*asked);
+        EXPECT_FALSE(refusal ? fsm->Data().wrongAction : fsm->Data().chopChop) << refusal;
         walking = false;
         Step();
-        EXPECT_EQ(fsm->CurrentState(), S::Idle);
+        EXPECT_EQ(fsm->CurrentState(), S::Idle) << refusal;
     }
 }
 
