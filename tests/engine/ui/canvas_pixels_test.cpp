@@ -60,6 +60,20 @@ struct CanvasPixels : Testing::RenderFixture {
         return sprite;
     }
 
+    // The test canvas made a 4 x 4 canvas in the world at the origin, with one red picture on it.
+    SceneObject& RedPictureOnAWorldCanvas(Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
+        root->GetComponent<CanvasScaler>()->SetEnabled(false);
+        root->GetComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+        RectTransform& rect = *root->GetRectTransform();
+        rect.SetSizeDelta({4, 4});
+        rect.SetPosition({0, 0, 0});
+        SceneObject& quad = scene.CreateObject("Quad", root, true);
+        quad.GetRectTransform()->SetAnchors(anchorMin, anchorMax);
+        quad.GetRectTransform()->SetSizeDelta(size);
+        quad.AddComponent<UI::Image>().SetColor({1, 0, 0, 1});
+        return quad;
+    }
+
     static int Count(const Image& image, Vec2 min, Vec2 max, bool (*pick)(Color32)) {
         int n = 0;
         for (int y = int(min.y); y < int(max.y); ++y)
@@ -73,15 +87,7 @@ struct CanvasPixels : Testing::RenderFixture {
 // a camera's screen only by that camera.
 TEST_F(CanvasPixels, AWorldCanvasShowsToEveryCameraAndACameraCanvasOnlyToItsOwn) {
     Canvas& own = *root->GetComponent<Canvas>();
-    root->GetComponent<CanvasScaler>()->SetEnabled(false);
-    own.renderMode = CanvasRenderMode::WorldSpace;
-    RectTransform& rect = *root->GetRectTransform();
-    rect.SetSizeDelta({4, 4});
-    rect.SetPosition({0, 0, 0});
-    SceneObject& quad = scene.CreateObject("Quad", root, true);
-    quad.GetRectTransform()->SetAnchors({0, 0}, {1, 1});
-    quad.GetRectTransform()->SetSizeDelta({0, 0});
-    quad.AddComponent<UI::Image>().SetColor({1, 0, 0, 1});
+    RedPictureOnAWorldCanvas({0, 0}, {1, 1}, {0, 0});
     Camera& first = *scene.FindComponents<Camera>().front();
     own.worldCamera = Ref<Camera>(first);
     Camera& later = AddCamera({0, 0, -10}, {0, 0, 1, 1});  // draws after the first, over all of it
@@ -96,15 +102,7 @@ TEST_F(CanvasPixels, AWorldCanvasShowsToEveryCameraAndACameraCanvasOnlyToItsOwn)
 // looks twice as wide, four times the area.
 TEST_F(CanvasPixels, APictureNearerTheCameraOnAWorldCanvasLooksLarger) {
     Canvas& own = *root->GetComponent<Canvas>();
-    root->GetComponent<CanvasScaler>()->SetEnabled(false);
-    own.renderMode = CanvasRenderMode::WorldSpace;
-    RectTransform& rect = *root->GetRectTransform();
-    rect.SetSizeDelta({4, 4});
-    rect.SetPosition({0, 0, 0});
-    SceneObject& quad = scene.CreateObject("Quad", root, true);
-    quad.GetRectTransform()->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    quad.GetRectTransform()->SetSizeDelta({1, 1});
-    quad.AddComponent<UI::Image>().SetColor({1, 0, 0, 1});
+    SceneObject& quad = RedPictureOnAWorldCanvas({0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1});
     own.worldCamera = Ref<Camera>(*scene.FindComponents<Camera>().front());
     const auto redArea = [this] {
         return Count(Draw(), {0, 0}, {ScreenSize, ScreenSize}, [](Color32 c) { return c.r > 200 && c.b < 50; });
