@@ -10,6 +10,7 @@
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
@@ -1031,8 +1032,6 @@ TEST_F(CustomerFsmTest, AFigureFollowsTheSeatItsCustomerHasNow) {
     }
 }
 
-// The bar over a waiting customer shrinks with the patience left, and a status given back to
-// its pool is full again.
 // A served dish of an order shows its tick and fades to the template's share, keeping its colour;
 // taken back, or returned to the pool, it shows whole again.
 TEST_F(CustomerFsmTest, AServedDishFadesAndShowsItsTick) {
@@ -1076,6 +1075,11 @@ Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
 Orders: {RectTransform: {}}
 Separator: {RectTransform: {}}
 )");
+    files.Write("Pics/Burger.emoji", "\U0001F354");
+    files.Write("Pics/Cola.emoji", "\U0001F964");
+    files.Write("Restaurant/Configs/RecipeConfigDB.yaml", R"(asset: RecipeConfigDB
+recipesViews: [{sprite: Pics/Burger, recipe: Burger}, {sprite: Pics/Cola, recipe: ColaRecipe}]
+)");
     UIManager* ui = Testing::UiFixture::MakePooledRoot(scene, files, resources, {"T/CustomerOrder"});
     ASSERT_NE(ui, nullptr);
     SceneObject& bubble = *scene.Instantiate("T/Status");
@@ -1111,6 +1115,13 @@ Separator: {RectTransform: {}}
         EXPECT_EQ(none.Count(), 1);
     }
     EXPECT_EQ(ticks(), "oo");
+    // Each icon shows the picture of its own dish.
+    std::vector<std::shared_ptr<const Sprite>> pictures;
+    for (const auto& icon : status.Orders())
+        pictures.push_back(icon->Object().Find("Dish")->GetComponent<UI::Image>()->GetSprite());
+    const std::vector<std::shared_ptr<const Sprite>> shown{resources.Load<Sprite>("Pics/Burger"),
+                                                           resources.Load<Sprite>("Pics/Cola")};
+    EXPECT_EQ(pictures, shown);
     mixed.GiveRecipe(SvConfigCommon::ColaRecipe, 5);
     status.UpdateGotRecipe();
     EXPECT_EQ(ticks(), "ov") << "the cola's icon, the second";
@@ -1148,6 +1159,8 @@ TEST_F(CustomerFsmTest, ASmileShowsTheSpriteOfItsKind) {
     EXPECT_FALSE(smile.IsShown()) << "back in its pool, it shows nothing of its last customer";
 }
 
+// The bar over a waiting customer shrinks with the patience left, and a status given back to
+// its pool is full again.
 TEST_F(CustomerFsmTest, TheWaitingBarShrinksWithTheCustomersPatience) {
     files.Write("T/Status.yaml", R"(RectTransform: {}
 CustomerStatus: {doubleMoneyContainer: Money, progressRect: Bar/Fill, progressImage: Bar/Fill, customerOrderContainer: Orders}
@@ -1183,6 +1196,7 @@ TEST_F(CustomerFsmTest, ATapOnTheBubbleIsATapOnTheSeat) {
     files.Write("T/Status.yaml", R"(RectTransform: {}
 CustomerStatus: {doubleMoneyContainer: Money, progressRect: Fill, progressImage: Fill, customerOrderContainer: Orders,
   clickAnimation: Press}
+Button: {onClick: CustomerStatus.OnClick}
 Money: {RectTransform: {}}
 Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
 Orders: {RectTransform: {}}
@@ -1204,7 +1218,7 @@ Press: {RectTransform: {}, ClipPlayer: {clip: Anim/Press, playAutomatically: fal
     Testing::DeviceKitchen kitchen;
     auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {3, 0});
     customer.SetSeat(&seat);
-    status.OnClick();
+    status.Object().GetComponent<Button>()->Press();
     bool down = false;
     status.isPointerDown = [&down] { return down; };
     PointerEventData pointer;
