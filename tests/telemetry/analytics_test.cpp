@@ -272,6 +272,35 @@ TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived)
     AppStorage::Use(nullptr);
 }
 
+// A store that cannot be written (a full or read-only disk) keeps the device id from nobody: it is
+// still this run's analytics property, and the log says it was not stored.
+TEST(AnalyticFanOut, ADeviceIdThatCannotBeStoredIsStillUsedForThisRun) {
+    struct FullStorage final : IAppStorage {
+        bool HasKey(std::string_view) const override { return false; }
+        std::string Get(std::string_view, std::string_view fallback) const override { return std::string(fallback); }
+        void Add(std::string_view, std::string_view) override { throw std::runtime_error("disk full"); }
+        bool Get(std::string_view, bool fallback) const override { return fallback; }
+        void Add(std::string_view, bool) override { throw std::runtime_error("disk full"); }
+        std::int32_t Get(std::string_view, std::int32_t fallback) const override { return fallback; }
+        void Add(std::string_view, std::int32_t) override { throw std::runtime_error("disk full"); }
+        void Remove(std::string_view) override {}
+        void Clear() override {}
+    };
+    AppStorage::Use(std::make_shared<FullStorage>());
+    RecordingMetrics metrics;
+    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
+    ASSERT_TRUE(metrics.deviceIdAnswer);
+    metrics.deviceIdAnswer(std::string("dev-7"), "");
+    manager.Update();
+    AppStorage::Use(nullptr);
+    EXPECT_EQ(metrics.lines.back(), "profile appmetrica_device_id=dev-7");
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_TRUE(std::ranges::any_of(logs, [](const LogRecord& record) {
+        return record.level == LogLevel::Warn &&
+               record.message.find("device id is kept for this run only") != std::string::npos;
+    }));
+}
+
 // Refuses every event, as the attribution tracker refuses one without its ids.
 struct RefusingAttribution final : AttributionAbstractAnalyticTracker {
     void LogEvent(std::string_view, const AnalyticParams*) override { throw std::invalid_argument("no ids"); }
@@ -334,11 +363,14 @@ TEST(AnalyticFanOut, ADebuggingManagerLogsWhatItPassesOn) {
         const auto logs = Testing::CapturedLogs();
         for (std::size_t i = before; i < logs.size(); ++i)
             if (logs[i].level == LogLevel::Debug &&
-                (logs[i].message.starts_with("LogEvent") || logs[i].message.starts_with("SetProperty")))
+                (logs[i].message.starts_with("LogEvent") || logs[i].message.starts_with("SetProperty") ||
+                 logs[i].message.starts_with("Initialize")))
                 lines.push_back(logs[i].message);
+        // Any manager says that it starts; only a debugging one what it passes on.
         const std::vector<std::string> expected =
-            debug ? std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}
-                  : std::vector<std::string>{};
+            debug ? std::vector<std::string>{"Initialize AnalyticManager", "LogEvent levelup; params (new_level : 7) ",
+                                             "SetProperty nickname : Chef"}
+                  : std::vector<std::string>{"Initialize AnalyticManager"};
         EXPECT_EQ(lines, expected) << debug;
     }
 }
@@ -482,6 +514,19 @@ TEST_F(FacadeFixture, FrameRateSamplerFoldsFramesAndReportsPeriodsByGameState) {
     EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({50, 50, 50}));
     states.SetGameState(GameState::Lobby);
     EXPECT_EQ(periods.back().substr(0, 6), "Arena ");
+}
+
+// A period ends once its time has passed, not at the frame that reaches its end.
+TEST_F(FacadeFixture, ALoadingPeriodEndsOnlyAfterItsFourSeconds) {
+    FpsTracker sampler(states, loop);
+    int periods = 0;
+    sampler.AccumPeriodFinishedEvent.Add(sampler, [&](const std::string&) { ++periods; });
+    Frame(Millis(4000));
+    sampler.Update();
+    EXPECT_EQ(periods, 0);
+    Frame(Millis(1));
+    sampler.Update();
+    EXPECT_EQ(periods, 1);
 }
 
 // The facade's own sampler: the end of each period of a game state is reported as "fps_info".

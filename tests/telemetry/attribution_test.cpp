@@ -145,5 +145,40 @@ TEST_F(Attribution, EachListedLevelsWinHasATokenOfItsOwn) {
     EXPECT_EQ(sdk.calls, std::vector<std::string>{"start production"});
 }
 
+// The service answers its attribution when it likes: the tracker then holds the new one and says so.
+TEST_F(Attribution, AnAttributionThatArrivesLaterIsHeldAndAnnounced) {
+    auto tracker = Tracker();
+    EXPECT_EQ(tracker->Attributes(), std::nullopt);
+    std::vector<std::string> heard;
+    tracker->OnGetAttributes.Add(*tracker, [&](const AttributionData& data) { heard.push_back(data.advertisingId); });
+    ASSERT_TRUE(sdk.started && sdk.started->attributionChanged);
+    sdk.started->attributionChanged(AttributionData{"tok-1", "ad-1"});
+    ASSERT_TRUE(tracker->Attributes());
+    EXPECT_EQ(tracker->Attributes()->trackerToken, "tok-1");
+    EXPECT_EQ(tracker->Attributes()->advertisingId, "ad-1");
+    EXPECT_EQ(heard, std::vector<std::string>{"ad-1"});
+}
+
+// A level's end without its ids, or with an id of another type, is refused as such.
+TEST_F(Attribution, ALevelsEndWithoutItsIdsIsRefused) {
+    auto tracker = Tracker();
+    const AnalyticParams cases[] = {
+        {{"event_id", std::uint32_t(2)}, {"level_id", std::uint32_t(101)}, {"result", std::string("win")}},
+        {{"event_id", std::uint32_t(2)},
+         {"activity_id", std::string("3")},
+         {"level_id", std::uint32_t(101)},
+         {"result", std::string("win")}},
+    };
+    for (const auto& parameters : cases) {
+        try {
+            tracker->LogEvent("finish_level", &parameters);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "attribution: \"activity_id\" is not an unsigned 32-bit integer");
+        }
+    }
+    EXPECT_EQ(sdk.calls, std::vector<std::string>{"start production"});
+}
+
 }  // namespace
 }  // namespace Zestory::Analytic
