@@ -347,9 +347,10 @@ TEST_F(ArenaScreens, AStartWindowThatClosedItselfStaysClosedWhenTheWindowAboveCl
 }
 
 TEST_F(ArenaScreens, TheGoalWindowShowsTheGoalAndTimeThenClosesItself) {
-    for (auto [ms, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
-             {90'000, "01:30"}, {600'000, "10:00"}, {5'999'000, "99:59"}, {6'000'000, "100:00"}, {59'999, "00:59"}})
-        EXPECT_EQ(LevelStartGoalWindow::TimeText(ms), text);
+    const std::pair<std::int64_t, const char*> times[] = {
+        {90'000, "01:30"}, {600'000, "10:00"}, {5'999'000, "99:59"}, {6'000'000, "100:00"},
+        {59'999, "00:59"}, {599'000, "09:59"}, {9'000, "00:09"},     {10'000, "00:10"}};
+    for (auto [ms, text] : times) EXPECT_EQ(LevelStartGoalWindow::TimeText(ms), text);
 
     bool closed = false;
     ui->ShowWindow<LevelStartGoalWindow>(
