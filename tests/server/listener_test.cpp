@@ -657,14 +657,17 @@ public:
     }
     int OpenSocket(const HttpRequest&, SocketPeer&) override { return 404; }
     void SocketReceived(SocketPeer&, std::string_view) override {}
-    void SocketClosed(SocketPeer&) override {}
+    void SocketClosed(SocketPeer&) override { ++closed; }
+
+    int closed = 0;
 
 private:
     bool padded;
 };
 
 // An answer that its caller does not read is given up when the write's time-out passes, to the
-// millisecond: a call's answer, and a socket opening's refusal.
+// millisecond: a call's answer, and a socket opening's refusal. The handler kept nothing of the
+// socket that it refused, so it hears no close of it.
 TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
     for (const bool refusal : {false, true}) {
         FloodingHandler handler(refusal);
@@ -684,6 +687,7 @@ TEST(Listener, AnAnswerThatIsNeverReadEndsAtTheWriteTimeOut) {
         ASSERT_EQ(listener.Load().connections, 1u) << "the answer is on its way: " << refusal;
         ExpectDroppedAtTheWriteTimeOut(listener, clock, limits.writeTimeout);
         listener.Stop();
+        EXPECT_EQ(handler.closed, 0) << refusal;
     }
 }
 
