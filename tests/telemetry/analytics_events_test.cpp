@@ -436,6 +436,25 @@ TEST_F(Matchmade, MatchmakingCountsTheMatchesOfTheActivitysKitchenAndAddsOnlyARe
     EXPECT_EQ(unknown[8], "good_matches_count:int32=0");
 }
 
+// The match-start funnel counts the player's own matches, from the profile's kitchens.
+TEST_F(Matchmade, TheFunnelCountsThePlayersOwnMatches) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    profile.Kitchens().SetValue(std::make_shared<pdata::Kitchens>(kitchens));
+    Game::Analytics().SetupConfigs(&balance);
+    Game::Analytics().SetupProfile(profile);
+    ArenaStartAnalytic::realSeconds = [] { return 0.0f; };
+    ArenaStartAnalytic attempt(std::string(ArenaStartAnalytic::RandomMatchmaking), 4, 5, 13, std::nullopt);
+    events.clear();
+    attempt.ConnectedToServer();
+    ArenaStartAnalytic::realSeconds = nullptr;
+    const Params sent = Only("matchmaking");
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_EQ(sent[8], "good_matches_count:int32=6");
+    EXPECT_EQ(sent[9], "normal_matches_count:int32=8");
+    Game::Reset();
+}
+
 // --- the application, the tutorial and the economy ---
 
 // A bought lot of boosters reports each booster in it, the active ones first, with its amount.

@@ -577,21 +577,52 @@ TEST_F(FacadeFixture, FrameOfNoTimeGivesNoSample) {
     EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({50, 50, 50}));
 }
 
-TEST_F(FacadeFixture, EventProgressReportsTheGainAndTheFirstThresholdPassed) {
-    pdata::Events before, after;
-    auto* old = before.add_events();
-    old->set_id(2);
-    old->mutable_activity()->set_id(3);
-    old->mutable_activity()->mutable_progress()->set_value(40);
-    *after.add_events() = *old;
-    after.mutable_events(0)->mutable_activity()->mutable_progress()->set_value(130);
-    analytics.OnEventsChangedHandler(after, before);
-    ASSERT_EQ(sent.size(), 1u);  // no activity configuration: no threshold walk
-    EXPECT_EQ(sent[0],
-              "event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount=90 "
-              "balance=130");
-    analytics.OnEventsChangedHandler(before, after);  // a fall is no tokens acquired
-    EXPECT_EQ(sent.size(), 1u);
+// The tokens acquired are the gain over the same activity (event, activity and sub-activity) of
+// before; an activity not there before gains from nothing, and no gain is no report.
+TEST_F(FacadeFixture, EventProgressReportsTheGainOverTheSameActivity) {
+    struct Progress {
+        std::uint32_t event, activity, subactivity, value;
+    };
+    auto events = [](Progress p) {
+        pdata::Events list;
+        auto* event = list.add_events();
+        event->set_id(p.event);
+        event->mutable_activity()->set_id(p.activity);
+        event->mutable_activity()->set_subactivityid(p.subactivity);
+        event->mutable_activity()->mutable_progress()->set_value(p.value);
+        return list;
+    };
+    const struct {
+        const char* name;
+        Progress before, after;
+        const char* expected;  // empty for no report
+    } cases[] = {
+        {"a gain", {2, 3, 0, 40}, {2, 3, 0, 130}, "event_id=2 activity_id=3 subactivity_id=0 amount=90 balance=130"},
+        {"a fall, as a new run starts", {2, 3, 0, 130}, {2, 3, 0, 40}, ""},
+        {"no change", {2, 3, 0, 40}, {2, 3, 0, 40}, ""},
+        {"another activity of the event",
+         {2, 3, 0, 40},
+         {2, 4, 0, 10},
+         "event_id=2 activity_id=4 subactivity_id=0 amount=10 balance=10"},
+        {"the activity in another event",
+         {2, 3, 0, 40},
+         {5, 3, 0, 10},
+         "event_id=5 activity_id=3 subactivity_id=0 amount=10 balance=10"},
+        {"another sub-activity",
+         {2, 3, 0, 40},
+         {2, 3, 1, 10},
+         "event_id=2 activity_id=3 subactivity_id=1 amount=10 balance=10"},
+        {"a first token", {2, 3, 0, 40}, {6, 1, 0, 1}, "event_id=6 activity_id=1 subactivity_id=0 amount=1 balance=1"},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        analytics.OnEventsChangedHandler(events(c.after), events(c.before));
+        // No activity configuration: no threshold walk.
+        const std::vector<std::string> expected =
+            *c.expected ? std::vector<std::string>{std::string("event event_progress_tokens_acquired ") + c.expected}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(sent, expected) << c.name;
+    }
 }
 
 // A balance with one phase activity (id 3, thresholds 50, 100, 150), emoji 1 and skin 1.
@@ -675,8 +706,10 @@ TEST_F(ConfiguredFacade, EmotesAndSkinsWithoutConfigurationAreSkipped) {
                         "event emote_sent emote_id='smile' state='arena'", "event skin_acquired skin_id='chef_red'",
                         "event skin_changed new_skin_id='chef_red'", "profile character=chef_red"}));
 
-    // A skin bought while the chef keeps wearing the same one changes nothing worn.
+    // A skin bought while the chef keeps wearing the same one changes nothing worn; a skin held
+    // before is not acquired again.
     pdata::Skins wearing;
+    wearing.add_collection()->set_skinid(SvConfigCommon::SkinIDBoyHelper);
     wearing.set_selected(SvConfigCommon::SkinIDGirlPrincess);
     pdata::Skins bought = wearing;
     bought.add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
