@@ -161,6 +161,30 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
                                         "tutorial_burger_lvl1_substep_6", "tutorial_burger_5.1"}));
 }
 
+// A player who takes the fried patty back and carries it to the bread box makes the burger in the
+// hands: the bread's piece counts as done, the cooker's is skipped and the hand goes to the seat.
+TEST_F(BurgerLesson, ABurgerMadeInTheHandsSkipsTheCookersPieceAndPointsAtTheSeat) {
+    Testing::ReportedEventsRecorder recorder;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, {}));
+    world.Run(3.1);
+    ASSERT_TRUE(world.Use(D::MeatBox));
+    ASSERT_TRUE(world.Use(D::TutorialCookerNoWare));
+    ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::TutorialCookerNoWare) && Held(); }, 30))
+        << "the fried patty taken back";
+    ASSERT_NE(Held()->GetRecipe(), SvConfigCommon::Burger);
+    world.Run(4.1);
+    EXPECT_TRUE(HandOn(D::BreadBox)) << "a patty in the hands is not yet the bread's piece";
+    ASSERT_TRUE(world.Use(D::BreadBox));
+    ASSERT_NE(Held(), nullptr);
+    ASSERT_EQ(Held()->GetRecipe(), SvConfigCommon::Burger);
+    world.Run(4.1);
+    EXPECT_EQ(Hand(), world.Mine(D::CustomerSeat).Uid()) << "the hand on the seat, for the burger";
+    EXPECT_EQ(recorder.reported.Steps(),
+              (std::vector<std::string>{"tutorial_burger_lvl1_start", "tutorial_burger_lvl1_substep_1",
+                                        "tutorial_burger_lvl1_substep_2", "tutorial_burger_lvl1_substep_3",
+                                        "tutorial_burger_lvl1_substep_4"}));
+}
+
 // The steps that ask nothing of the player end by themselves, at once or on the next frame, and
 // the tutorial goes on.
 TEST(SilentSteps, EndByThemselvesAndLetTheTutorialGoOn) {

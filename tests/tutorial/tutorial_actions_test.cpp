@@ -260,6 +260,42 @@ TEST_F(BotlessLesson, TheCharacterActionMakesABotPartnerOnTheLastStartCell) {
     EXPECT_EQ(characters.GetPlayer(), &world.Player());
 }
 
+// The player's cook is made on the level's first start cell with id 0, played by the player and by
+// no bot; no bot is heard of, and no partner comes with it. (This level was built with a cook of
+// the player's already, whose wallet the new one keeps.)
+TEST_F(BotlessLesson, TheCharacterActionMakesThePlayersCookOnTheFirstStartCell) {
+    Testing::ExpectLogError walletKept("character wallet already exists");
+    ICharacterController& characters = *world.level->GetCharacterController();
+    const BaseCharacter* before = characters.GetPlayer();
+    const auto environment =
+        configs.Get<Configs::EnvironmentConfigEntity>()->GetEnvironment(world.level->GetConfig().environmentid());
+    ASSERT_NE(environment, nullptr);
+    const auto& first = *environment->characters().begin();
+    TutorialLevelAction heard = Record(TutorialActionType::LockDevice);
+    heard.TriggerType = TutorialTriggerType::CreateBotAction;
+    heard.LockDeviceAction.Devices = {D::MeatBox};
+    TutorialHeader hearing;
+    hearing.TutorialActions = {heard};
+    world.settings->TutorialHeaders = {hearing};
+    world.manager->ReInit({});
+
+    TutorialLevelAction player = Record(TutorialActionType::CreateCharacterAction);
+    player.CreateCharacterAction.Character = CharacterType::Player;
+    Run(player);
+    EXPECT_EQ(finished, 1);
+    BaseCharacter* made = characters.GetCharacter(0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, before) << "a new cook";
+    EXPECT_EQ(characters.GetPlayer(), made);
+    ASSERT_NE(made->PathFollower().GetCell(), nullptr);
+    EXPECT_EQ(made->PathFollower().GetCell()->coord.ToString(), Coord(int(first.x()), int(first.y())).ToString());
+    EXPECT_TRUE(made->IsPlayer());
+    EXPECT_FALSE(made->IsControlledByBot());
+    EXPECT_FALSE(world.level->ContainsBotId(0));
+    EXPECT_EQ(characters.GetCharacter(1), nullptr) << "no partner";
+    EXPECT_TRUE(Usable(D::MeatBox)) << "no bot was heard of";
+}
+
 // Without a level to make it in, or without the balance, the action does nothing and keeps its
 // caller waiting.
 TEST_F(ActionLesson, TheCharacterActionWithoutALevelOrBalanceDoesNothing) {
