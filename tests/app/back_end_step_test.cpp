@@ -160,6 +160,30 @@ TEST_F(BackEndStep, NoNetworkAtStartOffersARetryThatGoesOnOnceTheNetworkIsBack) 
     EXPECT_FALSE(Panel().IsVisible());
 }
 
+// Only "no network" from a client that has not started offers the retry: another failure of the
+// sign-in, or "no network" told once the client is on its way, leaves the panel as it was.
+TEST_F(BackEndStep, OnlyNoNetworkBeforeTheClientStartsOffersTheRetry) {
+    reachability = Reachability::None;
+    ASSERT_TRUE(LaunchAndAccept());
+    ASSERT_TRUE(Wait(1));
+    ASSERT_TRUE(Panel().IsRetryShown());
+    ASSERT_FALSE(Game::Vexo()->IsStarted());
+    Panel().Hide();
+    Game::Vexo()->OnInitSessionFailed.Raise(500);
+    EXPECT_FALSE(Panel().IsVisible()) << "a server's refusal is not a lost network";
+    Game::Vexo()->OnInitSessionFailed.Raise(InitVexoLoadingStep::NetworkNotReachable);
+    EXPECT_TRUE(Panel().IsPopupMessageShown());
+    EXPECT_TRUE(Panel().IsRetryShown());
+
+    reachability = Reachability::Lan;
+    ASSERT_TRUE(Tap("NoInternetConnectionPanel.Retry"));
+    ASSERT_TRUE(Game::Vexo()->IsStarted());
+    ASSERT_FALSE(Panel().IsVisible());
+    Game::Vexo()->OnInitSessionFailed.Raise(InitVexoLoadingStep::NetworkNotReachable);
+    EXPECT_FALSE(Panel().IsVisible()) << "the started client's sign-in is under way";
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+}
+
 TEST_F(BackEndStep, AServerThatDoesNotAnswerAtStartShowsThePanelUntilItDoes) {
     bool down = true;
     script = [&down](ScriptedBackend& b) {
