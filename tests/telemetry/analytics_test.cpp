@@ -472,6 +472,26 @@ TEST_F(FacadeFixture, ApplicationEventsKeepTheirKeysKindsAndOrder) {
     EXPECT_EQ(sent[3], "event gdpr_acception");
 }
 
+// The event the player turns to becomes the "activity_id" property of what follows.
+TEST_F(FacadeFixture, AChangedEventIsReportedAndNamesTheActivityFromThenOn) {
+    analytics.EventChanged(6, 9);
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"event event_changed event_id=6 activity_id=9", "profile activity_id=9"}));
+}
+
+// The friends reports are retired: each only logs that it is, and sends nothing.
+TEST_F(FacadeFixture, TheRetiredFriendsReportsOnlySayTheyAreRetired) {
+    ExpectLogError activity("FriendsActivity is obsolete");
+    ExpectLogError matchmaking("FriendsMatchmaking is obsolete");
+    ZsAnalytic::FriendsActivity("invite", "u-1");
+    ZsAnalytic::FriendsMatchmaking("accept", 13, 4, std::string_view("u-2"));
+    const std::vector<std::string> friends{"u-3"};
+    ZsAnalytic::FriendsMatchmaking("accept", 13, 4, std::span<const std::string>(friends));
+    EXPECT_EQ(activity.Count(), 1);
+    EXPECT_EQ(matchmaking.Count(), 2);
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(FacadeFixture, ApplicationPauseWritesTheUniversalTime) {
     SteppedClock february(1'706'778'303'000);  // 2024-02-01 09:05:03 UTC
     Loop feb(february, 3);

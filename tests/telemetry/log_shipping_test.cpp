@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -96,6 +98,25 @@ TEST_F(StartedShipper, AForcedSendShipsWhatIsQueuedAtOnce) {
 }
 
 // A missing queue file is made at the start; a saved queue is read, and its file is not wiped.
+// The shipper's own lines go to standard error behind the local time of day and their tag.
+TEST(LogShipper, ItsOwnLinesCarryTheLocalTimeOfDay) {
+    const std::time_t before = std::time(nullptr);
+    testing::internal::CaptureStderr();
+    InternalLogger().Log("queue full");
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::time_t after = std::time(nullptr);
+    std::vector<std::string> allowed;
+    for (std::time_t t = before; t <= after; ++t) {
+        std::tm parts{};
+        localtime_r(&t, &parts);
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d.00 - VexoLog - queue full\n", parts.tm_hour, parts.tm_min,
+                      parts.tm_sec);
+        allowed.emplace_back(line);
+    }
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), written), allowed.end()) << written;
+}
+
 TEST(LogShipper, StartMakesAMissingQueueFileAndKeepsASavedOne) {
     Testing::TempFolder folder;
     RecordingSender sender;
