@@ -142,6 +142,23 @@ TEST_F(Pointers, ADragPastTheThresholdTakesThePressFromTheButton) {
     EXPECT_EQ(Take(), (Events{"list.Begin", "button.Up", "list.Drag", "button.Exit", "list.Drag", "list.End"}));
 }
 
+// A tile that is pressed and dragged itself keeps its press through the drag: it is released
+// when the finger lifts, and clicked if the finger lifts over it.
+TEST_F(Pointers, DraggingWhatWasPressedKeepsThePressUntilTheFingerLifts) {
+    SceneObject& tile = scene.CreateObject("tile");
+    tile.AddComponent<Pressable>();
+    tile.AddComponent<Draggable>();
+    boxes.boxes.push_back({{600, 600}, {700, 700}, &tile, 0});
+    input.dragThreshold = 10;
+    input.PointerDown(0, {610, 610});
+    input.PointerMove(0, {610, 640});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"tile.Enter", "tile.Down", "tile.Potential", "tile.Begin", "tile.Drag"}));
+    input.PointerUp(0, {610, 660});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"tile.Up", "tile.Click", "tile.End"}));
+}
+
 TEST_F(Pointers, TheTopHitWinsAndDisabledHandlersAreSkipped) {
     SceneObject& overlay = scene.CreateObject("overlay");
     auto& blocker = overlay.AddComponent<Pressable>();

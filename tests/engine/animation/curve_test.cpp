@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/format.h"
 #include "engine/animation/curve.h"
 
 namespace Zestory {
@@ -72,6 +73,16 @@ TEST(Curve, EvaluatesEachModeBetweenAndBeyondItsKeys) {
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ReadCurve(c.yaml).Evaluate(c.time), c.expected) << c.yaml << " at " << c.time;
+}
+
+// A smooth curve leaves its first key and arrives at its last one flat, and an interior key takes
+// the slope between its neighbours, wherever the keys lie in time.
+TEST(Curve, SmoothEndsAreFlatAtAnyTime) {
+    for (float at : {-100.0f, 0.0f, 100.0f}) {
+        const Curve curve = ReadCurve(Format("[[{0}, 0], [{1}, 2], [{2}, 3]]", at, at + 1, at + 3));
+        EXPECT_NEAR(curve.Evaluate(at + 0.5f), 0.875f, 1e-5f) << at;
+        EXPECT_NEAR(curve.Evaluate(at + 2.0f), 2.75f, 1e-5f) << at;
+    }
 }
 
 TEST(Curve, RefusesMisshapenKeysWhereTheyAreWritten) {
