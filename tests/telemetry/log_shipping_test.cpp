@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "base/log_setup.h"
 #include "base/loop.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/loopback_server.h"
@@ -422,6 +423,28 @@ TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
                   "\"msg\":\"opened 0\",\"svAuthUserID\":\"user-7\""),
               std::string::npos)
         << lines[0];
+}
+
+// The log framework's folder and file name travel with each entry, unless they are empty.
+TEST_P(LogUpload, EntriesCarryTheFrameworksPropertiesThatAreSet) {
+    const std::string folderBefore = Log::GetProperty("PersistentDataPath");
+    const std::string fileBefore = Log::GetProperty("LogFileName");
+    Log::SetProperty("PersistentDataPath", "/data/zestory");
+    Log::SetProperty("LogFileName", "");
+    auto appender = MakeAppender();
+    Log::SetProperty("PersistentDataPath", folderBefore);
+    Log::SetProperty("LogFileName", fileBefore);
+    Connect(*appender);
+    Log(*appender, 1);
+    ASSERT_TRUE(RunUntil([&] {
+        appender->Step();
+        return server.Seen().size() == 1;
+    }));
+    const auto lines = Lines(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"svAuthUserID\":\"user-7\",\"persistentDataPath\":\"/data/zestory\""), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[0].find("logFileName"), std::string::npos) << lines[0];
 }
 
 // The game's log shipping is such an uploader: what it is given reaches the collector.
