@@ -279,6 +279,41 @@ TEST(KitchenModel, AMissingShopItemLeavesTheStepUnbuyable) {
     EXPECT_TRUE(stove.UpgradeRequirements.IsAllRequirementsMet());
 }
 
+// The shop's balance changes under an open window: a step listed before buys nothing once its item
+// is gone from the shop, and says which item it missed.
+TEST(KitchenUpgrades, AStepWhoseShopItemWasWithdrawnAsksNothingOfTheBackEnd) {
+    using Buy = void (*)(Meta::Kitchen::KitchenController&, const KitchenData&);
+    const struct {
+        const char* name;
+        Buy buy;
+        const char* error;
+    } cases[] = {
+        {"device",
+         [](auto& kitchen, const KitchenData& data) {
+             kitchen.UpgradeDeviceThroughConversion(1, data.UpgradeDevices[0]);
+         },
+         "upgrade device lotType isn't found"},
+        {"extra copy",
+         [](auto& kitchen, const KitchenData& data) {
+             kitchen.BuyAdditionalDeviceThroughConversion(1, data.AdditionalDevices[1]);
+         },
+         "additional device lotType isn't found"},
+        {"product",
+         [](auto& kitchen, const KitchenData& data) { kitchen.UpgradeProductThroughConversion(1, data.Products[0]); },
+         "product lotType isn't found"},
+    };
+    for (const auto& c : cases) {
+        KitchenWorld world;
+        world.Start(KitchenWorld::Player("", 500));
+        const KitchenData listed = world.Data();
+        world.Put(SvConfigCommon::ConfigDataTypeShop, "");
+        Testing::ExpectLogError missing(c.error);
+        c.buy(world.Kitchen(), listed);
+        EXPECT_EQ(missing.Count(), 1) << c.name;
+        EXPECT_TRUE(world.tavo.purchases.empty()) << c.name;
+    }
+}
+
 TEST(KitchenUpgrades, EnoughGoldBuysAtOnceAndASuccessIsReportedOnce) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player("", 500));
@@ -404,6 +439,24 @@ TEST(KitchenUpgrades, TheWindowSelectsTheKitchenAskedForOrTheFirst) {
         kitchen.OpenKitchenUpgradeWindow(id);
         EXPECT_EQ(kitchen.KitchenIndex(), index) << id;
     }
+}
+
+// Between windows the model (and with it the kitchen badge) stands on the current run's kitchen.
+TEST(KitchenUpgrades, TheSelectedKitchenFollowsTheCurrentRunsKitchen) {
+    MetaWorld world;
+    std::string events = Testing::MetaEvents;
+    events.replace(events.find("ID: 21 KitchenID: 1"), 19, "ID: 21 KitchenID: 3");
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    world.Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 1 } Kitchens { ID: 2 } Kitchens { ID: 3 }");
+    world.Start("");
+    auto& kitchen = world.meta.GetKitchenController();
+    auto& map = world.meta.GetMapController();
+    EXPECT_EQ(kitchen.KitchenIndex(), 0);
+    map.ChangeActivity(2, 21, 5);
+    EXPECT_EQ(kitchen.KitchenIndex(), 2);
+    kitchen.OpenKitchenUpgradeWindow(2);
+    map.ChangeActivity(1, 11, 0);
+    EXPECT_EQ(kitchen.KitchenIndex(), 0);
 }
 
 // The lobby's kitchen badge lights while an upgrade is affordable, and follows the wallet.
