@@ -297,6 +297,58 @@ TEST_F(DocumentsOnline, AnAnswersDiffReachesTheDocumentBeforeTheCallerAndAWholeD
     EXPECT_EQ(SocketRequests("profiles/GetProfile"), 2u);
 }
 
+// An answer whose diff does not parse is named in a warning and loads its document again, while
+// its caller hears the answer all the same; a load that the back end fails is an error, and the
+// document held stays.
+TEST_F(DocumentsOnline, AnAnswersBrokenDiffLoadsItsDocumentAgainAndAFailedLoadKeepsIt) {
+    ASSERT_TRUE(StartReady());
+    bool failLoads = false;
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        const std::string broken = "\x0a\xff";  // a truncated diff
+        if (request.path() == "profiles/ChangeName") {
+            ::profiles::ChangeNameResponse response;
+            response.set_pdatadiff(broken);
+            return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+        }
+        if (request.path() == "tavo/TakeReward") {
+            ::tavo::TakeRewardResponse response;
+            response.set_pdatadiff(broken);
+            return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+        }
+        if (failLoads && request.path().ends_with("/GetProfile")) return ScriptedBackend::Answer(request, 404);
+        return backend->DefaultSocket(request);
+    };
+    std::vector<std::string> heard;
+    // Each call in turn, until its answer is heard and the load it asked for is answered too.
+    const auto call = [&](int loads) {
+        vexo->Profiles().ChangeName("Chef Bea",
+                                    [&](int code, const auto*) { heard.push_back("name " + std::to_string(code)); });
+        EXPECT_TRUE(RunUntil([&] { return SocketRequests("profiles/GetProfile") == std::size_t(loads); }));
+        vexo->Tavo().TakeReward(11, 2, 0,
+                                [&](int code, const auto*) { heard.push_back("reward " + std::to_string(code)); });
+        EXPECT_TRUE(RunUntil([&] { return SocketRequests("tavo/GetProfile") == std::size_t(loads); }));
+        RunFor(Millis(200));
+    };
+    call(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"name 200", "reward 200"}));
+    int warnings = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        warnings += record.level == LogLevel::Warn && record.message == "answer diff does not parse";
+    EXPECT_EQ(warnings, 2) << "one a document";
+
+    const auto game = vexo->Tavo().PDataGameBase();
+    const auto shared = vexo->Profiles().PDataShared();
+    failLoads = true;
+    {
+        Testing::ExpectLogError refused("failed to make request");
+        Testing::ExpectLogError failed("failed to get profile");
+        call(3);
+        EXPECT_EQ(failed.Count(), 2) << "one a document";
+    }
+    EXPECT_EQ(vexo->Profiles().PDataShared(), shared);
+    EXPECT_EQ(vexo->Tavo().PDataGameBase(), game);
+}
+
 // A quest reward's answer carries its diff to the game document before its caller hears of it.
 TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) {
     ASSERT_TRUE(StartReady());

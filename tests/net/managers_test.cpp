@@ -32,7 +32,7 @@ protected:
                 return ScriptedBackend::Answer(request, 200, inbox.SerializeAsString());
             if (request.path() == "invites/GetProfile" && invitesProfile) {
                 ::invites::GetProfileResponse answer;
-                answer.mutable_profileentry()->set_profile(invitesProfile->SerializeAsString());
+                answer.mutable_profileentry()->set_profile(*invitesProfile);
                 answer.mutable_profileentry()->set_version(9);  // the entry's version is not the document's
                 return ScriptedBackend::Answer(request, 200, answer.SerializeAsString());
             }
@@ -73,21 +73,33 @@ protected:
     ::friends::FriendsListResponse friendsList;
     ::topics::GetPresencesResponse presences;
     ::notifications::NotificationsResponse inbox;
-    std::optional<::pdata::PDataInvites> invitesProfile;
+    std::optional<std::string> invitesProfile;  // the stored document's bytes
     bool holdFriendsList = false;
     std::set<std::string> refused;  // calls answered 404
 };
 
-TEST_F(ManagersOnline, TheInvitesProfileGivesItsSectionAndItsOwnVersion) {
-    invitesProfile.emplace();
-    invitesProfile->mutable_version()->set_ver(4);
-    invitesProfile->mutable_invites()->set_invitecode("AB12CD");
+// The invites profile gives its section and its own version; one whose bytes break off part way
+// reads as empty, with a warning, and keeps nothing of what came before the break.
+class InvitesProfile : public ManagersOnline, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InvitesProfile, GivesItsSectionAndItsOwnVersionOrReadsAsEmptyWhenBroken) {
+    const bool broken = GetParam();
+    ::pdata::PDataInvites stored;
+    stored.mutable_version()->set_ver(4);
+    stored.mutable_invites()->set_invitecode("AB12CD");
+    // A length-delimited field 1 that claims five bytes and has two.
+    invitesProfile = stored.SerializeAsString() + (broken ? std::string("\x0a\x05"
+                                                                        "ab")
+                                                          : std::string());
     ASSERT_TRUE(StartWithManagers());
     const FriendsManager& manager = *vexo->FriendsCircle();
-    ASSERT_NE(manager.Invites(), nullptr);
-    EXPECT_EQ(manager.Invites()->invitecode(), "AB12CD");
-    EXPECT_EQ(manager.InvitesVersion(), 4u);
+    const ::pdata::Invites* invites = manager.Invites();
+    EXPECT_EQ(invites ? invites->invitecode() : "no section", broken ? "no section" : "AB12CD");
+    EXPECT_EQ(manager.InvitesVersion(), broken ? 0u : 4u);
+    EXPECT_EQ(Testing::LogContains("invites profile does not parse"), broken);
 }
+INSTANTIATE_TEST_SUITE_P(ManagersOnline, InvitesProfile, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Broken" : "Whole"; });
 
 // Every change to the friends, pushed or asked for here, loads the list again; other pushes do not.
 TEST_F(ManagersOnline, EachFriendChangeLoadsTheListAgain) {
