@@ -207,12 +207,16 @@ TEST(BurgerLessonLeft, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
         int finished = 0;
         ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, [&] { ++finished; }));
         world.Run(5.0);  // the hand's pause is pending
+        BaseArenaTutorialStep* step = lesson.Running();
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(step->HandDevice().has_value());
         if (released) {
             world.manager->OnGameLevelReleasing(*world.level);
         } else {
             world.manager->OnExitLevel();
         }
         EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr) << released;
+        EXPECT_EQ(step->HandDevice(), std::nullopt) << "the hand went with the level " << released;
         world.Run(10);
         EXPECT_FALSE(world.level->IsPaused()) << "the pending pause died with the level " << released;
         EXPECT_EQ(finished, 0) << released;
