@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/app_environment.h"
@@ -156,7 +157,24 @@ TEST_F(StartUp, TheSurveyStateIsWorkedOutOnceTheBalanceIsIn) {
 }
 
 TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
-    ASSERT_TRUE(LaunchToEntry());
+    Launch();
+    // The scene step waits for the interface's templates: the application tells them loaded
+    // from their finish on, and not before.
+    int framesUnloaded = 0;
+    std::optional<std::vector<std::string>> marksWhenLoaded;
+    const Trackable listener;
+    GetWorld().scene.LayoutPhase.Add(listener, [&] {
+        if (marksWhenLoaded) return;
+        if (GameApplication::ResourcesLoaded())
+            marksWhenLoaded = LoadingMarks();
+        else
+            ++framesUnloaded;
+    });
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow") && Tap("PrivacyPolicyWindow.AcceptGDPR") && WaitGone("LoadingWindow"));
+    EXPECT_GT(framesUnloaded, 0);
+    ASSERT_TRUE(marksWhenLoaded.has_value());
+    EXPECT_EQ(std::ranges::count(*marksWhenLoaded, "LoadResourcesFinish"), 1)
+        << ::testing::PrintToString(*marksWhenLoaded);
     std::vector<std::string> marks = LoadingMarks();
     // Each mark reaches analytics too, in the same order.
     std::vector<std::string> reported;
