@@ -351,9 +351,12 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     EXPECT_EQ(events.back(), "failed broken");
 
     ::ratings::GetUserLastBoardsResponse last;
-    auto* only = last.add_boards();
-    only->set_boardid("board-b");
-    only->set_endtime(900);
+    auto* open = last.add_boards();
+    open->set_boardid("board-b");
+    open->set_endtime(900);
+    auto* done = last.add_boards();
+    done->set_boardid("board-c");
+    done->set_iscalculated(true);
     AnswerOnSocket("ratings/GetUserLastBoards", [&](const ::events::Event& request) {
         return ScriptedBackend::Answer(request, 200, last.SerializeAsString());
     });
@@ -365,7 +368,9 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     EXPECT_EQ(lastBoards.limit(), 5u);
     EXPECT_EQ(lastBoards.offset(), 15u);
     EXPECT_EQ(events.back(), "statuses");
-    EXPECT_EQ(ladder.GetUserBoards(), std::vector<std::string>{"board-b"});
+    EXPECT_EQ(ladder.GetUserBoards(), (std::vector<std::string>{"board-b", "board-c"}));
+    EXPECT_FALSE(ladder.IsBoardCalculated("board-b"));
+    EXPECT_TRUE(ladder.IsBoardCalculated("board-c"));
     EXPECT_FALSE(ladder.IsBoardCalculated("board-a"));
     EXPECT_FALSE(ladder.TryGetBoardCalculationStartTime("board-a"));
     EXPECT_NE(ladder.GetPrevBoard("board-a"), nullptr);  // the records stay
@@ -466,24 +471,31 @@ TEST_F(SocialOnline, AnAdvertisingIdIsRegisteredOnceAndKeptOnlyWhenTheBackEndToo
 TEST_F(SocialOnline, EachServiceLogsAPushOfAKindItDoesNotTake) {
     ASSERT_TRUE(StartReady());
     ::events::Event push;
-    push.set_type(::events::ETInvoices);
     push.set_payload("\x0a\x01");
-    const std::string logged = "unsupported event type " + std::to_string(int(::events::ETInvoices));
-    const std::pair<const char*, std::function<void()>> services[] = {
-        {"topics", [&] { vexo->Topics().Notify(push); }},
-        {"notifications", [&] { vexo->Notifications().Notify(push); }},
-        {"profiles", [&] { vexo->Profiles().Notify(push); }},
-        {"matchmake", [&] { vexo->Matchmake().Notify(push); }},
+    // The invoices take pushes of invoices, so they are given one of notifications.
+    const struct {
+        const char* name;
+        ::events::EventType type;
+        std::function<void()> notify;
+    } services[] = {
+        {"topics", ::events::ETInvoices, [&] { vexo->Topics().Notify(push); }},
+        {"notifications", ::events::ETInvoices, [&] { vexo->Notifications().Notify(push); }},
+        {"profiles", ::events::ETInvoices, [&] { vexo->Profiles().Notify(push); }},
+        {"matchmake", ::events::ETInvoices, [&] { vexo->Matchmake().Notify(push); }},
+        {"config", ::events::ETInvoices, [&] { vexo->Config().Notify(push); }},
+        {"invoices", ::events::ETNotifications, [&] { vexo->Invoices().Notify(push); }},
     };
-    const auto warnings = [&] {
+    const auto warnings = [&](::events::EventType type) {
+        const std::string logged = "unsupported event type " + std::to_string(int(type));
         return std::ranges::count_if(Testing::CapturedLogs(), [&](const LogRecord& record) {
             return record.level == LogLevel::Warn && record.message.find(logged) != std::string::npos;
         });
     };
-    for (const auto& [name, notify] : services) {
-        const auto before = warnings();
-        notify();
-        EXPECT_EQ(warnings(), before + 1) << name;
+    for (const auto& service : services) {
+        push.set_type(service.type);
+        const auto before = warnings(service.type);
+        service.notify();
+        EXPECT_EQ(warnings(service.type), before + 1) << service.name;
     }
 }
 
