@@ -41,14 +41,6 @@ void VideoWindowItem::ReportEnd() {
     OnEnd.Raise(VideoEndData{videoPlayer->NormalizedEndTime()});
 }
 
-void VideoWindowItem::Release() {
-    if (VideoPlayer* player = videoPlayer.Get()) {
-        player->Stop();
-        player->PrepareCompleted.Remove(*this, &VideoWindowItem::OnPrepared);
-        player->LoopPointReached.Remove(*this, &VideoWindowItem::OnEndReached);
-    }
-}
-
 // ---- the window ----
 
 void VideoWindow::Describe(Fields& fields) {
@@ -102,13 +94,9 @@ void VideoWindow::Close(bool withAnimation) {
     BaseDataWindow<VideoWindowData>::Close(withAnimation);
 }
 
+// Destroyed, the item is disabled at once (its player pauses) and its listeners and Ref go with it.
 void VideoWindow::ReleaseItem() {
-    VideoWindowItem* item = currentItem.Get();
-    currentItem = {};
-    if (!item) return;
-    item->Release();
-    item->OnEnd.Remove(*this, &VideoWindow::OnItemEnd);
-    item->Object().Destroy();
+    if (VideoWindowItem* item = currentItem.Get()) item->Object().Destroy();
 }
 
 }  // namespace Zestory

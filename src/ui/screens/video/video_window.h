@@ -23,7 +23,6 @@ public:
     Event<const VideoEndData&> OnEnd;
 
     void Init();
-    void Release();
     void SkipVideo();
     const VideoPlayer* Player() const { return videoPlayer.Get(); }
 
