@@ -16,6 +16,7 @@
 #include "common/game_config/config_initial_data.pb.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
+#include "devtools/console/console_window.h"
 #include "engine/platform/network_pump.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/render/graphics.h"
@@ -250,6 +251,15 @@ TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
     Game::setActiveUiInputBlocker(false);
     ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
+}
+
+// Once the interface is loaded the screen's four corners, tapped in turn, open the developer
+// console, before anything else has asked for it.
+TEST_F(StartUp, TheFourCornersOpenTheConsoleFromTheLobby) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_FALSE(Game::uiManager->IsOpenedWindow<ConsoleWindow>());
+    ASSERT_TRUE(Run("tap-at 20 20") && Run("tap-at 520 20") && Run("tap-at 20 940") && Run("tap-at 520 940"));
+    EXPECT_TRUE(WaitFor("ConsoleWindow"));
 }
 
 // Coming back more than ten minutes after the last resume, time away included, is a new play
