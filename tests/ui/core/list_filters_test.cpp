@@ -25,7 +25,8 @@ struct LockedFilter : Filter {
 ZESTORY_COMPONENT(ShopItem);
 ZESTORY_COMPONENT(LockedFilter);
 
-// A bar of All, Kitchen 2 and a locked Restaurant button over four items.
+// A bar of All (named None, as content may name it), Kitchen 2 and a locked Restaurant button over
+// four items.
 struct Filters : Testing::SceneFixture {
     FiltersController* bar = nullptr;
     std::vector<ShopItem*> items;
@@ -35,7 +36,7 @@ struct Filters : Testing::SceneFixture {
             "Bar.yaml",
             "RectTransform: {}\n"
             "FiltersController: {filters: [All, Kitchen, Restaurant]}\n"
-            "All: {RectTransform: {}, Image: {}, Filter: {filterButtonImage: All}}\n"
+            "All: {RectTransform: {}, Image: {}, Filter: {filterButtonImage: All, FilterType: None}}\n"
             "Kitchen: {RectTransform: {}, Image: {}, Filter: {filterButtonImage: Kitchen, FilterType: Kitchen, "
             "FilterSubType: 2}}\n"
             "Restaurant: {RectTransform: {}, Image: {}, LockedFilter: {filterButtonImage: Restaurant, FilterType: "
