@@ -231,8 +231,15 @@ TEST_F(WindowManager, AListenerAddedTwiceIsKeptOnceAndGoesWithItsOwner) {
 
     ui->AddCloseListener<WindowA>(*owner, &Owner::Closed);
     owner.reset();
+    // A lambda goes with its owner too.
+    int heard = 0;
+    {
+        Owner gone;
+        ui->AddCloseListener<WindowA>(gone, [&] { ++heard; });
+    }
     ui->ShowWindow<WindowA>();
     ui->CloseTopWindow();
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(WindowManager, APanelIsSetUpEachTimeItsWindowClaimsItAndLeavesWhenUnregistered) {
