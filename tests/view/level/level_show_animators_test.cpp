@@ -12,8 +12,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "kitchen/devices/device_controller.h"
 #include "level/level_fixture.h"
 #include "support/source_tree.h"
+#include "view/animators/material_animators.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/devices/simple_device_views.h"
+#include "view/viewed_kitchen.h"
 
 namespace Zestory::Core::Views {
 namespace {
@@ -194,6 +199,78 @@ Even: {MaterialColorsAnimator: {}}
     EXPECT_EQ(shining(), (std::vector<bool>{true, true, false})) << "the count starts over";
     loops.RingFinish();
     EXPECT_EQ(shining(), (std::vector<bool>{false, false, true}));
+    scene.Clear();
+}
+
+// The show dresses each customer seat of the level as a studio table: the table stands in the
+// seat's view in place of its cutter, and the table's odd and even stripes join the zebra's odd and
+// even lights and the ring's table lights.
+TEST_F(CookingShow, EachSeatIsDressedAsAStudioTableWhoseStripesJoinTheLights) {
+    using Helpers::Art::MaterialColorBlender;
+    using Helpers::Art::MaterialColorsAnimator;
+    // Kept hidden in its template, as a pooled view is.
+    files.Write("T/Studio.yaml", R"(active: false
+ShowStudioTableView: {materialColorsOdd: [Odd], materialColorsEven: [Even]}
+Odd: {MaterialColorBlender: {}}
+Even: {MaterialColorBlender: {}}
+)");
+    files.Write("T/Show.yaml", R"(CookingShowLevelAnimator:
+  zebraColorsOdd: Odd
+  zebraColorsEven: Even
+  ringColorsTableAnimator: Table
+  ringEventListener: Ring
+  customerSeatView: T/Studio
+Ring: {ShowRoomAnimationEventListener: {}}
+Table: {MaterialColorsAnimator: {}}
+Odd: {MaterialColorsAnimator: {}}
+Even: {MaterialColorsAnimator: {}}
+)");
+    files.Write("T/CustomerSeat_0.yaml",
+                Testing::DeviceTemplate("CustomerSeatView", "cutterV2: Cutter", "Cutter: {}\n"));
+    files.Write("T/Device.yaml", Testing::DeviceTemplate("BoxView"));
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(level, nullptr);
+    Testing::TemplatePools pools{scene};
+    NullKitchenPresenter overlay;
+    SceneObject& kitchenRoot = scene.CreateObject("Kitchen");
+    KitchenViewPresenter views{pools, kitchenRoot.GetTransform(), world.mix, overlay};
+    std::vector<CustomerSeatView*> seats;
+    for (BaseDevice* seat : level->GetDeviceController()->GetDevices(SvConfigCommon::CustomerSeat)) {
+        Devices::DeviceInfo info;
+        info.Config.set_devicetypeid(SvConfigCommon::CustomerSeat);
+        views.CreateDeviceView(*seat, info);
+        seats.push_back(dynamic_cast<CustomerSeatView*>(views.GetDeviceView(seat->Uid())));
+        ASSERT_NE(seats.back(), nullptr);
+    }
+    ASSERT_FALSE(seats.empty());
+    SceneObject& made = *scene.Instantiate("T/Show");
+    auto& show = *made.GetComponent<CookingShowLevelAnimator>();
+    show.SetViews(nullptr, &views);
+    show.PostInitialize(*level);
+    const auto lights = [&made](const char* name) -> MaterialColorsAnimator& {
+        return *made.Find(name)->GetComponent<MaterialColorsAnimator>();
+    };
+    const struct {
+        const char* lights;
+        float odd, even;  // what each table's stripes show after those lights are set to 0.25
+    } steps[] = {{"Odd", 0.25f, 0}, {"Even", 0.25f, 0.25f}, {"Table", 0.75f, 0.75f}};
+    for (const auto& step : steps) {
+        lights(step.lights).SetTransition(step.lights == std::string("Table") ? 0.75f : 0.25f);
+        for (CustomerSeatView* seat : seats) {
+            SceneObject& view = *seat->Object().Find("Root");
+            ASSERT_EQ(view.ChildCount(), 2u) << "the seat's own view and the table";
+            const SceneObject& table = view.GetChild(1);
+            EXPECT_TRUE(table.ActiveSelf());
+            EXPECT_EQ(table.GetTransform().LocalPosition(), Vec3(0)) << "the table stands in the seat";
+            EXPECT_FALSE(seat->Object().Find("Cutter")->ActiveSelf()) << "the seat's cutter gives way";
+            EXPECT_FLOAT_EQ(table.Find("Odd")->GetComponent<MaterialColorBlender>()->Transition(), step.odd)
+                << step.lights;
+            EXPECT_FLOAT_EQ(table.Find("Even")->GetComponent<MaterialColorBlender>()->Transition(), step.even)
+                << step.lights;
+        }
+    }
     scene.Clear();
 }
 
