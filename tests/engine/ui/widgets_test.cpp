@@ -539,12 +539,15 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
         const char* kept;
         const char* shown;
     } kinds[] = {
-        {Kind::IntegerNumber, "-12a-3.5", "-1235", "-1235"},
-        {Kind::DecimalNumber, "-1,5.2-", "-1,52", "-1,52"},
-        {Kind::Alphanumeric, "Ab1 _é9", "Ab19", "Ab19"},
+        {Kind::IntegerNumber, "-10a-9.5", "-1095", "-1095"},
+        {Kind::IntegerNumber, "1a-2", "12", "12"},
+        {Kind::DecimalNumber, "-0,9.2-", "-0,92", "-0,92"},
+        {Kind::DecimalNumber, "2x.5,-", "2.5", "2.5"},
+        {Kind::Alphanumeric, "Az0Z9a/:`{@[ _é", "Az0Z9a", "Az0Z9a"},
         {Kind::Name, "Zoë O'Neil-2!", "Zoë O'Neil-", "Zoë O'Neil-"},
         {Kind::EmailAddress, "chef+1@pan.io <x>", "chef+1@pan.iox", "chef+1@pan.iox"},
-        {Kind::Password, "s3cr\tét", "s3crét", "******"},
+        {Kind::Standard, "a b\x01~", "a b~", "a b~"},
+        {Kind::Password, "s3 cr\tét", "s3 crét", "*******"},
     };
     for (const auto& k : kinds) {
         field.contentType = k.kind;
