@@ -18,10 +18,11 @@ TEST(FinishGameRewards, TheCapLetsThroughWhatIsLeftAndHitsOnceItIsPassed) {
         std::uint32_t capLeft;
         std::vector<std::uint32_t> added;
         std::vector<bool> hits, afterCounter;
+        std::vector<std::uint32_t> leftAfter;  // what the cap's counter runs to with each line
         std::uint32_t gold, capEnd;
     } cases[] = {
         // 50 left: the bonus fits, the customers add 20 and hit the cap once its counter ran down.
-        {{victory, customers}, true, 50, {30, 20}, {false, true}, {false, true}, 50, 0},
+        {{victory, customers}, true, 50, {30, 20}, {false, true}, {false, true}, {20, 0}, 50, 0},
         // 20 left and a bonus of 20: no hit; the customers add nothing and hit at once.
         {{{20, "v", true}, customers, booster},
          true,
@@ -29,10 +30,29 @@ TEST(FinishGameRewards, TheCapLetsThroughWhatIsLeftAndHitsOnceItIsPassed) {
          {20, 0, 25},
          {false, true, false},
          {false, false, false},
+         {0, 0, 0},
          45,
          0},
-        // No cap: everything in full.
-        {{victory, customers, booster}, false, 0, {30, 120, 25}, {false, false, false}, {false, false, false}, 175, 0},
+        // Room for all: the booster's gold leaves the cap where it was.
+        {{victory, booster, customers},
+         true,
+         200,
+         {30, 25, 120},
+         {false, false, false},
+         {false, false, false},
+         {170, 170, 50},
+         175,
+         50},
+        // No cap: everything in full, and what is left of the cap stays.
+        {{victory, customers, booster},
+         false,
+         40,
+         {30, 120, 25},
+         {false, false, false},
+         {false, false, false},
+         {40, 40, 40},
+         175,
+         40},
     };
     for (const Case& c : cases) {
         const GoldPlan plan = PlanGold(c.details, c.capActive, c.capLeft);
@@ -41,6 +61,7 @@ TEST(FinishGameRewards, TheCapLetsThroughWhatIsLeftAndHitsOnceItIsPassed) {
             EXPECT_EQ(plan.steps[i].added, c.added[i]) << i;
             EXPECT_EQ(plan.steps[i].hitsCap, c.hits[i]) << i;
             EXPECT_EQ(plan.steps[i].hitAfterCounter, c.afterCounter[i]) << i;
+            EXPECT_EQ(plan.steps[i].capLeftAfter, c.leftAfter[i]) << i;
         }
         EXPECT_EQ(plan.gold, c.gold);
         EXPECT_EQ(plan.capLeft, c.capEnd);
