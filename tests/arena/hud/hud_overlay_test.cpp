@@ -341,8 +341,8 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     EXPECT_TRUE(bar.IsMarkShown());
 }
 
-// The mark takes the bar's place over the device; without a world camera (a kitchen not yet
-// shown) it still comes, only unplaced.
+// The bar stays over its device as the device moves, and the mark takes the bar's place there;
+// without a world camera (a kitchen not yet shown) the mark still comes, only unplaced.
 TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     Timers::TimersBucket timers;
     timers.SetTimerLogic(Timers::TimerType::ProductProgressNormal, std::make_unique<Timers::AbstractTimerLogic>());
@@ -363,8 +363,12 @@ TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks);
     const auto bars = panel->Object().GetComponentsInChildren<TimerProgress>();
     ASSERT_EQ(bars.size(), 1u);
+    const Vec3 firstAt = bars[0]->GetTransform().Position();
+    EXPECT_NE(firstAt, Vec3(0, 0, 0)) << "placed over the device";
+    device.SetPosition(device.Position() + Vec3(1, 0, 0));
+    Frames(1);
     const Vec3 barAt = bars[0]->GetTransform().Position();
-    EXPECT_NE(barAt, Vec3(0, 0, 0)) << "placed over the device";
+    EXPECT_GT(barAt.x, firstAt.x + 1) << "a device that moves takes its bar along";
     timers.Stop(5, Timers::TimerType::ProductProgressNormal);
     Frames(1);
     EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 1);
