@@ -89,6 +89,9 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1.1f, 1.1f, 1));
     timer.UpdateTimer(0);
     EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1.5f, 1.5f, 1));
+    // Its size follows the seconds left, also when a correction of the clock gives some back.
+    timer.UpdateTimer(5'000);
+    EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1, 1, 1));
     timer.Reset();
     EXPECT_FALSE(timer.IsInDanger());
     EXPECT_FALSE(glow.ActiveSelf());
