@@ -565,6 +565,7 @@ TEST_F(HudScreens, ADuelAfterASharedLevelLeavesTheSharedStateFollowingNothing) {
     EXPECT_EQ(coop.RightInfo().Name(), "");
     shared.SetWalletValue(0, CharacterWalletField::ServedCustomers, 4);
     EXPECT_EQ(coop.CustomersWallet().CurrentValue, 0);
+    EXPECT_TRUE(shared.ServedCustomersChangedEvent.Empty()) << "nor listens to it";
 }
 
 TEST_F(HudScreens, AnotherPlayersNameShowsAsWrittenNotAsMarkup) {
