@@ -1324,6 +1324,28 @@ TEST_F(DeviceLooks, AViewGivenBackLeavesNoListenerOnWhatItShowed) {
     for (std::size_t e = 0; e < shown.size(); ++e) EXPECT_EQ(device()[e], shown[e] - 1) << "device event " << e;
 }
 
+// Each product or ware view that the kitchen makes, or makes anew for a new look, hangs in the
+// kitchen until a device holds it, so that it moves and goes with the level's kitchen.
+TEST_F(DeviceLooks, EachViewMadeOrMadeAnewHangsInTheKitchen) {
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    const BaseWare& pan = *stove.Ware();
+    const BaseProduct& patty = *meat.Product();
+    views.DestroyWareView(pan, nullptr);
+    views.DestroyProductView(patty);
+    const SceneObject* const inKitchen = &kitchenRoot;
+    const auto productParent = [&] { return views.GetProductView(patty.Uid())->Object().Parent(); };
+    const auto wareParent = [&] { return views.GetWareView(pan.Uid())->Object().Parent(); };
+    ASSERT_TRUE(views.CreateProductView(patty));
+    EXPECT_EQ(productParent(), inKitchen) << "made";
+    ASSERT_TRUE(views.ReplaceProductView(patty, false));
+    EXPECT_EQ(productParent(), inKitchen) << "made anew";
+    ASSERT_TRUE(views.CreateWareView(pan, nullptr));
+    EXPECT_EQ(wareParent(), inKitchen) << "made";
+    ASSERT_TRUE(views.ReplaceWareView(pan));
+    EXPECT_EQ(wareParent(), inKitchen) << "made anew";
+}
+
 TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
     auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
     const BaseWare& pan = *stove.Ware();
