@@ -200,6 +200,33 @@ TEST_F(Templates, AComponentOverAUsedOnesChangesItAndLayersRunFromZeroTo31) {
     EXPECT_EQ(scene.Instantiate("Ground")->layer, 0);
 }
 
+// A transform's rotation is written in degrees; a rect transform given over a used template's
+// plain one keeps the pose that the used template set, but for the place across and up, which
+// its anchors now give.
+TEST_F(Templates, APoseIsWrittenInDegreesAndARectTransformOverAUsedOneKeepsIt) {
+    files.Write("Posed.yaml", "Label: {}\nposition: [1, 2, 3]\nrotation: [0, 90, 0]\nscale: [2, 3, 4]\n");
+    files.Write("Rect.yaml", "use: Posed\nRectTransform: {sizeDelta: [10, 20]}\n");
+    for (const char* name : {"Posed", "Rect"}) {
+        SceneObject* made = scene.Instantiate(name);
+        ASSERT_NE(made, nullptr) << name;
+        const Transform& t = made->GetTransform();
+        EXPECT_EQ(t.LocalPosition(), t.AsRect() ? Vec3(0, 0, 3) : Vec3(1, 2, 3)) << name;
+        EXPECT_EQ(t.LocalScale(), Vec3(2, 3, 4)) << name;
+        const Vec3 forward = t.TransformDirection(Axis::Forward);
+        EXPECT_NEAR(forward.x, 1, 1e-5f) << name << ": a quarter turn of yaw faces right";
+        EXPECT_NEAR(forward.z, 0, 1e-5f) << name;
+    }
+    SceneObject* made = scene.Instantiate("Rect");
+    const RectTransform* rect = made->GetRectTransform();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->SizeDelta(), Vec2(10, 20));
+    EXPECT_NE(made->GetComponent<Label>(), nullptr) << "the other components stay";
+    // The prototype's own rect transform is its object's too, as look-ups of it expect.
+    const SceneObject* prototype = resources.LoadTemplate("Rect")->Root();
+    EXPECT_EQ(&prototype->GetTransform().Object(), prototype);
+    EXPECT_NE(prototype->GetComponent<Label>(), nullptr);
+}
+
 TEST_F(Templates, APrototypeAnswersLookUpsWithoutRunningAndIsReadOnce) {
     auto popup = resources.LoadTemplate("LeavePopup");
     ASSERT_NE(popup, nullptr);
@@ -362,6 +389,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"A.yaml", "X: {use: B}\n"}, {"B.yaml", "Label: {key: [1, 2]}\n"}},
                 "A",
                 "B.yaml:1: expected a single value"},
+        Mistake{"RotationOfTwoAngles",
+                {{"A.yaml", "Label: {}\nrotation: [0, 90]\n"}},
+                "A",
+                "A.yaml:2: expected Euler angles in degrees: [x, y, z]"},
+        Mistake{"NumberTooLargeForItsField",
+                {{"A.yaml", "Label: {}\nPopup: {message: ., rewards: [{kind: gold, amount: 3000000000}]}\n"}},
+                "A",
+                "A.yaml:2: the number 3000000000 is out of range"},
+        Mistake{"BindingWithoutItsClass",
+                {{"A.yaml", "Popup: {message: .}\nLabel: {}\nClicker: {onClick: Confirm}\n"}},
+                "A",
+                "A.yaml:3: expected Class.Operation, Class.Operation(number) or Class.Operation(\"text\")"},
+        Mistake{"UsedChildUsingAnother",
+                {{"A.yaml", "use: B\nC: {use: B}\n"}, {"B.yaml", "Label: {}\nC: {Label: {}}\n"}},
+                "A",
+                "A.yaml:2: 'C' comes from the used template and cannot use another"},
+        Mistake{"SecondTransform",
+                {{"A.yaml", "RectTransform: {}\nTransform: {}\n"}},
+                "A",
+                "A.yaml:2: every object has a Transform already"},
         Mistake{"DataAssetAsTemplate", {{"A.yaml", "asset: Catalogue\n"}}, "A", "A.yaml:1: this file is a data asset"},
         Mistake{"ComponentThatFails", {{"A.yaml", "Label: {}\nBoiling: {}\n"}}, "A", "A.yaml: the pot boiled over"}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });

@@ -36,6 +36,18 @@ TEST(SceneMath, EulerAnglesRoundTripAndReadBackFrom0To360) {
     ExpectNear(Euler({90, 0, 0}) * Axis::Forward, -Axis::Up);
 }
 
+// Looking straight up or down, yaw and roll turn about one axis: the angles read back keep it all
+// in yaw, and still make the same turn.
+TEST(SceneMath, EulerAnglesLookingStraightDownOrUpKeepTheTurnInYaw) {
+    for (const Vec3 angles : {Vec3{90, 30, 0}, Vec3{90, 0, 30}, Vec3{-90, 45, 10}, Vec3{90, 200, 0}}) {
+        const Quat turn = Euler(angles);
+        const Vec3 read = EulerAngles(turn);
+        EXPECT_NEAR(read.z, 0, 1e-3f) << angles.x << " " << angles.y << " " << angles.z;
+        for (const Vec3 axis : {Axis::Forward, Axis::Up, Axis::Right})
+            ExpectNear(Euler(read) * axis, turn * axis, 1e-3f);
+    }
+}
+
 TEST(SceneMath, LookRotationAndTurningTowards) {
     const Quat look = LookRotation({1, 0, 1});
     ExpectNear(look * Axis::Forward, glm::normalize(Vec3{1, 0, 1}));
@@ -221,6 +233,10 @@ TEST_F(Transforms, SiblingOrderCanBeChanged) {
     EXPECT_EQ(&parent.GetChild(0), &c);
     EXPECT_EQ(&parent.GetChild(1), &b);
     EXPECT_EQ(&parent.GetChild(2), &a);
+    c.SetAsLastSibling();  // a window brought to the front
+    EXPECT_EQ(&parent.GetChild(0), &b);
+    EXPECT_EQ(&parent.GetChild(1), &a);
+    EXPECT_EQ(&parent.GetChild(2), &c);
 }
 
 TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {

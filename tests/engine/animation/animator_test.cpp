@@ -396,6 +396,95 @@ TEST_F(AnimatorTest, EachAnimatorHasHooksOfItsOwnWithTheFieldsOfTheGraph) {
     EXPECT_EQ(other.GetComponent<HookLog>()->entries, (std::vector<std::string>{"seen: enter Idle"}));
 }
 
+// A comparison of a number holds only on its side of the threshold, and a whole number's
+// equality only at that number.
+TEST_F(AnimatorTest, NumberComparisonsLeaveAStateOnlyOnTheirSideOfTheThreshold) {
+    struct Case {
+        const char* when;
+        float value;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Variant == 2", 2, true},   {"Variant == 2", 3, false},  {"Variant != 2", 2, false},
+        {"Variant != 2", 1, true},   {"Pace < 0.5", 0.25f, true}, {"Pace < 0.5", 0.5f, false},
+        {"Pace > 0.5", 0.5f, false}, {"Pace > 0.5", 0.75f, true},
+    };
+    WriteClips();
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Anim/Compare" + std::to_string(index++);
+        files.Write(path + ".yaml", std::string("asset: AnimatorController\n") +
+                                        "parameters: {Variant: Int, Pace: Float}\nlayers:\n  - states:\n"
+                                        "      Idle: {transitions: [{to: Up, when: [\"" +
+                                        c.when + "\"]}]}\n      Up: {clip: Anim/Up}\n");
+        SceneObject& object = scene.CreateObject(path);
+        Animator& a = object.AddComponent<Animator>();
+        a.controller = resources.Load<AnimatorController>(path);
+        if (std::string(c.when).starts_with("Variant"))
+            a.SetInteger("Variant", int(c.value));
+        else
+            a.SetFloat("Pace", c.value);
+        Tick(2);
+        EXPECT_EQ(Current(a), c.leaves ? "Up" : "Idle") << c.when << " at " << c.value;
+    }
+}
+
+// A looping state's exit time below 1 is a point of each pass: a condition that comes true after
+// that point waits for it in the next pass.
+TEST_F(AnimatorTest, ALoopingStatesExitTimeWaitsForItsPointInTheNextPass) {
+    Animator& a = Make(R"(
+parameters: {Go: Trigger}
+layers:
+  - states:
+      Spin: {clip: Anim/Spin, transitions: [{to: Up, exitTime: 0.5, when: [Go]}]}
+      Up: {clip: Anim/Up}
+)");
+    Tick(1);  // Spin passes 0.25 of its 0.5 s
+    Tick(1);  // and its exit time, with no trigger
+    a.SetTrigger("Go");
+    Tick(1);  // 0.75 of the first pass
+    EXPECT_EQ(Current(a), "Spin");
+    Tick(1);  // the second pass begins
+    EXPECT_EQ(Current(a), "Spin");
+    Tick(1);  // 0.25 of the second pass... crossing 0.5 comes in the next frame
+    EXPECT_EQ(Current(a), "Spin") << "a quarter of the second pass is short of its exit time";
+    Tick(1);
+    EXPECT_EQ(Current(a), "Up");
+}
+
+// Play looks on the layer it is given, or on every layer from the first; a state it cannot find
+// is a warning, and nothing changes.
+TEST_F(AnimatorTest, PlayFindsAStateOnItsLayerOrAnyAndNamesOneItCannotFind) {
+    Animator& a = Make(R"(
+layers:
+  - default: Down
+    states: {Idle: {}, Down: {clip: Anim/Down}}
+  - states: {Rest: {}, Up: {clip: Anim/Up}}
+)");
+    Tick(1);
+    EXPECT_EQ(Current(a), "Down") << "the layer's default, not its first state";
+    EXPECT_EQ(Current(a, 1), "Rest");
+    a.Play("Up", 0);
+    Tick(1);
+    EXPECT_TRUE(Testing::LogContains("Play: the graph has no such state"));
+    EXPECT_EQ(Current(a, 0), "Down");
+    EXPECT_EQ(Current(a, 1), "Rest");
+    a.Play("Up");
+    Tick(1);
+    EXPECT_EQ(Current(a, 0), "Down");
+    EXPECT_EQ(Current(a, 1), "Up");
+}
+
+// A state's clip sets discrete fields too, by the key that it has reached.
+TEST_F(AnimatorTest, AStatesClipSetsADiscreteFieldByTheKeyReached) {
+    WriteClip("Anim/Moods", "length: 1\ntracks: [{path: Lid, property: Gauge.face, keys: [[0, Happy], [0.5, Sad]]}]\n");
+    Make("layers:\n  - states: {Moods: {clip: Anim/Moods}}\n");
+    Tick(1);
+    EXPECT_EQ(lid.face, Testing::GaugeFace::Happy);
+    Seconds(0.5f);
+    EXPECT_EQ(lid.face, Testing::GaugeFace::Sad);
+}
+
 TEST_F(AnimatorTest, AGraphWithAMistakeIsOneErrorWithItsLine) {
     WriteClips();
     struct Case {
@@ -418,6 +507,9 @@ TEST_F(AnimatorTest, AGraphWithAMistakeIsOneErrorWithItsLine) {
         {"layers:\n  - default: B\n    states: {A: {}}\n", "the layer has no state 'B'", 3},
         {"parameters: {Go: Sometimes}\nlayers:\n  - states: {A: {}}\n", "'Sometimes' is not one of", 2},
         {"layers: []\n", "needs a list of layers", 1},
+        {"layers:\n  - name: Empty\n", "a layer needs its states by name", 3},
+        {"parameters: {N: Float}\nlayers:\n  - states: {A: {transitions: [{to: A, when: [\"N > fast\"]}]}}\n",
+         "expected a number after the comparison, not 'fast'", 4},
         {"layers:\n  - states: {A: {speedParameter: Pace}}\n", "no Float parameter 'Pace'", 3},
         {"parameters: {Pace: Int}\nlayers:\n  - states: {A: {speedParameter: Pace}}\n", "no Float parameter 'Pace'", 4},
         {"parameters: {Go: {type: Trigger, default: 1}}\nlayers:\n  - states: {A: {}}\n", "a trigger has no default",

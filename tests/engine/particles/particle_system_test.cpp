@@ -230,6 +230,64 @@ TEST_F(ParticlesTest, LocalParticlesStartOnTheShapeAndAnUntiledOneShowsItsWholeP
     EXPECT_GT(farthest, 0.25f) << "spread over the sphere, not all at its centre";
 }
 
+// A world-space emitter starts each particle on its shape, turned and placed as the emitter is,
+// and the particles stay where they were born when it moves on; a range of colours gives each
+// particle its own.
+TEST_F(ParticlesTest, EachShapeEmitsFromTheEmitterTurnedInTheWorldAndLeavesItBehind) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    for (const EmitterKind kind : {EmitterKind::Circle, EmitterKind::Cone, EmitterKind::Box}) {
+        const int k = int(kind);
+        SceneObject& object = scene.CreateObject("Sparks");
+        object.GetTransform().SetPosition({10, 0, 0});
+        object.GetTransform().SetLocalEulerAngles({0, 0, 90});
+        ParticleSystem& s = object.AddComponent<ParticleSystem>();
+        s.playOnAwake = false;
+        s.rate = 0;
+        s.looping = false;
+        s.bursts = {ParticleBurst{0, 20}};
+        s.startSpeed = {0.001f, 0.001f};
+        s.startLifetime = {10, 10};
+        s.startColor = {red, blue};
+        s.simulationSpace = ParticleSystem::Space::World;
+        s.shape.kind = kind;
+        s.shape.radius = 1;
+        s.shape.angle = 0;
+        s.shape.size = {1, 2, 3};
+        s.Play();
+        Tick(1);
+        ASSERT_EQ(s.ParticleCount(), 20u) << k;
+        const Transform& t = object.GetTransform();
+        float farthest = 0;
+        for (const ParticleSystem::Particle& p : s.Particles()) {
+            const Vec3 local = t.InverseTransformPoint(p.position);
+            const Vec3 way = t.InverseTransformDirection(glm::normalize(p.velocity));
+            const float across = glm::length(Vec2(local.x, local.z));
+            farthest = std::max(farthest, across);
+            if (kind == EmitterKind::Box) {
+                EXPECT_LE(std::abs(local.x), 0.5f + 1e-3f) << k;
+                EXPECT_LE(std::abs(local.y), 1.0f + 1e-3f) << k;
+                EXPECT_LE(std::abs(local.z), 1.5f + 1e-3f) << k;
+                EXPECT_NEAR(way.y, 1, 1e-4f) << "a box sends its particles up";
+            } else {
+                EXPECT_NEAR(local.y, 0, 1e-3f) << k;
+                EXPECT_LE(across, 1.0f + 1e-3f) << k;
+                if (kind == EmitterKind::Cone)
+                    EXPECT_NEAR(way.y, 1, 1e-4f) << "a cone of no angle sends its particles straight up";
+                else
+                    EXPECT_NEAR(way.y, 0, 1e-4f) << "a circle sends its particles outwards in its plane";
+            }
+            EXPECT_GT(p.startColor.b + p.startColor.r, 0.99f) << k;
+        }
+        EXPECT_GT(farthest, 0.4f) << k << ": spread over the shape, not all at its centre";
+        EXPECT_NE(s.Particles()[0].startColor, s.Particles()[1].startColor) << k << ": each its own colour";
+        const Vec3 born = s.Particles()[0].position;
+        object.GetTransform().SetPosition({20, 0, 0});
+        Tick(1);
+        EXPECT_LT(glm::length(s.Particles()[0].position - born), 1e-3f) << k << ": left behind in the world";
+        object.DestroyNow();
+    }
+}
+
 TEST_F(ParticlesTest, AMisshapenRangeIsAContentError) {
     files.Write("Effects/Bad.yaml", "ParticleSystem: {startSize: [2, 1]}\n");
     Testing::ExpectLogError expected("a range runs from its smaller number");

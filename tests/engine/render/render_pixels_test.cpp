@@ -1284,7 +1284,7 @@ TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
 
 // A screen larger than the device can draw to says so once, with its size, instead of failing
 // in silence.
-TEST_F(Pixels, AFrameTooLargeForTheDeviceIsNamed) {
+TEST_F(Pixels, AFrameOrTargetTooLargeForTheDeviceIsNamed) {
     AddCamera({0, 0, -5});
     graphics.SetScreenSize(100000, 8);
     Testing::ExpectLogError named("cannot make the frame target");
@@ -1292,6 +1292,11 @@ TEST_F(Pixels, AFrameTooLargeForTheDeviceIsNamed) {
     graphics.DrawFrame();
     EXPECT_EQ(named.Count(), 1);
     graphics.SetScreenSize(64, 64);
+
+    const RenderTexture huge(100000, 8);
+    Testing::ExpectLogError target("cannot make the render texture");
+    (void)graphics.ReadPixels(huge);
+    EXPECT_EQ(target.Count(), 1);
 }
 
 TEST_F(Pixels, ParticlesFaceTheCameraAndAddLight) {

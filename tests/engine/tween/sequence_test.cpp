@@ -192,6 +192,33 @@ TEST_F(SequenceTest, ATweenWhoseObjectDiesDropsOutAndTheRestPlayOn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
 
+// A sequence whose owner dies goes quietly and takes its tweens with it at once: they are over,
+// write no more, run no kill hooks, and leave nothing running.
+TEST_F(SequenceTest, ASequenceWhoseOwnerDiesTakesItsTweensWithIt) {
+    for (const bool touched : {false, true}) {
+        SceneObject& holder = scene.CreateObject("Holder");
+        Sequence& s = Tweens::MakeSequence(holder.GetTransform());
+        Tween& scale = ScaleTo(3, 2).OnKill(Note("scale killed"));
+        s.Append(scale);
+        s.Append(Alpha(0, 1));
+        s.OnKill(Note("sequence killed"));
+        t.SetLocalScale({1, 1, 1});
+        Seconds(0.5f);
+        EXPECT_FLOAT_EQ(t.LocalScale().x, 1.5f) << touched;
+        holder.DestroyNow();
+        if (touched) {
+            // Asked to complete after its owner died, it goes there and then, with its tweens.
+            s.Complete();
+            EXPECT_FALSE(s.IsActive());
+            EXPECT_FALSE(scale.IsActive());
+        }
+        Seconds(0.5f);
+        EXPECT_FLOAT_EQ(t.LocalScale().x, 1.5f) << touched;
+        EXPECT_EQ(Tweens::RunnerOf(t).Count(), 0u) << touched;
+        EXPECT_TRUE(calls.empty()) << touched;
+    }
+}
+
 // A tween of a sequence writes no more once it has ended or was killed, while the rest plays on:
 // a value set after its end stays.
 TEST_F(SequenceTest, ATweenOfASequenceThatEndedOrWasKilledWritesNoMore) {

@@ -211,6 +211,16 @@ TEST_F(TweenTest, AKeptTweenRewindsPausesAndPlaysBackwards) {
     EXPECT_FLOAT_EQ(value, 0.75f);  // the delay counts again
     Seconds(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"done", "done"}));
+    // Restarted, it begins again at its delay; completed midway, it jumps to its end and says so.
+    fade.Restart();
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_TRUE(fade.IsPlaying());
+    Seconds(1);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    fade.Complete();
+    EXPECT_FLOAT_EQ(value, 0);
+    EXPECT_TRUE(fade.IsComplete());
+    EXPECT_EQ(calls, (std::vector<std::string>{"done", "done", "done"}));
     fade.Kill();
 }
 

@@ -312,6 +312,49 @@ std::pair<Vec2, Vec2> DrawnBounds(Graphic& graphic) {
     return {low - origin, high - origin};
 }
 
+// A filled picture (a progress bar) draws its share from its origin; a share set outside 0..1 is
+// held at the nearer end, and each change reaches what is drawn.
+TEST_F(CanvasFixture, AFilledPictureDrawsItsShareHeldFromNoneToAll) {
+    SceneObject& o = Rect("Bar", {0, 0}, {200, 50});
+    auto& bar = o.AddComponent<UI::Image>();
+    bar.SetSprite(std::make_shared<Sprite>(std::make_shared<Texture>(Image(4, 4), false)));
+    bar.type = UI::Image::Type::Filled;
+    bar.fillMethod = UI::Image::FillMethod::Horizontal;
+    const struct {
+        float set, held, width;
+    } cases[] = {{0.25f, 0.25f, 50}, {1.5f, 1, 200}, {0.5f, 0.5f, 100}, {-1, 0, 0}, {0.75f, 0.75f, 150}};
+    for (const auto& c : cases) {
+        bar.SetFillAmount(c.set);
+        Frames(1);
+        EXPECT_EQ(bar.FillAmount(), c.held) << c.set;
+        if (c.width == 0) {
+            EXPECT_TRUE(bar.Mesh().vertices.empty()) << c.set;
+            continue;
+        }
+        const auto [low, high] = DrawnBounds(bar);
+        EXPECT_FLOAT_EQ(low.x, 0) << c.set;
+        EXPECT_FLOAT_EQ(high.x, c.width) << c.set;
+        EXPECT_FLOAT_EQ(high.y, 50) << c.set;
+    }
+}
+
+// A raw picture takes its texture, the part of it shown and a graphic's own fields from a template.
+TEST_F(CanvasFixture, ARawPictureTakesItsTexturePartAndColourFromATemplate) {
+    files.Write("UI/Shot.svg",
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect x="0" y="0" width="8" )"
+                R"(height="4" fill="#ff0000"/></svg>)");
+    SceneObject& o = FromTemplate("UI/ShotView",
+                                  "RectTransform: {sizeDelta: [10, 10]}\n"
+                                  "RawImage: {texture: UI/Shot, uvRect: [0, 0, 0.5, 0.25], "
+                                  "color: [0, 1, 0, 1], raycastTarget: false}\n");
+    auto& shot = *o.GetComponent<UI::RawImage>();
+    ASSERT_NE(shot.GetTexture(), nullptr);
+    EXPECT_EQ(shot.GetTexture()->Size(), Vec2(8, 4));
+    EXPECT_EQ(shot.uvRect, Vec4(0, 0, 0.5f, 0.25f));
+    EXPECT_EQ(shot.GetColor(), (Color{0, 1, 0, 1}));
+    EXPECT_FALSE(shot.raycastTarget);
+}
+
 // A picture that keeps its aspect takes the whole of its rect's one side and sits along the other
 // by its pivot; one that does not fills the rect.
 TEST_F(CanvasFixture, APictureKeepingItsAspectSitsInItsRectByItsPivot) {

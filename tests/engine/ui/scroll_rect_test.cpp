@@ -375,6 +375,12 @@ TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
     const float stopped = Y();
     Frames(5);
     EXPECT_EQ(Y(), stopped) << "disabling stops the glide";
+    // A speed given to a view without inertia is let go at once, and moves nothing.
+    scroll.inertia = false;
+    scroll.SetVelocity({0, 500});
+    Frames(2);
+    EXPECT_EQ(Y(), stopped);
+    EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
 }
 
 // A view that scrolls only across takes the wheel's either axis across, and stops at both ends

@@ -403,6 +403,29 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     slider.SetValue(5);
     EXPECT_EQ(slider.NormalizedValue(), 0);
     EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 0);
+
+    // With no handle the fill's area is the track; with neither, a press changes nothing.
+    SceneObject& bar = Rect("Bar", {0, 300}, {400, 40});
+    bar.AddComponent<UI::Image>();
+    auto& plain = bar.AddComponent<Slider>();
+    SceneObject& barArea = Rect("Area", {0, 0}, {400, 40}, &bar);
+    SceneObject& barFill = Rect("Fill", {0, 0}, {0, 0}, &barArea);
+    barFill.GetRectTransform()->SetAnchors({0, 0}, {0, 1});
+    plain.SetFillRect(barFill.GetRectTransform());
+    SceneObject& bare = Rect("Bare", {0, -300}, {400, 40});
+    bare.AddComponent<UI::Image>();
+    auto& nothing = bare.AddComponent<Slider>();
+    nothing.SetValue(0.5f);
+    Frames(1);
+    for (const float y : {300.0f, -300.0f}) {
+        input.PointerDown(0, Screen({100, y}));
+        Frames(1);
+        input.PointerUp(0, Screen({100, y}));
+        Frames(1);
+    }
+    EXPECT_NEAR(plain.Value(), 0.75f, 1e-3f);
+    EXPECT_NEAR(barFill.GetRectTransform()->AnchorMax().x, 0.75f, 1e-3f);
+    EXPECT_EQ(nothing.Value(), 0.5f);
 }
 
 TEST_F(Widgets, AScrollbarTakesItsPlaceAndSizeFromItsTemplate) {
