@@ -394,6 +394,9 @@ TEST(AreaMixQueries, ARicherConveyorAsNearAsTheChosenOneIsPassedOver) {
     const SampleProduct& secondBurger = second.Want(SvConfigCommon::BurgerSalad);
     ASSERT_LT(second.Area().GetNearestPathLength(poorer, {5, 3}), second.Area().GetNearestPathLength(first, {5, 3}));
     EXPECT_EQ(second.Area().FindProductToMixInGeneratorDevice(1, {5, 3}, secondBurger, NoAreaMask), &first);
+    // Nor does one as rich: the first in the list stays, however near the other.
+    poorer.SetNextProduct(&second.Mixed(second.Fresh(Bread), second.Processed(Salad, SlicingTable)));
+    EXPECT_EQ(second.Area().FindProductToMixInGeneratorDevice(1, {5, 3}, secondBurger, NoAreaMask), &first);
     // Unless nothing lies around to meet it: the patty gone, a sliced salad still meets the plain bun.
     patty.SetProduct(&kitchen.Processed(Salad, SlicingTable));
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &plain);
