@@ -1216,6 +1216,8 @@ layers:
     BaseProduct* waiting = generator.NextProduct();
     EXPECT_EQ(basket(offered), "B0");
     EXPECT_EQ(basket(waiting), "B1");
+    ASSERT_TRUE(views.ReplaceProductView(*offered, false));
+    EXPECT_EQ(basket(offered), "B0") << "its view made anew for a new look stays in its basket";
     kitchen.devices.OnLevelStarted(kitchen.Now());
     Run(2'600);
     ASSERT_TRUE(kitchen.Use(cook, generator));

@@ -1000,8 +1000,9 @@ TEST_F(ViewPartsTest, AWardrobeFigurePlaysTheGestureItIsAskedFor) {
 parameters: {Win: Trigger, Lose: Trigger, Reward: Trigger, TurnLeft: Trigger, TurnRight: Trigger, Dress: Trigger,
   WinVariant: Int, LoseVariant: Int}
 layers:
-  - states: {Idle: {}}
+  - states: {Idle: {}, Dress: {clip: Anim/Dressing}}
 )");
+    files.Write("Anim/Dressing.yaml", "asset: AnimationClip\nlength: 2\n");
     files.Write("T/Posing.yaml",
                 "CharacterPreview: {seasonReward: true, comingSoon: true, characterSkinID: SkinIDGirlSmart, "
                 "bodyCenterPoint: Model, aboveHeadPoint: Model/Hat, winAnimationVariant: 2}\n"
@@ -1035,6 +1036,13 @@ layers:
         (preview.*play)();
         EXPECT_TRUE(model.GetBool(trigger)) << trigger;
     }
+    // A dress previewed plays the dressing from its start, whatever the figure was doing.
+    Frames(1);
+    ASSERT_EQ(model.GetCurrentStateInfo(0).name, "Idle");
+    preview.PreviewDress();
+    Frames(1);
+    EXPECT_EQ(model.GetCurrentStateInfo(0).name, "Dress");
+    EXPECT_LT(model.GetCurrentStateInfo(0).normalizedTime, 0.1f);
 }
 
 // A cook refuses with a gesture only where a use failed and the refusal is to be shown.
