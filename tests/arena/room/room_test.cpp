@@ -40,7 +40,10 @@ TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     EXPECT_FALSE(world.room().IsLoading());
     EXPECT_EQ(world.loadingUI.phases, (std::vector<std::pair<float, float>>{{0, 0.5f}, {0.5f, 1}}));
     ASSERT_FALSE(world.loadingUI.operations.empty());
-    for (const auto& operation : world.loadingUI.operations) EXPECT_TRUE(operation->IsDone());
+    for (const auto& operation : world.loadingUI.operations) {
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ(operation->Progress(), 1.0f) << "a finished half reads whole";
+    }
     EXPECT_EQ(world.loadingUI.resourcesLoaded, 1);
     EXPECT_FALSE(world.room().IsGameStarted());
     ASSERT_NE(world.room().GetGameLevel(), nullptr);
