@@ -316,11 +316,19 @@ TEST_F(StartUp, OtherPlayersSettingsShowTheirPublicValues) {
     request.add_users()->set_userid("00000000-0000-4000-8000-000000000000");  // unknown: left out
     request.add_users()->set_userid(me.userId);
     request.set_ignoreunknownusers(true);
-    const HttpAnswer answer =
-        Client().Post("/profiles/GetUsersSettings", request.SerializeAsString(), {{"Authorization", me.sessionToken}});
-    ASSERT_EQ(answer.status, 200);
-    profiles::GetUsersSettingsResponse response;
-    ASSERT_TRUE(response.ParseFromString(answer.body));
+    const auto settings = [&] {
+        const HttpAnswer answer = Client().Post("/profiles/GetUsersSettings", request.SerializeAsString(),
+                                                {{"Authorization", me.sessionToken}});
+        EXPECT_EQ(answer.status, 200);
+        profiles::GetUsersSettingsResponse response;
+        EXPECT_TRUE(response.ParseFromString(answer.body));
+        return response;
+    };
+    const auto valueOf = [](const profiles::ExtendedInfo& info, const std::string& key) {
+        const auto found = info.intvalues().find(key);
+        return found == info.intvalues().end() ? std::int64_t(0) : found->second;  // a missing key reads as 0
+    };
+    const profiles::GetUsersSettingsResponse response = settings();
     ASSERT_EQ(response.usersettings_size(), 2);
     const auto& entry = response.usersettings(0);
     EXPECT_EQ(entry.userid(), other.userId);
@@ -329,6 +337,7 @@ TEST_F(StartUp, OtherPlayersSettingsShowTheirPublicValues) {
     ASSERT_TRUE(info.ParseFromString(entry.extendedinfo()));
     EXPECT_EQ(info.intvalues().at("AccountLevel"), 1);
     EXPECT_EQ(info.intvalues().at("Avatar"), 1);
+    EXPECT_EQ(valueOf(info, "IgnoreGameAvatar"), 0) << "the built-in avatar is shown";
     // Another player's wallet is its own business; the player sees its own.
     EXPECT_FALSE(info.intvalues().contains("gold"));
     EXPECT_FALSE(info.intvalues().contains("gems"));
@@ -336,6 +345,20 @@ TEST_F(StartUp, OtherPlayersSettingsShowTheirPublicValues) {
     ASSERT_TRUE(mine.ParseFromString(response.usersettings(1).extendedinfo()));
     EXPECT_EQ(mine.intvalues().at("gold"), 300);
     EXPECT_EQ(mine.intvalues().at("gems"), 20);
+
+    // The other player shows its social picture: the others are told to show it too.
+    tavo::SelectAvatarRequest picture;
+    picture.set_ignoregameavatar(true);
+    picture.set_avatarurl("https://pictures.example/chef.png");
+    ASSERT_EQ(Client()
+                  .Post("/tavo/SelectAvatar", picture.SerializeAsString(), {{"Authorization", other.sessionToken}})
+                  .status,
+              200);
+    const profiles::GetUsersSettingsResponse changed = settings();
+    ASSERT_EQ(changed.usersettings_size(), 2);
+    EXPECT_EQ(changed.usersettings(0).avatarurl(), "https://pictures.example/chef.png");
+    ASSERT_TRUE(info.ParseFromString(changed.usersettings(0).extendedinfo()));
+    EXPECT_EQ(valueOf(info, "IgnoreGameAvatar"), 1);
 }
 
 TEST_F(StartUp, ClientSettingsAreKeptInTheSharedProfile) {
