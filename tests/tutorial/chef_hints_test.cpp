@@ -345,6 +345,20 @@ TEST_F(ChefHintsFixture, AHintHoldsOnlyWhileEachOfItsTriggersHolds) {
     EXPECT_TRUE(world.RunUntil([&] { return hint.CanExecute(); }, 60)) << "an order waits";
 }
 
+// A trigger of a kind the game does not know is told of and left out: the hint holds on the
+// others alone.
+TEST_F(ChefHintsFixture, ATriggerOfAnUnknownKindIsToldOfAndLeftOut) {
+    TutorialDefaultHint odd = Hint("odd", 1, Kind(42));
+    odd.Triggers.push_back(OrdersLeftWaiting(3, SvConfigCommon::Burger));
+    world.settings->DefaultStateHints = {odd};
+    Testing::ExpectLogError unknown("Not found trigger type: 42");
+    auto hints = Start();
+    EXPECT_EQ(unknown.Count(), 1);
+    const DefaultTutorialHint& hint = *hints->GetHint("odd");
+    EXPECT_FALSE(hint.CanExecute());
+    EXPECT_TRUE(world.RunUntil([&] { return hint.CanExecute(); }, 60)) << "an order waits";
+}
+
 TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     const auto config = OrdersLeftWaiting(5, SvConfigCommon::Burger);
     int fired = 0;

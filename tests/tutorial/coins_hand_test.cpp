@@ -317,6 +317,14 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
         EXPECT_EQ(missing.Count(), 1);
         EXPECT_FALSE(FramesUntil(shown, 30));
     }
+    // By a kind that the level has, the hand points at such a device.
+    state.ShowHandSingleTap(SvConfigCommon::MeatBox, 0, false, 0);
+    EXPECT_TRUE(FramesUntil(shown, 30));
+    state.HideHand();
+    // With no tooltip panel of its own, a chef line has nowhere to go: it is over at once.
+    int said = 0;
+    state.ShowBotMessage(10301, "tutorial_burger_start", 3, false, [&] { ++said; });
+    EXPECT_EQ(said, 1);
     // Closing the state takes its hand along and lets the level go on; closed, it forgets its
     // step: a hand asked for then holds no level still.
     state.ShowHandSingleTap(*seat, true, 0);
@@ -716,6 +724,21 @@ TEST_F(ShownLesson, TheChefsHeadHoldsTheKitchenWhileHeSpeaks) {
     }
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(level.IsPaused());
+}
+
+// Leaving the level while the chef speaks takes his panel along: nothing of the lesson stays
+// over the screen that comes next.
+TEST_F(ShownLesson, TheChefsHeadGoesWithTheLevelThatIsLeft) {
+    ASSERT_TRUE(StartIceCreamLesson());
+    Tutorial::TutorialManager manager;
+    manager.Init({});
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel1Intro, {}));
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    ASSERT_TRUE(FramesUntil([&] { return panel.ChiefHead()->CurrentMessage() != nullptr; }, 100));
+    ASSERT_TRUE(panel.IsVisible());
+    manager.OnExitLevel();
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_EQ(manager.CurrentTutorialStep(), nullptr);
 }
 
 // The second ice-cream lesson in a shown level speaks each of its lines in turn, over the partner, as

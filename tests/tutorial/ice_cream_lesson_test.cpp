@@ -83,6 +83,16 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
                                         "tutorial_icecream_step18_5"}));
 }
 
+// A caramel guest already waiting for a chef with empty hands begins the lesson at once.
+TEST_F(FirstIceCreamLesson, ACaramelGuestWaitingForEmptyHandsBeginsTheStepAtOnce) {
+    ASSERT_TRUE(world.RunUntil([&] { return CaramelWaited(); }, 60));
+    ASSERT_EQ(world.Player().Product(), nullptr);
+    Testing::ReportedEventsRecorder recorder;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, {}));
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_icecream_step18_1"});
+    EXPECT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox));
+}
+
 // A caramel guest waiting is not enough while the chef's hands are full, whether the guest came
 // before the lesson or during it: the lesson begins once they are empty.
 TEST(FirstIceCreamLessonHands, TheCaramelStepWaitsForTheChefsHandsToBeEmpty) {

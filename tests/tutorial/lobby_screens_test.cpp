@@ -325,6 +325,24 @@ TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
+// The leaderboard lesson waits for a beginner run that the player has both played and scored in.
+struct LeaderboardLessonWaits : LobbySteps {
+    bool CanExecuteWith(const std::string& run) {
+        Start("Events { " + Testing::MetaWorld::Run(2, 21, 5, 0, run) + " }");
+        meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
+        NoviceEventLeaderboardStep step;
+        step.Initialize(meta.GetTutorialManager(), T::NoviceEventLeaderboard);
+        return step.CanExecute();
+    }
+};
+TEST_F(LeaderboardLessonWaits, ForALevelPlayed) { EXPECT_FALSE(CanExecuteWith("BestCoinsResult: 40")); }
+TEST_F(LeaderboardLessonWaits, ForAScore) {
+    EXPECT_FALSE(CanExecuteWith("BestCoinsResult: 0 Levels { Levels { LevelID: 201 PlayedCounter: 1 } }"));
+}
+TEST_F(LeaderboardLessonWaits, OnlyForBoth) {
+    EXPECT_TRUE(CanExecuteWith("BestCoinsResult: 40 Levels { Levels { LevelID: 201 PlayedCounter: 1 } }"));
+}
+
 // The activity ends after the board has settled, while the lesson waits to point at the player's row
 // or while the chef points at it: the lesson ends once, reported once, nothing is shown after it
 // and the board scrolls again.

@@ -80,6 +80,18 @@ TEST_F(CharacterChoice, AClaimAnsweredAfterTheClientWentStillLetsTheStepGoOn) {
     EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
 }
 
+// With no back-end client to claim it, the chef stays as it is and the step goes on.
+TEST_F(CharacterChoice, WithoutABackEndClientTheStepGoesOnUnclaimed) {
+    Testing::ReportedEventsRecorder recorder;
+    manager.tavoService = [] { return nullptr; };
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
+    EXPECT_TRUE(tavo.sent.empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reported.Steps(),
+              (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
+}
+
 // The lessons set up again (another account's start) drop the lesson that ran: a late answer to its
 // claim asks nothing more and ends nothing.
 TEST_F(CharacterChoice, ALessonDroppedBySettingTheLessonsUpAgainIgnoresItsLateAnswer) {

@@ -223,6 +223,27 @@ TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
     }
 }
 
+// A showing of a level that the player leaves goes with it: the hand is gone, and what the
+// player does on the way out is no answer to it.
+TEST(TrashBoxShowing, ALeftLevelsShowingHearsNothingMore) {
+    Testing::ReportedEventsRecorder recorder;
+    HintLesson lesson(10302);
+    Testing::LessonWorld& world = lesson.world;
+    ASSERT_TRUE(world.Use(D::MeatBox));
+    ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
+    auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+    ASSERT_NE(step, nullptr);
+    world.Run(1.1);
+    ASSERT_TRUE(step->HandDevice());
+    world.manager->OnExitLevel();
+    EXPECT_FALSE(HintShown(world));
+    EXPECT_EQ(step->HandDevice(), std::nullopt);
+    ASSERT_TRUE(world.Use(D::TrashBox));
+    world.Run(1);
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"trashbox_start"});
+    EXPECT_FALSE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
+}
+
 // The showing also ends when the player's hands change, which takes the hand along, or when a
 // customer of the player's walks out, which leaves the hand where it is.
 TEST(TrashBoxShowing, EndsWhenTheHandsChangeOrAPlayersCustomerLeaves) {
