@@ -5,6 +5,7 @@
 
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/booster_button.h"
 #include "arena/hud/hud_states.h"
 #include "arena/hud/wallets.h"
 #include "arena/offline/shown_match_fixture.h"
@@ -84,6 +85,43 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
         stat->set_value(3);
     });
     EXPECT_TRUE(FramesUntil([&] { return served.ShownValue() == 3; }, 100)) << served.ShownText();
+}
+
+// A booster tapped on the HUD in a match covers its button at once and pops its picture; a second
+// tap while its power refills spends nothing.
+TEST_F(ShownOnlineMatch, ATappedBoosterCoversItsButtonAtOnce) {
+    constexpr std::uint32_t FastCooking = 2;
+    RunMatchOverTheLink();
+    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
+    room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
+    room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+    for (auto& player : *room.mutable_players())
+        if (player.userid() == "me") {
+            auto* booster = player.mutable_boosters()->add_active();
+            booster->set_id(FastCooking);
+            booster->set_count(2);
+        }
+    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
+    GameLevel& level = *Game::GetRoom().GetGameLevel();
+    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
+    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    ASSERT_FALSE(hud.BoosterButtons().empty());
+    BoosterButton& button = *hud.BoosterButtons()[0];
+    ASSERT_NE(button.Visual(), nullptr);
+    Frames(2);
+    ASSERT_EQ(button.CountText(), "2");
+    ASSERT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f);
+    const ClipPlayer& pop = *button.Visual()->Object().Find("Icon")->GetComponent<ClipPlayer>();
+    EXPECT_FALSE(pop.IsPlaying());
+    button.Click();
+    EXPECT_EQ(button.CountText(), "1");
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f) << "covered at once";
+    EXPECT_TRUE(pop.IsPlaying());
+    button.Click();
+    Frames(2);
+    EXPECT_EQ(button.CountText(), "1") << "nothing spent while the power refills";
 }
 
 // A match that ended while this client held no level shows its finished kitchen in the kitchen's
