@@ -136,9 +136,15 @@ TEST(TeleportController, CooksChangePlacesWithoutInputAndABotIsThePlayersForTheS
     bool botReleased = false;
     l.Cook(1).BotModule = std::make_unique<FakeBot>(botReleased);
 
+    std::vector<Vec3> looked;
+    l.Cook(0).PathFollower().LookAtEvent.Add(l.Cook(0), [&](Vec3 at) { looked.push_back(at); });
     Testing::ExpectLogError bad("teleport names no character or no cell");
     l.teleport->DoTeleport(l.Event(TeleportEvent::Start, 0, {{0, {4, 4}}, {7, {2, 2}}, {1, {9, 9}}}));
     EXPECT_EQ(bad.Count(), 2);
+    // It arrives facing the back of the kitchen (-Z), whichever way it walked.
+    const Vec3 cell = l.level->GetGrid().GetCell({4, 4})->position;
+    const std::vector<Vec3> facing{cell + Vec3(0, 0, -1)};
+    EXPECT_EQ(looked, facing);
     EXPECT_FALSE(input.IsActive(0));
     EXPECT_EQ(input.GetCharacterInput(0)->Queue().Count(), 0u);
     EXPECT_EQ(l.Standing(0), (Coord{4, 4}));  // the model is there at once
