@@ -118,6 +118,7 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     EXPECT_TRUE(HandOn(D::BreadBox));
     ASSERT_TRUE(world.Use(D::BreadBox));
     ASSERT_NE(Held(), nullptr);
+    EXPECT_TRUE(world.Mine(D::BreadBox).IsLockedProductAndWare()) << "the bread box locked again";
     // The player waits for the hand on the cooker, and its pause.
     world.Run(4.1);
     EXPECT_TRUE(HandOn(D::TutorialCookerNoWare));

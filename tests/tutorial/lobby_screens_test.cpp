@@ -518,9 +518,14 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     wallets.OpenPlayerWindow();
     Frames(2);
     EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar waits while the chef points at Play";
+    for (int i = 0; i < 120 && !Panel().Hole()->IsShown(); ++i) Frames(1);
+    ASSERT_TRUE(Panel().Hole()->IsShown());
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
     start->LockExit(true);
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
     Frames(2);
+    EXPECT_FALSE(Panel().Hole()->IsShown()) << "Play's hole goes with the lobby";
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage(), nullptr) << "and so does the chef's line";
     EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
     EXPECT_FALSE(exitTakesTaps()) << "the start window cannot be left meanwhile";
     start->OnCompleteSelection.Raise();
