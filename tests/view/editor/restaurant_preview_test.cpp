@@ -97,6 +97,7 @@ TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
     } cases[] = {
         {EmptyTable, {1, 3}, {1, 3}, Coord{0, 3}},    // taken: the first neighbour in offset order
         {EmptyTable, {9, -4}, {3, 0}, Coord{3, 1}},   // clamped to a corner on row 0, where tables never stand
+        {EmptyTable, {-3, 9}, {0, 4}, Coord{0, 4}},   // clamped to the opposite corner, the last row's first cell
         {CustomerSeat, {2, 3}, {2, 3}, Coord{2, 0}},  // seats only on row 0, found in the third ring
         {CustomerSeat, {2, 0}, {2, 0}, Coord{2, 0}},
     };
