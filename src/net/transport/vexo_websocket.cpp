@@ -1,5 +1,7 @@
 #include "net/transport/vexo_websocket.h"
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "base/loop.h"
 #include "net/app_data.h"
@@ -119,7 +121,7 @@ void VexoWebSocket::NoteLoss() {
     // The first loss is retried at the next frame step; each one after waits twice as long.
     std::int64_t wait = 0;
     if (quickLosses > 0) {
-        const int doublings = std::min(quickLosses - 1, 16);
+        const int doublings = std::clamp(quickLosses - 1, 0, 16);
         const std::int64_t full = std::min<std::int64_t>(FirstBackOff.count() << doublings, LongestBackOff.count());
         wait = full - random.Range64(0, full / 2 + 1);
     }
