@@ -86,10 +86,7 @@ void DeviceSelection::HideSelection() {
 }
 
 Routine DeviceSelection::SelectionRoutine(float from, float to, float duration) {
-    if (ring && !rendererEnabled) {
-        ring->SetEnabled(true);
-        rendererEnabled = true;
-    }
+    // Each step sets the ring's colour, which turns the ring on while it shows and off at none.
     if (duration <= 0) {
         currentSelectionValue = to;
         SetSelectionColor(to);
