@@ -355,6 +355,7 @@ TEST_F(LevelViews, AStoppedUnpackShowsItsDeviceAndIsNeverReportedFinished) {
     Frames(2, Millis(100));
     effects.Clear();
     EXPECT_TRUE(stove.ActiveSelf());
+    effects.Clear();  // as its pool's return does again: with no device left, nothing to do
     Frames(6, Millis(100));
     EXPECT_EQ(finished, 0) << "cleared";
     play();
