@@ -85,6 +85,28 @@ TEST(SlicingTableDevice, ABunTakesTheCutCheese) {
     EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
 }
 
+// A swap that brings cut cheese to a bun lying there uncut mixes the two into the hands, as a mix
+// does, and the table is empty.
+TEST(SlicingTableDevice, ASwapOntoWhatLiesThereUncutMixesIntoTheHands) {
+    Slicer kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    for (int tap = 0; tap < 4; ++tap) ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    BaseProduct* cheese = kitchen.cook.Product();
+    ASSERT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
+    kitchen.table.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingReady);
+    EXPECT_TRUE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.table.Product(), nullptr);
+    EXPECT_EQ(kitchen.cook.Product(), cheese);
+    const auto pieces = DeviceKitchen::Pieces(cheese);
+    EXPECT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
+    EXPECT_TRUE(std::ranges::any_of(pieces, [](const auto& piece) { return piece.first == Bread; }))
+        << "the bun is in the hands too";
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 0u);
+}
+
 // A cut switched without the taps that fill its bar, as a peer's cut arrives, still shows full.
 TEST(SlicingTableDevice, ACutSwitchedWithoutTapsShowsFull) {
     Slicer kitchen;
