@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game.h"
 #include "engine/assets/template.h"
 #include "engine/scene/fields.h"
+#include "kitchen/mix/mix_controller.h"
 #include "support/log_guard.h"
 #include "view/pools/pooled_component.h"
 #include "view/products/product_view.h"
@@ -143,6 +145,9 @@ TEST_F(Pools, FindsProductViewsByBufferFirstRegisteredWins) {
     {
         Testing::ExpectLogError guard("no pool holds the template");
         EXPECT_EQ(pools.GetProductView(8, 0, 1), nullptr);
+        const auto graphs = std::int32_t(Game::GetMixController().Graphs().size());
+        EXPECT_EQ(pools.GetProductView(1, graphs, 1), nullptr) << "one past the last graph";
+        EXPECT_EQ(guard.Count(), 2);
     }
     EXPECT_NE(pools.GetItem("Patty"), nullptr) << "by name it still works";
 }
