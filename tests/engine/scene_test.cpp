@@ -235,6 +235,19 @@ TEST_F(SceneLife, ClearingTheSceneDestroysEveryObjectTheFirstIncluded) {
     EXPECT_EQ(scene.RootCount(), 0u);
 }
 
+// A scene that closes (a level that ends) runs the last hooks of every component in it, so that
+// what they hold outside the scene is let go.
+TEST_F(SceneLife, AClosingSceneRunsTheLastHooksOfEveryComponent) {
+    {
+        Scene closing{loop, resources};
+        SceneObject& o = closing.CreateObject("o");
+        o.AddComponent<Recorder>().tag = "parent";
+        closing.CreateObject("child", &o).AddComponent<Recorder>().tag = "child";
+        Take();
+    }
+    EXPECT_EQ(Take(), (Hooks{"parent.Disabled", "child.Disabled", "parent.Destroyed", "child.Destroyed"}));
+}
+
 TEST_F(SceneLife, ComponentLookUpsSeeInactiveObjectsOnlyWhenAsked) {
     SceneObject& root = scene.CreateObject("root");
     SceneObject& hidden = scene.CreateObject("hidden", &root);

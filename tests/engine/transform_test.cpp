@@ -217,6 +217,18 @@ TEST_F(Transforms, TurnsAndMovesGoByItsOwnAxesOrTheWorlds) {
     }
 }
 
+// Looking at a point turns to it however near it is; looking at the point it stands on leaves
+// the turn as it was.
+TEST_F(Transforms, LookAtTurnsToANearPointAndKeepsItsTurnForItsOwnPlace) {
+    SceneObject& o = scene.CreateObject("o");
+    Transform& t = o.GetTransform();
+    t.SetPosition({1, 0, 0});
+    t.LookAt({1.5f, 0, 0});
+    ExpectNear(t.Forward(), Axis::Right);
+    t.LookAt({1, 0, 0});
+    ExpectNear(t.Forward(), Axis::Right);
+}
+
 TEST_F(Transforms, NegativeXScaleMirrors) {
     SceneObject& o = scene.CreateObject("o");
     o.GetTransform().SetLocalScale({-1, 1, 1});
@@ -265,6 +277,12 @@ TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {
 
     rect.SetOffsetMin({0, 0});
     EXPECT_EQ(rect.Size(), (Vec2{1180, 216}));
+    // The top right corner alone moves, and the rect is placed by it at once.
+    rect.SetOffsetMax({-10, 300});
+    EXPECT_EQ(rect.OffsetMin(), (Vec2{0, 0}));
+    EXPECT_EQ(rect.OffsetMax(), (Vec2{-10, 300}));
+    ExpectNear(rect.WorldCorners()[0], {-600, -960, 0});
+    ExpectNear(rect.WorldCorners()[2], {590, -660, 0});
 
     // Moving it by world position keeps anchored position in step.
     rect.SetPosition({10, -900, 0});

@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "render_fixture.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -118,6 +119,30 @@ TEST_F(Cameras, ContentSetsTheCamerasFields) {
     EXPECT_EQ(c->cullingMask, LayerMask::Of({Layers::Default, Layers::Lootbox}));
     EXPECT_EQ(c->clear, CameraClear::Depth);
     EXPECT_TRUE(c->main && c->raycastColliders);
+}
+
+// A mask in content is a list of layer names, Everything or Nothing; any other single word is a
+// mistake at its line.
+TEST_F(Cameras, AMaskInContentIsALayerListEverythingOrNothing) {
+    const struct {
+        const char* mask;
+        LayerMask read;
+    } cases[] = {{"Everything", LayerMask::Everything()},
+                 {"Nothing", LayerMask::Nothing()},
+                 {"[UI]", LayerMask::Of({Layers::UI})}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "Mask" + std::to_string(n++);
+        files.Write(name + ".yaml", std::string("Camera: {cullingMask: ") + c.mask + "}\n");
+        SceneObject* o = scene.Instantiate(name);
+        ASSERT_TRUE(o) << c.mask;
+        EXPECT_EQ(o->GetComponent<Camera>()->cullingMask, c.read) << c.mask;
+    }
+    files.Write("BadMask.yaml", "Camera: {cullingMask: Sometimes}\n");
+    Testing::ExpectLogError refused("a layer mask is a list of layer names, Everything or Nothing");
+    EXPECT_EQ(scene.Instantiate("BadMask"), nullptr);
+    EXPECT_EQ(refused.Count(), 1);
+    EXPECT_TRUE(Testing::LogContains("BadMask.yaml:1"));
 }
 
 // A mask holds the layers 0 to 31 it is made of, the last one too, and nothing outside them.

@@ -29,6 +29,7 @@ TEST_F(Materials, AMaterialFileNamesItsShaderAndSetsPropertiesByName) {
     EXPECT_EQ(m->RenderQueue(), 2100);
     EXPECT_EQ(m->GetTexture("_MatCap2"), Texture::Black()) << "unset: the shader's default";
     EXPECT_FLOAT_EQ(m->GetFloat("_NormalIgnoreCoeff"), 0);
+    EXPECT_EQ(m->GetVector(PropertyId("_NoSuchProperty")), Vec4(0, 0, 0, 0)) << "neither set nor the shader's";
     // An interface material with nothing set draws plainly: no flash, no grey.
     for (const auto& [shader, property] :
          {std::pair{"Zs/UI/Flash", "_EffectAmount"}, std::pair{"Zs/UI/Default", "_GrayscaleAmount"}}) {

@@ -186,6 +186,35 @@ TEST_F(Labels, ASpritesPictureIsReadTopRowFirst) {
         }
 }
 
+// An index picks from the label's atlas even beside a name that is a path; the path is read only
+// when the atlas gives nothing.
+TEST_F(Labels, AnAtlasIndexWinsOverAPathAndAPathFillsWhatTheAtlasLacks) {
+    files.Write("UI/Icons.yaml", "asset: SpriteAtlas\nsprites: [UI/Coin]\n");
+    files.Write("UI/Coin.emoji", "\U0001FA99");
+    files.Write("UI/Dot.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"3\">"
+                "<rect x=\"0\" y=\"0\" width=\"2\" height=\"3\" fill=\"#FF0000\"/></svg>");
+    Text& label = Label("x");
+    label.spriteAsset = "UI/Icons";
+    const Text::SpriteLookup lookup = Text::SetSpriteLookup(nullptr);
+    Text::SetSpriteLookup(lookup);
+    const void* coin = resources.Load<SpriteAtlas>("UI/Icons")->Sprites()[0].get();
+    const void* dot = resources.Load<Sprite>("UI/Dot").get();
+    const struct {
+        int index;
+        const char* name;
+        const void* key;
+    } cases[] = {{0, "UI/Dot", coin}, {-1, "Coin", coin}, {-1, "UI/Dot", dot}, {5, "UI/Dot", dot}};
+    for (const auto& c : cases) {
+        InlineItem item;
+        item.index = c.index;
+        item.name = c.name;
+        const std::optional<InlineSpritePicture> picture = lookup(label, item);
+        ASSERT_TRUE(picture) << c.index << " " << c.name;
+        EXPECT_EQ(picture->key, c.key) << c.index << " " << c.name;
+    }
+}
+
 TEST_F(Labels, ASpritesPictureIsReadOnceForEachSizeItIsDrawnAt) {
     // A picture that the shared atlas has never held, however often the test runs.
     static std::vector<std::unique_ptr<char>> pictures;

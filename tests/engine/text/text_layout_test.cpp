@@ -138,6 +138,13 @@ TEST(TextLayout, ShapingGivesOneGlyphForEachShownCharacterAndReplacesTheLastShap
     text.Shape(ParseRichText("xy", true), "Quicksand,Dosis", true);
     ASSERT_EQ(text.glyphs.size(), 2u);
     EXPECT_EQ(text.glyphs[1].charIndex, 1u);
+    // A joined emoji (a man, a joiner, a cook) is one picture of the emoji face.
+    const FontFace* emoji = Shaped("\U0001F354").glyphs.at(0).face;
+    text.Shape(ParseRichText("a\U0001F468\u200D\U0001F373b", true), "Quicksand,Dosis", true);
+    ASSERT_EQ(text.glyphs.size(), 3u);
+    EXPECT_EQ(text.glyphs[1].face, emoji);
+    EXPECT_EQ(text.glyphs[1].charIndex, 1u);
+    EXPECT_EQ(text.glyphs[2].charIndex, 4u);
 }
 
 TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {

@@ -86,6 +86,12 @@ TEST_F(CanvasFixture, RootCanvasFillsTheScreenAndFollowsItsSize) {
     Frames(1);
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1);
     EXPECT_EQ(rect.WorldCorners()[2], Vec3(1080, 1920, 0));
+    // A pivot moved off the centre (by a template or a tween) is put back: the canvas still covers
+    // the screen.
+    rect.SetPivot({0, 0});
+    Frames(1);
+    EXPECT_EQ(rect.Pivot(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(rect.WorldCorners()[0], Vec3(0, 0, 0));
     // A constant size of 2 pixels a unit halves it; a size of nothing is not taken.
     scaler.uiScaleMode = CanvasScaleMode::ConstantPixelSize;
     scaler.scaleFactor = 2;
@@ -768,6 +774,44 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
         Frames(1);
         EXPECT_EQ(root.GetRectTransform()->SizeDelta(), size) << viewport.z << " x " << viewport.w;
     }
+}
+
+// A camera canvas with no camera of its own stands before the main camera, and its graphics draw
+// at the canvas's scale.
+TEST_F(CanvasFixture, ACameraCanvasWithoutItsCameraTakesTheMainOne) {
+    SceneObject& eye = scene.CreateObject("MainCamera");
+    eye.GetTransform().SetPosition({0, 0, -50});
+    auto& camera = eye.AddComponent<Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 8;
+    camera.main = true;
+    canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvas.planeDistance = 10;
+    Graphic& graphic = Rect("Box", {0, 0}, {200, 200}).AddComponent<Graphic>();
+    Frames(1);
+    ASSERT_EQ(canvas.CameraInEffect(), &camera);
+    const auto corners = root.GetRectTransform()->WorldCorners();
+    EXPECT_NEAR(corners[0].z, -40, 1e-3f);
+    EXPECT_NEAR(corners[1].y - corners[0].y, 16, 1e-3f);
+    EXPECT_FLOAT_EQ(graphic.PixelScale(), 0.5f) << "screen pixels to a canvas unit";
+}
+
+// A clipping rect that moves (a scrolled list's viewport carried by its panel) clips at its new
+// place from the next frame.
+TEST_F(CanvasFixture, AClipThatMovesClipsWhereItNowIs) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {400, 400});
+    SceneObject& view = Rect("View", {0, 0}, {200, 200}, &panel);
+    view.AddComponent<RectMask2D>();
+    Rect("Row", {0, 0}, {400, 50}, &view).AddComponent<Graphic>();
+    Frames(1);
+    ASSERT_EQ(canvas.Batches().size(), 1u);
+    ASSERT_TRUE(canvas.Batches()[0].clip);
+    const Vec4 before = *canvas.Batches()[0].clip;
+    panel.GetRectTransform()->SetAnchoredPosition({100, 0});
+    Frames(1);
+    ASSERT_EQ(canvas.Batches().size(), 1u);
+    ASSERT_TRUE(canvas.Batches()[0].clip);
+    EXPECT_EQ(*canvas.Batches()[0].clip, before + Vec4(100, 0, 100, 0));
 }
 
 TEST_F(CanvasFixture, TemplatesSetEveryCanvasAndScalerFieldByName) {
