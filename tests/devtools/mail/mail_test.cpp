@@ -390,6 +390,39 @@ TEST_F(MailTest, ThePhonesPlugInTakesTheMailAndItsStateTextIsTheAnswer) {
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// Each phone's mail screen answers in its own words: only its own "sent" text is a success, and the
+// text is the answer's message either way.
+TEST_F(MailTest, APhonesStateTextIsASuccessOnlyInThatPhonesOwnWords) {
+    const struct {
+        bool ios;
+        std::string_view state;
+        Mailer::Result result;
+    } cases[] = {
+        {false, Mailer::androidSuccessSengingStr, Mailer::Result::Success},
+        {false, Mailer::iosSuccessSengingStr, Mailer::Result::Fail},
+        {true, Mailer::iosSuccessSengingStr, Mailer::Result::Success},
+        {true, Mailer::androidSuccessSengingStr, Mailer::Result::Fail},
+        {true, "cancelled", Mailer::Result::Fail},
+    };
+    for (const auto& c : cases) {
+        Answer answer;
+        mailer->mailSentCallback = [&answer](const std::string& message, Mailer::Result result) {
+            ++answer.calls;
+            answer.message = message;
+            answer.result = result;
+        };
+        const std::string state(c.state);
+        if (c.ios)
+            mailer->SendCompletedIosCallback(state);
+        else
+            mailer->SendCompletedAndroidCallback(state);
+        Frames(1);
+        EXPECT_EQ(answer.calls, 1) << c.ios << " " << state;
+        EXPECT_EQ(answer.result, c.result) << c.ios << " " << state;
+        EXPECT_EQ(answer.message, state) << c.ios;
+    }
+}
+
 TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     Testing::TempFolder folder;
     EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
