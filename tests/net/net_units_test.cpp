@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 
 #include <fmt/format.h>
@@ -497,22 +498,33 @@ TEST_F(AppDataTest, ADeviceIdThatCannotBeSavedIsStillMadeAndTheFailureLogged) {
 }
 
 // Each platform's device id comes from its own source: Android's advertising id, the platform's
-// own identifier elsewhere, a new one where there is none.
+// own identifier elsewhere, a new one where there is none; Windows makes a new GUID of its own.
 TEST_F(AppDataTest, EachPlatformTakesItsDeviceIdFromItsOwnSource) {
     struct Advertising final : IAdvertisingId {
         std::optional<std::string> Get() const override { return "ad-id-of-the-phone"; }
     } advertising;
-    for (const auto& [platform, expected] :
-         {std::pair<std::string_view, std::string>{"android", "ad-id-of-the-phone"}, {"linux", "the-machine-id"}}) {
+    const auto guid = [](const std::string& id) {
+        return id.size() == 36 && id[8] == '-' && id[13] == '-' && id[14] == '4' && id[18] == '-' && id[23] == '-';
+    };
+    struct Case {
+        std::string_view platform;
+        std::function<bool(const std::string&)> fits;
+    };
+    const Case cases[] = {{"android", [](const std::string& id) { return id == "ad-id-of-the-phone"; }},
+                          {"linux", [](const std::string& id) { return id == "the-machine-id"; }},
+                          {"windows", guid}};
+    for (const Case& c : cases) {
         AppStorage::Remove("SvDeviceId");
         AppDataEnvironment env;
         env.clock = &clock;
         env.facts.language = {"English", ""};
         env.uniqueDeviceId = "the-machine-id";
         env.version = "2.0";
-        env.platform = platform;
+        env.platform = c.platform;
         env.advertisingId = &advertising;
-        EXPECT_EQ(AbstractAppData::Create<ZsAppData>(env)->DeviceId(), expected) << platform;
+        const std::string id = AbstractAppData::Create<ZsAppData>(env)->DeviceId();
+        EXPECT_TRUE(c.fits(id)) << c.platform << ": " << id;
+        EXPECT_EQ(AbstractAppData::Create<ZsAppData>(env)->DeviceId(), id) << c.platform << ": kept once made";
     }
     AppStorage::Remove("SvDeviceId");
 }
