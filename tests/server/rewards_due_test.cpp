@@ -202,13 +202,16 @@ TEST(RewardsDue, ARewardIsTakenOnlyByARecordOfItsIdSourceAndGroup) {
 
 // A balance without the kinds that a source reads pays nothing from that source: an empty one
 // nothing at all, one of the events alone nothing from the sources that read other kinds (a live
-// ladder reads the schedule too).
+// ladder reads the schedule too), and one of the schedule alone no live ladder's place.
 TEST(RewardsDue, NothingIsDueFromAKindTheBalanceLacks) {
     const Balance balance(Testing::SourceContent() / "balance");
-    Configs::ProtobuffConfigContainer empty, eventsOnly;
-    for (const auto& [kind, blob] : balance.Blobs())
+    Configs::ProtobuffConfigContainer empty, eventsOnly, scheduleOnly;
+    for (const auto& [kind, blob] : balance.Blobs()) {
         if (dynamic_cast<const Configs::EventsConfigEntity*>(balance.Configs().Entity(kind)))
             eventsOnly.UpdateConfig(kind, blob.bytes);
+        if (dynamic_cast<const Configs::EventsActivitiesScheduleConfigEntity*>(balance.Configs().Entity(kind)))
+            scheduleOnly.UpdateConfig(kind, blob.bytes);
+    }
     // Far on, with every run over, every token plenty and the ladder's first place held.
     pdata::PDataGameBase game;
     for (const char* token : {"exp", "gold", "gems"}) AddTokens(*game.mutable_tokens(), token, 1'000'000);
@@ -223,6 +226,7 @@ TEST(RewardsDue, NothingIsDueFromAKindTheBalanceLacks) {
          {RewardSource::RewardSourceExpRoad, RewardSource::RewardSourcePhaseActivityLadder,
           RewardSource::RewardSourcePeriodicFreeBonus, RewardSource::RewardSourceKitchenUpgradeProgress,
           RewardSource::RewardSourceOneTimeFreeReward, RewardSource::RewardSourceSocialNetworkLink}},
+        {scheduleOnly, {RewardSource::RewardSourcePhaseActivityLadder}},
     };
     for (const auto& c : cases)
         for (const std::uint32_t source : c.sources)
