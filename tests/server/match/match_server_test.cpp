@@ -143,9 +143,20 @@ TEST(MatchPortTest, APortOnDescriptorZeroWorksAndIsLetGo) {
     EXPECT_NO_THROW(again.Bind("127.0.0.1", number));
 }
 
+// The number of players that the last "match made" line of the log names; empty for none.
+std::string LoggedPlayersOfTheLastMatch() {
+    std::string players;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.message == "match made")
+            for (const LogField& field : record.fields)
+                if (field.name == "players") players = LogValueText(field.value);
+    return players;
+}
+
 TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
     Enter("ann");
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
+    EXPECT_EQ(LoggedPlayersOfTheLastMatch(), "1") << "a bot is no player";
     events::MatchmakeResult result;
     ASSERT_TRUE(result.ParseFromString(pushes.pushes.back().second.payload()));
     const MatchToken token = DecodeMatchToken(result.udptoken());
@@ -309,6 +320,7 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     Enter("bob", 2);
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
     ASSERT_EQ(pushes.Count("bob", events::ETMatchmakeResult), 1);
+    EXPECT_EQ(LoggedPlayersOfTheLastMatch(), "2");
     // Each one's match parameters name the level, the activity's run and that player; each one's
     // pushed result and state name that player and both of the match's, in their seats' order.
     for (const std::string user : {"ann", "bob"}) {
