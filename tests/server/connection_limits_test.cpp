@@ -197,6 +197,30 @@ TEST_F(ConnectionLimits, RequestsThatNeverEndFromAFewAddressesGiveWayToARealCall
     }
 }
 
+// The place a newcomer takes is that of the connection that has waited longest for its request,
+// not of the one that came first: a connection whose call was just answered waits afresh.
+TEST_F(ConnectionLimits, TheConnectionThatHasWaitedLongestGivesWayThoughAnotherCameFirst) {
+    Limit([](Server::ListenerLimits& limits) { limits.maxConnectionsPerAddress = 2; });
+    const std::string from = "127.0.0.6";
+    auto first = Peer(from);
+    Settle();
+    clock.AdvanceMillis(10);
+    auto second = Peer(from);
+    Settle();
+    clock.AdvanceMillis(10);
+    first->Send(Unknown);
+    Settle();
+    ASSERT_TRUE(first->received.starts_with("HTTP/1.1 404")) << first->received;
+    ASSERT_EQ(backEnd->Load().connections, 2u);
+    clock.AdvanceMillis(10);
+    auto newcomer = Peer(from);
+    newcomer->Send(Unknown);
+    Settle();
+    EXPECT_TRUE(newcomer->received.starts_with("HTTP/1.1 404")) << newcomer->received;
+    EXPECT_TRUE(second->closed) << "it has waited since before the first one's call";
+    EXPECT_FALSE(first->closed);
+}
+
 // An address that holds only one more than the newcomer's gives no way: at the bound in all, the
 // newcomer is refused and every socket stays.
 TEST_F(ConnectionLimits, AnAddressOnlyOneAheadGivesNoWay) {
