@@ -534,9 +534,16 @@ public:
 };
 
 // What a socket's queue may hold is a bound it may reach: pushes that fill it exactly all go out,
-// one byte more closes the socket.
+// one byte more closes the socket, and that is logged once however many pushes follow.
 TEST(Listener, ASocketsQueueMayFillToItsBoundAndNoFurther) {
-    for (const std::size_t bound : {1000u, 999u}) {
+    const auto warnings = [] {
+        const auto logs = Testing::CapturedLogs();
+        return std::count_if(logs.begin(), logs.end(), [](const LogRecord& record) {
+            return record.message == "event socket reads nothing of its queue; closed";
+        });
+    };
+    for (const std::size_t bound : {1000u, 999u, 850u}) {
+        const auto warnedBefore = warnings();
         EchoingHandler handler;
         ListenerLimits limits;
         limits.socketQueueClose = bound;
@@ -553,6 +560,7 @@ TEST(Listener, ASocketsQueueMayFillToItsBoundAndNoFurther) {
             if (!error) ++pushes;
         }
         EXPECT_EQ(pushes == 10, bound == 1000u) << bound << ": " << pushes << " pushes, " << error.message();
+        EXPECT_EQ(warnings() - warnedBefore, bound == 1000u ? 0 : 1) << bound;
     }
 }
 
