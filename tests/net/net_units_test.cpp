@@ -161,6 +161,7 @@ TEST(AppStorage, KeepsEachValueAsItsKind) {
         EXPECT_TRUE(AppStorage::Get("b", false));
         EXPECT_FALSE(AppStorage::Get("off", true)) << "a false kept is no missing value";
         EXPECT_FALSE(AppStorage::Get("missing", false));
+        EXPECT_TRUE(AppStorage::Get("missing", true)) << "a missing flag reads as its fallback";
         AppStorage::Remove("n");
         EXPECT_FALSE(AppStorage::HasKey("n"));
         EXPECT_TRUE(AppStorage::HasKey("t"));
