@@ -511,6 +511,27 @@ TEST(BlenderDevice, AfterAStepItsProcessIsTheOneTheProductNowFits) {
     EXPECT_FALSE(kitchen.HasTimer(scoop->Uid(), TimerType::ProductProgressNormal)) << "not by itself";
 }
 
+// A cone brought to a scoop waiting in the blender takes the scoop into the hands and leaves the
+// blender empty; a product that no process takes (a server's state) lying there starts nothing.
+TEST(BlenderDevice, AConeTakesTheWaitingScoopAndAProductNoProcessTakesStartsNothing) {
+    Shakes kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
+    kitchen.Frame(16);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
+    EXPECT_EQ(kitchen.blender.Product(), nullptr);
+    EXPECT_TRUE(DeviceKitchen::HasStage(kitchen.cook.Product(), VanillaIceCream, Fresh));
+    EXPECT_TRUE(DeviceKitchen::HasStage(kitchen.cook.Product(), WaferCone, Fresh));
+
+    BaseProduct* cone = kitchen.products.CreateProduct(WaferCone, 0, INetEntity::NoUid);
+    kitchen.blender.SetProduct(cone);
+    ASSERT_EQ(kitchen.blender.ActiveProcess(), nullptr);
+    kitchen.blender.TryRunProcess(kitchen.Now());
+    EXPECT_FALSE(kitchen.HasTimer(cone->Uid(), TimerType::ProductProgressNormal));
+    EXPECT_FALSE(kitchen.HasTimer(kitchen.blender.Uid(), TimerType::DeviceProductProgressAdding));
+}
+
 // Only a product that is some process's whole input goes in: a cone with its scoop holds the
 // scoop but is more than it.
 TEST(BlenderDevice, RefusesAProductThatOnlyContainsAnInput) {
