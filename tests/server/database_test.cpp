@@ -29,6 +29,14 @@ TEST(Database, BindingAParameterTheStatementLacksThrows) {
     // A statement that does not compile is an error when it is prepared.
     EXPECT_THROW(db.Prepare("SELEC v FROM t"), DatabaseError);
     EXPECT_THROW(db.Prepare("SELECT v FROM missing"), DatabaseError);
+    // One run at once fails with the store's own reason (whose text the store hands over to be
+    // freed: the sanitizers' leak check holds that it is).
+    try {
+        db.Execute("INSERT INTO missing VALUES (1)");
+        ADD_FAILURE() << "a statement on a missing table ran";
+    } catch (const DatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("no such table: missing"), std::string::npos) << error.what();
+    }
 }
 
 // A statement reset runs again from its first row, and its old values are gone: unbound, a
