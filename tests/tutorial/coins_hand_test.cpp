@@ -294,7 +294,7 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     for (CustomerSeatDevice* candidate : level.GetDeviceController()->Seats())
         if (!seat && Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *candidate)) seat = candidate;
     ASSERT_NE(seat, nullptr);
-    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10301));
     manager.Init({});
     Tutorial::BurgerLevel1CoopStep step;
     step.Initialize(manager, Tutorial::TutorialIDType::BurgerLevel1CookBurger);
@@ -321,7 +321,7 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.ShowHandSingleTap(SvConfigCommon::MeatBox, 0, false, 0);
     EXPECT_TRUE(FramesUntil(shown, 30));
     state.HideHand();
-    // With no tooltip panel of its own, a chef line has nowhere to go: it is over at once.
+    // With no tooltip panel of its own, a line over the partner has nowhere to go: it is over at once.
     int said = 0;
     state.ShowBotMessage(10301, "tutorial_burger_start", 3, false, [&] { ++said; });
     EXPECT_EQ(said, 1);

@@ -55,6 +55,22 @@ struct HintLesson {
     Testing::LessonWorld world;
 };
 
+// A level made ready reads again the steps that the server holds done: a hint done on another
+// device is not shown here.
+TEST(LevelPreStart, TheServersDoneStepsAreReadAgain) {
+    HintLesson lesson(10302);
+    Testing::LessonWorld& world = lesson.world;
+    world.settings->TutorialStepsRecoveryData = {{77, {TutorialIDType::TrashBox}}};
+    world.manager->ReInit({});
+    ASSERT_FALSE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
+    ::pdata::PDataGameBase game;
+    game.mutable_tutorial()->add_completedtutorials(77);
+    lesson.tavo.SetSilently(game);
+    Game::Profile().Initialize(lesson.tavo, lesson.profiles);
+    world.manager->OnGameLevelPreStart(*world.level);
+    EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
+}
+
 // The second lesson: drinks, and no device that burns.
 struct TrashBoxWatch : ::testing::Test, HintLesson {
     TrashBoxWatch() : HintLesson(10302) {}

@@ -338,6 +338,30 @@ TEST_F(TutorialFixture, ACompletionTheServerRefusesGoesToTheWorkerUntilItIsStore
     EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningIntro)) << "every step that the stored 1599 recovers";
 }
 
+// A step completed while there is no back-end client to tell is queued for the worker, every
+// server id of it, and sent once a client is there.
+TEST_F(TutorialFixture, ACompletionWithNoClientWaitsForTheWorker) {
+    manager.Init({});
+    manager.tavoService = [] { return nullptr; };
+    int finished = 0;
+    manager.CompleteStep(T::BurgerLevel1BeginningOutro, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+    EXPECT_EQ(manager.CompletedStepRequests(), (std::vector<std::uint32_t>{1599, 1600}));
+    manager.Update();
+    manager.tavoService = [this]() -> ITavoService* { return &tavo; };
+    manager.Update();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{1599});
+    Answer(true);
+    manager.Update();
+    Answer(true);
+    EXPECT_TRUE(manager.CompletedStepRequests().empty());
+    // Stored, nothing of it is left in flight: the lessons read again from a server that has
+    // none done start without it.
+    manager.ReInit({});
+    EXPECT_FALSE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+}
+
 TEST_F(TutorialFixture, HeadersAnswerForTheirLevels) {
     manager.Init({});
     EXPECT_TRUE(manager.CanDisableArenaExitButton(10102));
