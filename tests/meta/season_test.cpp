@@ -10,6 +10,7 @@
 #include "meta_screens.h"
 #include "profile/profile_facade.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/rewards/rewards_window.h"
@@ -214,6 +215,43 @@ TEST_F(Season, RewardsAreTakenLowestFirstAndTheStarPassRewardOfATierBeforeItsFre
 
     Controller().CollectReward(RewardOf(0, true), nullptr);
     EXPECT_EQ(tavo.seasonTierReward.size(), 1u);
+}
+
+// A reward that the back end grants shows what it brought and is reported once with its tier and
+// kind; one that it refuses shows nothing and is not reported.
+TEST_F(Season, AGrantedTierRewardShowsWhatItBroughtAndIsReportedOnce) {
+    Testing::ReportedEventsRecorder recorder;
+    StartSeason(3, Record(250, {{1, true, true, false, true, true}, {2, true}, {3}}, true, 1900000000000, true));
+    const auto grant = [&](std::size_t call, int gold) {
+        ::tavo::GetSeasonTierRewardResponse response;
+        response.set_rewards(Testing::Parse<config_game::RewardList>(
+                                 "Rewards { Tokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) + " } }")
+                                 .SerializeAsString());
+        tavo.seasonTierReward.at(call)(200, &response);
+    };
+    Controller().CollectReward(RewardOf(0, true), nullptr);
+    {
+        Testing::ExpectLogError refused("get season response problem");
+        tavo.seasonTierReward.at(0)(500, nullptr);
+        EXPECT_EQ(refused.Count(), 1);
+    }
+    EXPECT_EQ(recorder.reported.Count("season_reward_got"), 0);
+
+    Controller().CollectReward(RewardOf(0, true), nullptr);
+    grant(1, 70);
+    auto* window = ui->GetWindow<RewardsWindow>();
+    ASSERT_TRUE(window && window->IsActive());
+    ASSERT_NE(window->View(), nullptr);
+    ASSERT_EQ(window->View()->Rewards().size(), 1u);
+    ASSERT_TRUE(window->View()->Rewards()[0].TokenReward);
+    EXPECT_EQ(window->View()->Rewards()[0].TokenReward->count(), 70u);
+
+    Set(Record(250, {{1, true, true, false, true, false, true}, {2, true}, {3}}, true, 1900000000000, true));
+    Controller().CollectReward(RewardOf(0, false), nullptr);
+    grant(2, 50);
+    EXPECT_EQ(recorder.reported.Lines("season_reward_got"),
+              (std::vector<std::string>{"threshold_id=1 season_id=7 reward_type=paid season_end_time=1900000000000",
+                                        "threshold_id=1 season_id=7 reward_type=free season_end_time=1900000000000"}));
 }
 
 // A reward whose tier the record does not list is still taken once nothing before it waits.
