@@ -26,8 +26,9 @@ ITavoService* Tavo() {
 }
 
 const ::pdata::Invites* Invites() {
-    auto* vexo = dynamic_cast<Vexo*>(Game::Vexo());
-    return vexo && vexo->FriendsCircle() ? vexo->FriendsCircle()->Invites() : nullptr;
+    IVexo* vexo = Game::Vexo();
+    IFriendsManager* friends = vexo ? vexo->FriendsList() : nullptr;
+    return friends ? friends->Invites() : nullptr;
 }
 
 ILadderManager* Ladders() {
