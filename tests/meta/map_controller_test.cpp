@@ -472,5 +472,24 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
     }
 }
 
+// The game resumed after the beginners' run ended lists the runs of now and moves the player on
+// to the next one, as the map does when it opens.
+TEST(ActivitySelection, ResumedAfterABeginnerRunEndedThePlayerIsMovedOn) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
+                       Schedule { ActivityID: 21 SubActivityID: 6 CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
+        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    // Its one box is reached and taken.
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
+                MetaWorld::Taken(2001, PhaseSource, 5) + " }");
+    auto& map = world.meta.GetMapController();
+    map.SetActivity(2, 21, 5);
+    world.clock.AdvanceMillis(13 * Hour);
+    world.meta.ApplicationUnpauseHandler(std::chrono::hours(13));
+    EXPECT_EQ(map.GetCurrentActivityId(), 21u);
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 6);
+}
+
 }  // namespace
 }  // namespace Zestory

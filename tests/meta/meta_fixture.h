@@ -153,6 +153,7 @@ public:
     ISession& SessionService() override { throw std::logic_error("no session in meta tests"); }
     ITavoService& TavoService() override { return tavo; }
     IArenaService& ArenaService() override { throw std::logic_error("no match link in meta tests"); }
+    IConfigService& ConfigService() override { return configService ? *configService : IVexo::ConfigService(); }
     ILadderManager* LadderBoards() override { return ladderBoards; }
     IFriendsManager* FriendsList() override { return friendsList; }
     INotificationsManager* NotificationsBox() override { return notificationsBox; }
@@ -165,6 +166,7 @@ public:
     IFriendsManager* friendsList = nullptr;
     INotificationsManager* notificationsBox = nullptr;
     ISocialService* socialLinks = nullptr;
+    IConfigService* configService = nullptr;  // none: asking for it throws
     void Update() override {}
     void ReloadServerData() override {}
     void Dispose() override {}

@@ -199,6 +199,43 @@ TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {
     EXPECT_EQ(tavo.purchases[0].lotTypeId, "pouch");
 }
 
+// Back after more than ten minutes away, the lobby's next focus asks the back end for the shop
+// again; what comes new is offered, and the shop is asked once.
+TEST_F(OfferScreens, AfterALongPauseTheShopIsAskedAgainAndWhatCameIsOffered) {
+    Testing::FakeConfigService shop;
+    static_cast<Testing::FakeVexo*>(Game::Vexo())->configService = &shop;
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old"));
+    Start("");
+    for (const auto pause : {std::chrono::minutes(9), std::chrono::minutes(10)}) {
+        meta.ApplicationUnpauseHandler(pause);
+        Offers().ActualizeOffers();
+        EXPECT_TRUE(shop.dynamicItems.empty()) << pause.count() << " minutes";
+    }
+    meta.ApplicationUnpauseHandler(std::chrono::minutes(11));
+    Offers().ActualizeOffers();
+    ASSERT_EQ(shop.dynamicItems.size(), 1u);
+    Offers().ActualizeOffers();
+    EXPECT_EQ(shop.dynamicItems.size(), 1u) << "asked once";
+
+    ::config::GetDynamicItemsResponse answer;
+    auto& item = *answer.add_items();
+    item.set_id(ConfigManager::ShopRelationsKind);
+    item.set_payload(Testing::Parse<SvConfigGame::ConfigShop>(Lot("old") + Lot("fresh")).SerializeAsString());
+    shop.dynamicItems[0](200, &answer);
+    ASSERT_EQ(Offers().Offers().size(), 2u);
+    EXPECT_TRUE(Offers().IsNewOffer("fresh"));
+    EXPECT_TRUE(ui->HasAutoOpeningCandidate(typeid(OffersWindow)));
+
+    // While the back-end client is being rebuilt there is nobody to ask.
+    meta.ApplicationUnpauseHandler(std::chrono::minutes(11));
+    const auto client = Game::ReleaseVexo();
+    Offers().ActualizeOffers();
+    Game::SetVexo(client);
+    Offers().ActualizeOffers();
+    EXPECT_EQ(shop.dynamicItems.size(), 1u);
+    static_cast<Testing::FakeVexo*>(Game::Vexo())->configService = nullptr;
+}
+
 // The window opens by itself only while something new waits, never during a lesson and never over
 // itself; once the lesson ends it comes.
 TEST_F(OfferScreens, TheWindowOpensByItselfOnlyOutsideALessonAndOnlyForSomethingNew) {
