@@ -387,14 +387,20 @@ TEST_F(SocialLink, ACollisionWithNoOneToAskIsCancelled) {
     EXPECT_EQ(logouts, 1);
 }
 
-// A disposed social service fails an unlink at once and asks the back end nothing.
-TEST_F(SocialLink, ADisposedServiceFailsAnUnlinkAtOnce) {
+// A disposed social service fails an unlink, and a link of a signed-in user, at once and asks the
+// back end nothing; either leaves it free for the next.
+TEST_F(SocialLink, ADisposedServiceFailsAnUnlinkOrALinkAtOnce) {
     vexo->SocialService().Dispose();
     std::vector<LinkUnlinkResult> results;
-    vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
-    EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
+    const auto told = [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); };
+    vexo->SocialService().Unlink("google", told);
+    const SocialData signedIn{std::string("google"), std::string("user-7"), std::nullopt, std::nullopt};
+    vexo->SocialService().Link(signedIn, nullptr, told);
+    EXPECT_EQ(results, (std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed, LinkUnlinkResult::Failed}));
+    EXPECT_FALSE(vexo->SocialService().IsRunning());
     RunFor(Millis(200));
     EXPECT_EQ(Sent("/auth/UnlinkSocial"), 0u);
+    EXPECT_EQ(Sent("/auth/GetSocialInfo"), 0u);
 }
 
 // Services disposed on their own first are disposed again with their client, harmlessly.
