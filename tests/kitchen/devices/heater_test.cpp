@@ -263,6 +263,20 @@ TEST(Heater, RefusesWhatNoProcessTakes) {
         EXPECT_EQ(heater->Ware(), nullptr);
         kitchen.cook.DestroyWare();
     }
+    // Put there by a server state all the same, a bare patty fits the cooker's frying, which asks
+    // for a pan of its own kind only of what comes in a ware; a patty in a grill grid fits nothing.
+    BaseProduct* patty = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    cooker.SetProduct(patty);
+    EXPECT_NE(cooker.ActiveProcess(), nullptr);
+    EXPECT_TRUE(cooker.IsSwappable(*patty));
+    cooker.SetProduct(nullptr);
+    BaseWare* grid = kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid);
+    grid->SetProduct(patty);
+    cooker.SetWare(grid);
+    EXPECT_EQ(cooker.ActiveProcess(), nullptr);
+    cooker.SetWare(nullptr);
+    grid->SetProduct(nullptr);
+    kitchen.wares.DestroyWare(grid);
     // Bread on an oven.
     auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
     ASSERT_TRUE(kitchen.Use(kitchen.cook, breadBox));
