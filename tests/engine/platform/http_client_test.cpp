@@ -118,6 +118,30 @@ TEST_P(HttpClientTest, AnAnswerLongerThanAllowedIsRefused) {
     EXPECT_EQ(over.body, "");
 }
 
+// An answer that announces no length is measured as it comes, and refused once it passes the
+// bound; headers past their own bound are refused too.
+TEST_P(HttpClientTest, AnUnannouncedLongAnswerOrOverlongHeadersAreRefused) {
+    LoopbackServer server(serverAsio);
+    server.Answer([](const SeenRequest& request) {
+        if (request.target == "/headers") {
+            CannedResponse padded{200, "ok"};
+            for (std::size_t bytes = 0; bytes <= HttpClient::MaxHeaderBytes; bytes += 8000)
+                padded.headers.emplace_back("X-Padding-" + std::to_string(bytes), std::string(8000, 'x'));
+            return padded;
+        }
+        return CannedResponse{200, "ten bytes!", {}, true};
+    });
+    const HttpResponse fits = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 10});
+    EXPECT_TRUE(fits.Completed()) << fits.errorText;
+    EXPECT_EQ(fits.body, "ten bytes!");
+    const HttpResponse over = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 9});
+    EXPECT_FALSE(over.Completed());
+    EXPECT_EQ(over.errorText, "the answer is longer than 9");
+    const HttpResponse padded = Fetch({.url = server.Url("http", "/headers")});
+    EXPECT_FALSE(padded.Completed());
+    EXPECT_EQ(padded.errorText, "the answer's headers are too long");
+}
+
 TEST_P(HttpClientTest, UploadsAFilePartAsAMultipartForm) {
     LoopbackServer server(serverAsio);
     const std::string lines = "{\"msg\":\"one\"}\n{\"msg\":\"two\"}";

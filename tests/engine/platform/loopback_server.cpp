@@ -156,7 +156,10 @@ private:
         for (const auto& [name, value] : canned->headers) response.set(name, value);
         response.body() = canned->body;
         response.keep_alive(request.keep_alive());
-        response.prepare_payload();
+        if (canned->chunked)
+            response.chunked(true);
+        else
+            response.prepare_payload();
         Write();
     }
 

@@ -33,6 +33,7 @@ struct CannedResponse {
     int status = 200;
     std::string body;
     HeaderList headers;
+    bool chunked = false;  // the body sent in chunks, with no length announced
 };
 
 class LoopbackServer {
