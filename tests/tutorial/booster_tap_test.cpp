@@ -14,6 +14,8 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
+#include "level/paths/path_finder.h"
+#include "level/paths/path_follower.h"
 #include "telemetry/reported_events.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
@@ -86,7 +88,14 @@ TEST_F(BoosterTap, AnIneffectiveTapOnlySaysSoAndAnEffectiveOneFires) {
     for (CustomerSeatDevice* seat : level.GetDeviceController()->Seats())
         if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *seat) && seat->GetCustomer()) served = seat;
     ASSERT_NE(served, nullptr);
+    // The tap stops the chef where he stands, as the booster's use does.
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    const Coord from = player.PathFollower().GetCell()->coord;
+    const Paths::Coordinate walk[] = {{from.x, from.y}, {from.x, from.y + 1}, {from.x, from.y + 2}};
+    player.PathFollower().Follow(walk, level.GetGrid().GetCell(from.x, from.y + 2), level.Time());
+    ASSERT_TRUE(player.PathFollower().IsMoving());
     window.BoosterClickEvent.Raise(Money);
+    EXPECT_FALSE(player.PathFollower().IsMoving());
     EXPECT_NE(Toast(), ineffective);
     EXPECT_EQ(uses(), 1u);
     EXPECT_TRUE(served->GetCustomer()->IsLoyal);
