@@ -385,9 +385,20 @@ public:
         if (bytes == "fail") throw std::runtime_error("a broken message");
         from.Send("heard " + std::string(bytes));
     }
-    void SocketClosed(SocketPeer&) override {}
+    void SocketClosed(SocketPeer&) override {
+        const std::lock_guard lock(mutex);
+        ++closed;
+        changed.notify_all();
+    }
+
+    void WaitForClosed(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return closed >= count; });
+    }
 
     std::mutex mutex;
+    std::condition_variable changed;
+    int closed = 0;
     std::vector<HttpRequest> calls;
     HttpResponse answer;
     int openStatus = 101;
@@ -519,6 +530,39 @@ TEST(Listener, AFailingSocketMessageIsLoggedAndTheSocketGoesOn) {
     ws.read(buffer);
     EXPECT_EQ(boost::beast::buffers_to_string(buffer.data()), "heard next");
     EXPECT_EQ(failed.Count(), 1);
+}
+
+// An event-socket message may be as long as its bound and no longer: one byte more closes the
+// socket unheard, and that is logged.
+TEST(Listener, AnEventSocketMessagePastItsBoundClosesTheSocketUnheard) {
+    constexpr std::size_t Bound = 64;
+    const auto warnings = [] {
+        const auto logs = Testing::CapturedLogs();
+        return std::count_if(logs.begin(), logs.end(), [](const LogRecord& record) {
+            return record.message == "event socket message too big; closed";
+        });
+    };
+    AnsweringHandler handler;
+    ListenerLimits limits;
+    limits.maxSocketMessage = Bound;
+    StartedListener started(handler, limits);
+    SocketClient socket(started);
+    auto& ws = socket.ws;
+    ws.binary(true);
+    const std::string whole(Bound, 'a');
+    ws.write(boost::asio::buffer(whole));
+    boost::beast::flat_buffer buffer;
+    ws.read(buffer);
+    EXPECT_EQ(boost::beast::buffers_to_string(buffer.data()), "heard " + whole);
+    EXPECT_EQ(warnings(), 0);
+
+    ws.write(boost::asio::buffer(whole + "b"));
+    boost::beast::error_code error;
+    buffer.clear();
+    ws.read(buffer, error);
+    EXPECT_TRUE(error) << "answered: " << boost::beast::buffers_to_string(buffer.data());
+    handler.WaitForClosed(1);
+    EXPECT_EQ(warnings(), 1);
 }
 
 // Sends, for each message it hears, ten pushes of 100 bytes back at once.
