@@ -643,6 +643,20 @@ TEST_F(Drive, TheSteppedWallTimeGoesOnFromTheLastRunInTheDataFolder) {
     EXPECT_LT(GetWorld().clock.WallMillis(), ended + 1000);
 }
 
+// A clock that cannot be kept (its file's place taken) is warned of, and the run goes on.
+TEST_F(Drive, AClockThatCannotBeKeptIsWarnedOfAndTheRunGoesOn) {
+    Start();
+    const auto file = files.root / "data" / "DriveClock.txt";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "taken");
+    Wait(6);
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_TRUE(std::ranges::any_of(logs, [](const LogRecord& record) {
+        return record.level == LogLevel::Warn && record.message == "the stepped clock could not be kept";
+    }));
+    EXPECT_TRUE(Wait(1)) << "the run goes on";
+}
+
 // A seeded monkey plays the same game every time, and drawing frames changes nothing.
 TEST_F(Drive, TheSameSeedAndScriptGiveTheSameGameDrawnOrNot) {
     const auto play = [this](bool draw) {
