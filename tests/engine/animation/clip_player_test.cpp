@@ -159,6 +159,23 @@ events:
     EXPECT_FALSE(player.IsPlaying());
 }
 
+// An end action that fails is logged as a failed step, and the other animated objects of the
+// frame still move.
+TEST_F(ClipPlayerTest, AFailingEndActionIsLoggedAndTheRestStillMoves) {
+    player.clips.push_back(WriteClip("Anim/Burst", "length: 0.25\n"));
+    AddFill();
+    SceneObject& other = MakeRig();
+    ClipPlayer& steady = other.AddComponent<ClipPlayer>();
+    steady.playAutomatically = false;
+    steady.AddClip(resources.Load<AnimationClip>("Anim/Fill"), "Fill");
+    ASSERT_TRUE(player.Play("Burst", [] { throw std::runtime_error("the pot boiled over"); }));
+    ASSERT_TRUE(steady.Play("Fill"));
+    Testing::ExpectLogError failed("an animation step failed: the pot boiled over");
+    Seconds(1);
+    EXPECT_EQ(failed.Count(), 1);
+    EXPECT_FLOAT_EQ(other.Find("Lid")->GetComponent<Gauge>()->level, 50);
+}
+
 // A playing clip rewound, by name or all at once, plays from its start again: its first events
 // come again with the next step.
 TEST_F(ClipPlayerTest, ARewoundClipCallsItsFirstEventsAgain) {

@@ -41,6 +41,20 @@ TEST_F(CutoutTest, PlaysAnAnimationByIndexOnceAndSaysWhenItCompletes) {
     EXPECT_FALSE(art.SetAnimation(-1, true));
 }
 
+// A template names the animations and their pace.
+TEST_F(CutoutTest, ATemplateGivesTheAnimationsAndTheirPace) {
+    files.Write("Art/Bubble.yaml",
+                "CutoutAnimation: {animations: [Anim/Pop, Anim/Blink], timeScale: 2}\nLid: {Gauge: {}}\n");
+    SceneObject* made = scene.Instantiate("Art/Bubble");
+    ASSERT_NE(made, nullptr);
+    CutoutAnimation& read = *made->GetComponent<CutoutAnimation>();
+    EXPECT_EQ(read.AnimationCount(), 2);
+    EXPECT_FLOAT_EQ(read.timeScale, 2);
+    ASSERT_TRUE(read.SetAnimation(0, false));
+    Seconds(0.125f);
+    EXPECT_FLOAT_EQ(made->Find("Lid")->GetTransform().LocalScale().x, 0.6f) << "twice the pace";
+}
+
 TEST_F(CutoutTest, ALoopingFlipBookCompletesEveryPassAndClearingShowsTheSetUpPose) {
     ASSERT_TRUE(art.SetAnimation(1, true));
     Seconds(0.125f);

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_fixture.h"
 #include "engine/tween/tweens.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -137,6 +138,17 @@ TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
     EXPECT_EQ(value, 7);  // killing with complete jumps to the end
     Seconds(1);
     EXPECT_EQ(calls.size(), 2u);
+}
+
+// A hook that fails is logged, and the tweens after it in the frame still move.
+TEST_F(TweenTest, AFailingHookIsLoggedAndTheOtherTweensGoOn) {
+    Value(1, 0.25f).OnComplete(Callback<>(loop, [] { throw std::runtime_error("the lid stuck"); }));
+    Tweens::Scale(t, 3, 0.5f).SetEase(Ease::Linear);
+    Testing::ExpectLogError failed("a tween's hook failed: the lid stuck");
+    Seconds(0.25f);
+    EXPECT_EQ(failed.Count(), 1);
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
 }
 
 TEST_F(TweenTest, AZeroDurationTweenCompletesInTheFrameItWasMade) {
