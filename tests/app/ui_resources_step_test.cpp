@@ -50,6 +50,33 @@ TEST(UIResourcesStep, AListedPathThatLoadsNothingIsSkippedAndTheRestIsRegistered
     EXPECT_TRUE(Testing::LogContains("A listed interface template loads nothing; it is skipped"));
 }
 
+// A list that cannot be read leaves the interface incomplete: it is told of, and start-up waits
+// there with the loading window up.
+TEST(UIResourcesStep, AListThatCannotBeReadIsToldOfAndHoldsStartUp) {
+    for (const char* list : {"", "not json", R"({"Windows": []})", R"({"Elements": [7]})"}) {
+        SCOPED_TRACE(list);
+        Testing::TempContent files;
+        if (*list) files.Write("UIResourcesConfig.json", list);
+        SteppedClock clock;
+        Loop loop(clock, 3);
+        Resources resources(files.Content(), loop);
+        Scene scene(loop, resources);
+        scene.MakeActive();
+        UIManager& ui = scene.CreateObject("UI").AddComponent<UIManager>();
+        Core::Loading::UIResourcesLoadingStep step(ui, resources);
+        Testing::ExpectLogError unread("Can't read UIResourcesConfig");
+        bool finished = false;
+        Trackable owner;
+        step.Run(Callback<>(owner, [&] { finished = true; }));
+        EXPECT_EQ(unread.Count(), 1);
+        for (int frame = 0; frame < 30; ++frame) {
+            clock.Advance(Millis(16));
+            scene.RunFrame();
+        }
+        EXPECT_FALSE(finished);
+    }
+}
+
 // A device's clock as the pool sees it: each read is `perRead` later, as on a device slow enough
 // that copying the pool takes many frames.
 class SlowDeviceClock final : public Clock {
