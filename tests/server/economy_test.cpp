@@ -610,17 +610,16 @@ TEST(Wallet, ChestsInsideChestsAreOpenedFourDeep) {
 }
 
 // A card of a rarity goes to the skin of it that lacks the most cards; once every one is whole, to
-// the one held least, whichever the balance lists first.
+// the one held least, whichever the balance lists first. Several cards go one by one, each to the
+// skin that then lacks the most.
 TEST(Wallet, ARarityCardGoesToTheSkinLackingMostElseTheOneHeldLeast) {
     const Server::Balance balance(SourceTree() / "content" / "balance");
     const struct {
         std::uint32_t hipster, rebel;  // cards held of the two rare skins, 10 to be whole
-        config_common::SkinID gains;
+        std::uint32_t cards;           // of the rarity in the reward
+        std::uint32_t hipsterGains, rebelGains;
     } cases[] = {
-        {3, 5, config_common::SkinIDBoyHipster},
-        {5, 3, config_common::SkinIDGirlRebel},
-        {12, 10, config_common::SkinIDGirlRebel},
-        {10, 12, config_common::SkinIDBoyHipster},
+        {3, 5, 1, 1, 0}, {5, 3, 1, 0, 1}, {12, 10, 1, 0, 1}, {10, 12, 1, 1, 0}, {2, 8, 5, 5, 0},
     };
     for (const auto& c : cases) {
         pdata::PDataGameBase game;
@@ -633,12 +632,12 @@ TEST(Wallet, ARarityCardGoesToTheSkinLackingMostElseTheOneHeldLeast) {
         config_game::Reward reward;
         auto& rarity = *reward.mutable_skinrarityreward()->add_skinrarities();
         rarity.set_raritytypeid(config_common::Rare);
-        rarity.set_cards(1);
+        rarity.set_cards(c.cards);
         Server::ApplyReward(game, reward, balance.Configs());
         for (const auto& held : game.skins().collection()) {
-            const std::uint32_t before = held.skinid() == config_common::SkinIDBoyHipster ? c.hipster : c.rebel;
-            EXPECT_EQ(held.cards(), before + (held.skinid() == c.gains ? 1 : 0))
-                << c.hipster << "/" << c.rebel << ", skin " << held.skinid();
+            const bool hipster = held.skinid() == config_common::SkinIDBoyHipster;
+            EXPECT_EQ(held.cards(), hipster ? c.hipster + c.hipsterGains : c.rebel + c.rebelGains)
+                << c.hipster << "/" << c.rebel << " and " << c.cards << ", skin " << held.skinid();
         }
     }
 }
