@@ -728,6 +728,13 @@ TEST_F(Drive, AScreenshotShowsTheScreen) {
     const Color32 button = image.At(170, 580);  // white, beside its label
     EXPECT_GT(button.r, 200);
     EXPECT_GT(button.g, 200);
+
+    // A picture with nowhere to go (its folder's place is a file) fails the command and says where.
+    IOUtils::WriteTextFile(files.root, "taken", "");
+    const auto nowhere = files.root / "taken" / "screen.png";
+    const Zestory::Drive::Outcome failed = Try("screenshot " + nowhere.string());
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(failed.why.starts_with("cannot write " + nowhere.string() + ": ")) << failed.why;
 }
 
 }  // namespace
