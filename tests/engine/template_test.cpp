@@ -522,5 +522,23 @@ TEST_F(Templates, AnAssetOfAKindThatNoLoaderReadsIsOneErrorAndNothing) {
     EXPECT_EQ(expected.Count(), 1);
 }
 
+// A loader that fails in a way of its own (not a content mistake) is one error naming the file,
+// and the asset stays missing, quietly.
+class Spoilt : public Asset {};
+[[maybe_unused]] const bool spoiltKind = [] {
+    AssetKinds::Register<Spoilt>({".spoilt"}, [](const AssetSource&, Resources&) -> std::shared_ptr<Asset> {
+        throw std::runtime_error("the jar cracked");
+    });
+    return true;
+}();
+
+TEST_F(Templates, ALoaderThatFailsIsOneErrorNamingTheFile) {
+    files.Write("Odd/Jar.spoilt", "x");
+    Testing::ExpectLogError expected("Odd/Jar.spoilt: the jar cracked");
+    EXPECT_EQ(resources.Load<Spoilt>("Odd/Jar"), nullptr);
+    EXPECT_EQ(resources.Load<Spoilt>("Odd/Jar"), nullptr);
+    EXPECT_EQ(expected.Count(), 1);
+}
+
 }  // namespace
 }  // namespace Zestory
