@@ -278,8 +278,9 @@ TEST_F(Economy, ExternalLotsSellForTheirPriceInTokens) {
     EXPECT_EQ(TokenCount(after, "gems"), gems + 20u - 60u + 20u);
 }
 
-// A lot with a time window sells from its start's second on and no longer from its end's.
-TEST_F(Economy, ALotSellsOnlyWithinItsTimeWindow) {
+// A lot with a time window sells from its start's second on and no longer from its end's; one that
+// requires tokens sells only to a player who holds them all.
+TEST_F(Economy, ALotSellsOnlyWithinItsTimeWindowAndToAHolderOfTheTokensItRequires) {
     TempFolder content;
     std::filesystem::copy(SourceTree() / "content" / "balance", content.path / "balance",
                           std::filesystem::copy_options::recursive);
@@ -297,6 +298,15 @@ TEST_F(Economy, ALotSellsOnlyWithinItsTimeWindow) {
         lot("window_later", now + 10, 0);
         lot("window_ending", 0, now + 10);
         lot("window_both", now - 5, now + 20);
+        // The regular account has done the lessons and opened the burger kitchen, not the hot dog one.
+        const auto needing = [&shop](const char* id, std::initializer_list<const char*> tokens) {
+            shop << "\nExternalLotTypes { LotTypeID: \"" << id << "\"";
+            for (const char* token : tokens) shop << " RequiredSimpleTokens: \"" << token << "\"";
+            shop << " Price { Tokens { TokenTypeID: \"gold\" Count: 1 } }"
+                    " Reward { Tokens { TokenTypeID: \"gems\" Count: 1 } } }\n";
+        };
+        needing("needs_held", {"tutorial_done", "kitchen_burger_open"});
+        needing("needs_one_lacking", {"tutorial_done", "kitchen_hotdog_open"});
     }
     StartBackEnd([&](Server::BackEndOptions& options) {
         options.contentDir = content.path;
@@ -315,6 +325,8 @@ TEST_F(Economy, ALotSellsOnlyWithinItsTimeWindow) {
         EXPECT_EQ(Buy("window_ending").statuscode(), c.ending) << c.atMs;
         EXPECT_EQ(Buy("window_both").statuscode(), c.both) << c.atMs;
     }
+    EXPECT_EQ(Buy("needs_held").statuscode(), 200u);
+    EXPECT_EQ(Buy("needs_one_lacking").statuscode(), 400u);
     StopBackEnd();
 }
 
