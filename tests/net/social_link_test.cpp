@@ -284,6 +284,35 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
     EXPECT_TRUE(forceLinks.empty());
 }
 
+// The back end's answer to the other account's sign-in, come after the social service was disposed,
+// reaches nothing of the flow that asked for it.
+TEST_F(SocialLink, ASignInAnsweredAfterTheServiceWasDisposedReachesNothing) {
+    struct HeldWindow final : ISocialServiceForceLinkDelegate {
+        void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
+                                      const ::profiles::GetUsersSettingsResponse::Entry&,
+                                      std::function<void(ForceLinkResult)> answer) override {
+            action = std::move(answer);
+        }
+        std::function<void(ForceLinkResult)> action;
+    } window;
+    owner = "00000000-0000-4000-8000-000000000099";
+    entries = {{self, "Me"}, {owner, "Them"}};
+    std::optional<LinkUnlinkResult> result;
+    vexo->SocialService().Link(
+        std::optional<std::string>("google"), &window, [&](const SocialData&, LinkUnlinkResult r) { result = r; },
+        false);
+    ASSERT_TRUE(RunUntil([&] { return bool(window.action); }));
+    window.action(ForceLinkResult::LoginToOtherAccount);
+    vexo->SocialService().Dispose();
+    // The disposal drops the sign-in's request; a sign-in answered later, for whatever asked it, is
+    // heard by the auth service's other listeners only.
+    ::auth::AuthResponse signedIn;
+    EXPECT_NO_FATAL_FAILURE(vexo->Auth().OnAuthenticateResult.Raise(200, "google", "google-user-1", &signedIn));
+    RunFor(Millis(100));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(vexo->SocialService().IsRunning());
+}
+
 // A login that answers after its flow ended does nothing: with the service disposed, with a later
 // flow under way, or with the back-end client gone.
 TEST_F(SocialLink, ALoginAnsweredAfterItsFlowEndedDoesNothing) {
