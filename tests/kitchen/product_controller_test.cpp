@@ -174,6 +174,12 @@ TEST(ProductController, AnAdditiveProductMixesInWithoutBeingRegistered) {
     EXPECT_EQ(bread.costAdditions, 6u);
     EXPECT_EQ(bread.Vertex()->buffer, 5u);
     EXPECT_EQ(kitchen.entities.LastEntityId(), lastUid);
+    // An additive of a type that no product kind plays mixes nothing in, and the log says why.
+    ExpectLogError noKind("no product kind for the product type");
+    EXPECT_FALSE(kitchen.products.TryMixWithAdditiveProduct(5, bread, ProductTypeID(77)));
+    EXPECT_EQ(noKind.Count(), 1);
+    EXPECT_EQ(bread.costAdditions, 6u);
+    EXPECT_EQ(bread.Vertex()->buffer, 5u);
 }
 
 TEST(ProductController, ASwitchMovesTheCheckMarkAndRefreshesTheWareAroundIt) {
