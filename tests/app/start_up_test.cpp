@@ -14,6 +14,7 @@
 #include "arena/pause/arena_windows.h"
 #include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
+#include "config/game_config/config_mix_graphs.pb.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "devtools/console/console_window.h"
@@ -465,6 +466,31 @@ TEST_P(StartUpWithABalanceLacking, OneOfTheKitchensPartsIsWarnedOfAndTheGameStil
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPart, StartUpWithABalanceLacking, ::testing::ValuesIn(KitchenParts));
+
+// A balance whose kitchen is all there but whose graphs cannot be built is told of as an error,
+// and the game still comes in.
+TEST_F(StartUp, ABalanceWhoseGraphsCannotBeBuiltIsToldOfAndTheGameStillEnters) {
+    const Server::Balance balance(Testing::SourceContent() / "balance");
+    script = [&balance](Testing::ScriptedBackend& server) {
+        server.socketRequest = [&server, &balance](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() != "config/GetFullConfig") return server.DefaultSocket(request);
+            ::config::GetFullConfigResponse response;
+            response.set_configversion("1");
+            for (const std::uint32_t kind : KitchenParts)
+                (*response.mutable_configs())[kind] = balance.Blob(kind)->bytes;
+            // The first graph given twice: the second is refused.
+            SvConfigGame::ConfigMixGraphs graphs;
+            graphs.ParseFromString(balance.Blob(SvConfigCommon::ConfigDataTypeMixGraphs)->bytes);
+            *graphs.add_mixgraphs() = graphs.mixgraphs(0);
+            (*response.mutable_configs())[SvConfigCommon::ConfigDataTypeMixGraphs] = graphs.SerializeAsString();
+            return Testing::ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+        };
+    };
+    Allow("Mix graph id given twice");
+    Allow("The mix system could not be built from the balance");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_EQ(CookingWarnings(), 0) << "the parts are there";
+}
 
 // A game begins with a locator of its own: a mode and a state that something before it left
 // there are gone, and start-up runs from Loading.
