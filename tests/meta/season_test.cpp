@@ -849,6 +849,27 @@ TEST_F(Season, TheLobbyWidgetOffersTheClaimOnlyWhileAReachedRewardWaits) {
     }
 }
 
+// A running season shows its bar and numbers; one that has ended, shown while a reward of it
+// waits, shows that it is over in their place. The pass badge follows the star pass.
+TEST_F(Season, TheLobbyWidgetShowsTheBarWhileTheSeasonRunsAndItsEndAfter) {
+    StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "ended");
+        Set(Record(150, {{1, true, true}, {2}, {3}}, running, 1900000000000, !running));
+        lobby->UpdateSeasonRewardsWidget();
+        Frames(300);
+        ASSERT_TRUE(lobby->SeasonWidget()->Object().ActiveSelf());
+        const SceneObject& widget = lobby->SeasonWidget()->Object();
+        EXPECT_EQ(widget.Find("Bar")->ActiveSelf(), running);
+        EXPECT_EQ(widget.Find("Bar/Progress")->ActiveSelf(), running);
+        EXPECT_EQ(widget.Find("Bar/Max")->ActiveSelf(), running);
+        EXPECT_EQ(widget.Find("Finished")->ActiveSelf(), !running);
+        EXPECT_EQ(widget.Find("Pass")->ActiveSelf(), !running);
+        EXPECT_EQ(widget.Find("Free")->ActiveSelf(), running);
+    }
+}
+
 TEST_F(Season, ACompletedSeasonShowsTheTierCount) {
     StartSeason(3, Record(300, {{1, true}, {2, true}, {3, true}}));
     auto* lobby = ui->GetWindow<LobbyWindow>();
