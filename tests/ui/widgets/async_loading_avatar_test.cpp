@@ -43,7 +43,7 @@ struct Avatars : Testing::SceneFixture {
     }
 };
 
-TEST_F(Avatars, OnlyThePictureOfTheLastRequestShows) {
+TEST_F(Avatars, OnlyThePictureOfTheLastRequestShowsUntilCleared) {
     avatar->SetAvatar("https://pictures.example.test/first.png");
     avatar->SetAvatar("https://pictures.example.test/second.png");
     ASSERT_EQ(downloads.size(), 2u);
@@ -54,6 +54,10 @@ TEST_F(Avatars, OnlyThePictureOfTheLastRequestShows) {
     EXPECT_FALSE(Shows("Picture"));
     Finish(0);
     EXPECT_EQ(ShownWidth(), 2);
+    // Cleared, the template's own picture is back in the photo's place.
+    avatar->Clear();
+    EXPECT_TRUE(Shows("Picture"));
+    EXPECT_FALSE(Shows("Photo"));
 }
 
 TEST_F(Avatars, APictureArrivingAfterClearIsNotShown) {

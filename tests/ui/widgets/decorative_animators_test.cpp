@@ -185,6 +185,12 @@ TEST_F(Decorations, AnAppearanceWaitsItsDelayThenFadesItsPicturesIn) {
     EXPECT_EQ(alpha("Hidden"), 1) << "an inactive child is skipped";
     Run(1);
     EXPECT_EQ(alpha("Child"), 1);
+    // Run again, it waits its whole delay once more before it fades in afresh.
+    thing->GetComponent<AppearanceAnimator>()->Run();
+    Run(0.4f);
+    EXPECT_EQ(alpha("Child"), 1) << "still waiting";
+    Run(0.2f);
+    EXPECT_LT(alpha("Child"), 0.2f);
 }
 
 // A slide comes in from its start on its own axis only, a scaled fade grows from nothing on every
