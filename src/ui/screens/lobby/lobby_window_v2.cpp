@@ -267,8 +267,8 @@ void LobbyWindowV2::SelectLobbyWindow() {
 }
 
 void LobbyWindowV2::LobbyButtonClickedHandler(UiClickableElement& element) {
-    auto* button = dynamic_cast<LobbyButton*>(&element);
-    if (button && IndexOf(*button) != selectedItem) SelectWindowItem(*button, true);
+    // SelectWindowItem leaves the selected screen as it is.
+    if (auto* button = dynamic_cast<LobbyButton*>(&element)) SelectWindowItem(*button, true);
 }
 
 void LobbyWindowV2::ButtonClickedHandler(UiClickableElement& element) {

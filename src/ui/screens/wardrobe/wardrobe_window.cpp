@@ -144,7 +144,7 @@ void WardrobePriceItem::SetPrice(const TokenVisual& tokenVisual, std::uint32_t c
     PriceItem::SetPrice(tokenVisual, count);
     backgroundImage->SetSprite(tokenVisual.backgroundIconSmall);
     // A token without a background shows its icon alone, never a blank plate.
-    backgroundImage->SetColor(tokenVisual.backgroundIconSmall ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0});
+    backgroundImage->SetColor(Color{1, 1, 1, tokenVisual.backgroundIconSmall ? 1.0f : 0.0f});
 }
 
 // ---- one skin's page ----
