@@ -38,6 +38,30 @@ TEST_F(EventWidgets, ATimerLockWithoutAnOpeningTimeShowsTheLockAndNoCountdown) {
     EXPECT_TRUE(tooltip->Find("Timer")->ActiveSelf());
 }
 
+// With an opening time the countdown to it is written each frame; once the time has passed it
+// rests at what it last showed, and without one nothing is written.
+TEST_F(EventWidgets, ATimerLockCountsDownToItsOpening) {
+    files.Write("en.json", R"({"language": "en", "strings": [{"key": "common_countdown_m_s", "value": "{0}m {1}s"},)"
+                           R"({"key": "common_countdown_s", "value": "{0}s"}]})");
+    SceneObject* tooltip = Make(
+        "RectTransform: {}\nEventTooltipTimerLockedState: {lockState: Lock, timerState: Timer, timerText: "
+        "Timer/Words}\n"
+        "Lock: {RectTransform: {}}\nTimer:\n  RectTransform: {}\n  Words: {RectTransform: {}, Text: {}}\n");
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_NE(LocalizationManager::Instance(), nullptr);
+    auto* state = tooltip->GetComponent<EventTooltipTimerLockedState>();
+    const auto words = [&] { return tooltip->Find("Timer/Words")->GetComponent<Text>()->GetText(); };
+    state->Init(std::int64_t(TimeData::ServerUnixTimeNowMs()) + 90'500);
+    Frames(1);
+    EXPECT_EQ(words(), "1m 30s");
+    state->Init(std::int64_t(TimeData::ServerUnixTimeNowMs()) - 1000);
+    Frames(2);
+    EXPECT_EQ(words(), "1m 30s");
+    state->Init(0);
+    Frames(2);
+    EXPECT_EQ(words(), "1m 30s");
+}
+
 // An event's progress reads "done / total" from its two counts; fewer counts, or counts of another
 // kind, leave it as it was.
 TEST_F(EventWidgets, AnEventInProgressCountsItsStepsFromTwoNumbers) {
