@@ -6,6 +6,7 @@
 #include "schema/price_amounts.h"
 #include "support/log_guard.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 
 namespace Zestory {
@@ -193,10 +194,14 @@ TEST_F(ConversionScreens, TheExchangeWindowShowsTheFinalPriceAndGoesOnceTheGoldC
 // the exchange window gives way to the one that says so, and that one to the bank.
 TEST_F(ConversionScreens, GemsThatFallShortLeadToTheBanksGems) {
     Open(Wallet(900, 40));
+    meta.GetKitchenController().OpenKitchenUpgradeWindow(1);  // where the purchase was asked
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
     Conversion().TryConvertIfNotEnough(Price(100, 50), [] {});
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
     EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>()) << "the window below stays";
     ui->GetWindow<NotEnoughGemsWindow>()->Close(false);
     Frames(30);
 
