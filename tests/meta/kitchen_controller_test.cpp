@@ -314,6 +314,30 @@ TEST(KitchenUpgrades, AStepWhoseShopItemWasWithdrawnAsksNothingOfTheBackEnd) {
     }
 }
 
+// A device, its copies or a product at their top grade have no price, and a tap buys nothing.
+TEST(KitchenUpgrades, AStepAtTheTopGradeBuysNothing) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player(
+        "Kitchens { ID: 1 Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 3 } } "
+        "Devices { TypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } "
+        "Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 2 } } }",
+        5000, 500));
+    const KitchenData& data = world.Data();
+    const auto grill = std::ranges::find(data.UpgradeDevices, SvConfigCommon::Grill,
+                                         &Meta::Kitchen::KitchenUpgradeDeviceData::DeviceTypeId);
+    const auto table = std::ranges::find(data.AdditionalDevices, SvConfigCommon::EmptyTable,
+                                         &Meta::Kitchen::KitchenAdditionalDeviceData::DeviceTypeId);
+    ASSERT_NE(grill, data.UpgradeDevices.end());
+    ASSERT_NE(table, data.AdditionalDevices.end());
+    ASSERT_EQ(data.Products.size(), 1u);
+    ASSERT_FALSE(grill->Price || table->Price || data.Products[0].Price);
+    world.Kitchen().UpgradeDeviceThroughConversion(1, *grill);
+    world.Kitchen().BuyAdditionalDeviceThroughConversion(1, *table);
+    world.Kitchen().UpgradeProductThroughConversion(1, data.Products[0]);
+    EXPECT_TRUE(world.tavo.purchases.empty());
+    EXPECT_TRUE(world.tavo.exchanges.empty());
+}
+
 TEST(KitchenUpgrades, EnoughGoldBuysAtOnceAndASuccessIsReportedOnce) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player("", 500));
