@@ -11,6 +11,7 @@
 #include "support/log_guard.h"
 #include "telemetry/reported_events.h"
 #include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
 namespace {
@@ -132,6 +133,16 @@ TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
     const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
     tavo.AnswerTakeReward(0, 200, &gold);
     EXPECT_EQ(details.earned, std::vector<std::string>{"detail_1=1 detail_2=11 detail_3=1 "});
+    // Another activity, without made-up cooks, offers no reward.
+    EXPECT_FALSE(offline.TryUpdateOfflineLadder(1, 12));
+    EXPECT_FALSE(offline.IsLadderRewardAvailable());
+    // Once the profile holds the reward, the first place has earned it and is offered it no more.
+    PushGame(Game(300, Testing::MetaWorld::Taken(901, 4, 0)),
+             {std::uint32_t(pdata::PDataGameBase::kEventsFieldNumber),
+              std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().ActualRewardStatus, LadderRewardStatus::Earned);
+    EXPECT_FALSE(offline.IsLadderRewardAvailable());
 
     // A live-ladder activity clears the offline one.
     EXPECT_FALSE(offline.TryUpdateOfflineLadder(3, 31));
@@ -425,6 +436,27 @@ TEST_F(OfflineLadderScreen, AWaitingFirstPlaceHoldsTheScreenOpenUntilItsRewardIs
     EXPECT_EQ(window.Data().ActualRewardStatus, LadderRewardStatus::Earned);
     EXPECT_TRUE(window.CanBeClosed());
     EXPECT_FALSE(meta.GetOfflineLadderController().IsLadderRewardAvailable());
+}
+
+// Half a second after the board settles the hand points at the waiting reward's box.
+TEST_F(OfflineLadderScreen, TheHandPointsAtTheWaitingRewardOnceTheBoardSettles) {
+    Start(Ladders::Game(300));
+    auto* window = ui->GetWindow<LadderWindow>();
+    ASSERT_TRUE(window && ui->IsOpenedWindow<LadderWindow>());
+    window->LadderWindowAnimationsComplete.Raise();
+    Frames(60);
+    EXPECT_TRUE(ui->GetPanel<TutorialPanel>()->IsHandShown());
+}
+
+// A meta game released while the hand waits to point points at nothing.
+TEST_F(OfflineLadderScreen, AReleasedMetaGamePointsAtNoReward) {
+    Start(Ladders::Game(300));
+    auto* window = ui->GetWindow<LadderWindow>();
+    ASSERT_TRUE(window && ui->IsOpenedWindow<LadderWindow>());
+    window->LadderWindowAnimationsComplete.Raise();
+    meta.Release();
+    Frames(60);
+    EXPECT_FALSE(ui->GetPanel<TutorialPanel>()->IsHandShown());
 }
 
 // The lobby's ladder button opens the selected activity's own ladder: the made-up one of a kitchen
