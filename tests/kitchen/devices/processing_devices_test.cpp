@@ -289,6 +289,21 @@ TEST(DispenserDevice, ACookHoldingWhatNoProcessTakesKeepsIt) {
     EXPECT_EQ(kitchen.cola.Product(), cup);
 }
 
+// A machine takes no pan; one that a server's state stood there goes to the first free hands.
+TEST(DispenserDevice, RefusesAPanAndGivesOneStandingThereToFreeHands) {
+    Drinks kitchen;
+    BaseWare* pan = kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid);
+    kitchen.cook.SetWare(pan);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.cola));
+    EXPECT_EQ(kitchen.cook.Ware(), pan);
+    kitchen.cook.SetWare(nullptr);
+    kitchen.cola.SetWare(pan);
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.cola));
+    EXPECT_EQ(kitchen.cook.Ware(), pan);
+    EXPECT_EQ(kitchen.cola.Ware(), nullptr);
+    EXPECT_EQ(kitchen.cola.Product(), nullptr) << "no cup was made for those hands";
+}
+
 // Without auto-run a cook with free hands asks for the cup; a creating process with inputs never
 // answers that request.
 TEST(DispenserDevice, MakesACupOnRequestOnlyFromAProcessWithoutInputs) {
