@@ -603,8 +603,10 @@ TEST_F(LobbySteps, ThePlayLessonLeavesTheBoxOnceTheStartWindowOpens) {
     LobbyPlayStep step;
     Run(step, T::LobbyPlay);
     Frames(30);
+    ASSERT_TRUE(Panel().Hole()->IsShown()) << "the hole over the box";
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
     Frames(2);
+    EXPECT_FALSE(Panel().Hole()->IsShown()) << "the box's hole goes with the lobby";
     const std::vector<std::string> reported = {"tutorial_burger_lobby_play_start",
                                                "tutorial_burger_lobby_play_substep_2"};
     EXPECT_EQ(recorder.reported.Steps(), reported);
