@@ -348,6 +348,17 @@ TEST(DispenserDevice, AMachineWithoutATimedProcessIsAnErrorAndMakesNothing) {
     kitchen.Frame(16);
     EXPECT_EQ(idle.Product(), nullptr);
     EXPECT_FALSE(kitchen.Use(kitchen.cook, idle));
+    // A topping dispenser without its adding process says so too, and tops nothing.
+    auto& topping = kitchen.Place<DispenserAdderDevice>(
+        ChocoToppingDispenser, {5, 0}, std::nullopt, std::nullopt,
+        [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    EXPECT_EQ(none.Count(), 2);
+    const std::vector<LogRecord> logs = Testing::CapturedLogs();
+    EXPECT_EQ(std::ranges::count_if(logs, [](const LogRecord& r) { return r.logger == "DispenserAdderDevice"; }), 1)
+        << "told under the topping dispenser's own name";
+    kitchen.cook.SetProduct(kitchen.products.CreateProduct(WaferCone, 0, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, topping));
+    EXPECT_EQ(topping.Product(), nullptr);
 }
 
 struct Cones : DeviceKitchen {
