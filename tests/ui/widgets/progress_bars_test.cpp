@@ -192,8 +192,8 @@ TEST_F(Bars, ATaskAnimatedToFullReadsDoneAtTheEnd) {
     EXPECT_EQ(bar.GetText(), "Done");
 }
 
-// A pooled bar shows its time left and its tail's picture, and comes back from the pool with no
-// time left.
+// A pooled bar shows its time left (and the scale bar its tail's picture), and comes back from the
+// pool with no time left.
 TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
     files.Write("ui/Dot.emoji", "\U0001F354");
     SceneObject* object = Make("Timed",
@@ -211,6 +211,18 @@ TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
     bar.SetValue(0.6f);
     bar.OnReturnToPull();
     EXPECT_EQ(object->Find("Left")->GetComponent<Text>()->GetText(), "");
+
+    // The width bar likewise.
+    SceneObject* wide = Make("TimedWidth",
+                             "RectTransform: {sizeDelta: [500, 40]}\n"
+                             "ScaleProgressV2: {progressImage: Fill, timeLeftText: Left}\n"
+                             "Fill: {RectTransform: {}}\nLeft: {RectTransform: {}, Text: {}}\n");
+    auto& v2 = *wide->GetComponent<ScaleProgressV2>();
+    v2.SetTimeLeft("42s");
+    EXPECT_EQ(wide->Find("Left")->GetComponent<Text>()->GetText(), "42s");
+    v2.SetValue(0.6f);
+    v2.OnReturnToPull();
+    EXPECT_EQ(wide->Find("Left")->GetComponent<Text>()->GetText(), "");
 }
 
 TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
