@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/hud/arena_window.h"
 #include "arena/hud/emoji_panel.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "configs/booster_configs.h"
@@ -114,6 +115,20 @@ TEST_F(EmojiScreens, ATappedEmojiIsRaisedAndTheSelectorClosesAfterwards) {
     Frames(30);
     EXPECT_FALSE(panel->IsSelectorVisible());
     EXPECT_FALSE(selector.ActiveSelf());
+}
+
+// The HUD's emoji button opens the selector and closes it again.
+TEST_F(EmojiScreens, TheHudsEmojiButtonOpensAndClosesTheSelector) {
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    panel->Init({1, 2});
+    ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
+    ASSERT_NE(hud, nullptr);
+    for (const bool open : {true, false}) {
+        hud->EmojiToggleVisibility();
+        Frames(20);
+        EXPECT_EQ(panel->IsSelectorVisible(), open);
+    }
 }
 
 TEST_F(EmojiScreens, EachStatePlacesTheButtonsOverItsOwnBackground) {
