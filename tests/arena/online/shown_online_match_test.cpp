@@ -124,6 +124,38 @@ TEST_F(ShownOnlineMatch, ATappedBoosterCoversItsButtonAtOnce) {
     EXPECT_EQ(button.CountText(), "1") << "nothing spent while the power refills";
 }
 
+// A start that the server sends again (after a reconnection) over a HUD that was closed opens the
+// HUD again, and a tap on a booster still fires it once.
+TEST_F(ShownOnlineMatch, AStartSentAgainOverAClosedHudFiresABoosterOncePerTap) {
+    constexpr std::uint32_t FastCooking = 2;
+    RunMatchOverTheLink();
+    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
+    room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
+    room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+    for (auto& player : *room.mutable_players())
+        if (player.userid() == "me") {
+            auto* booster = player.mutable_boosters()->add_active();
+            booster->set_id(FastCooking);
+            booster->set_count(3);
+        }
+    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
+    GameLevel& level = *Game::GetRoom().GetGameLevel();
+    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
+    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    ui->CloseAllWindows();
+    Frames(2);
+    ASSERT_FALSE(hud.IsActive());
+    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
+    ASSERT_TRUE(FramesUntil([&] { return hud.IsActive(); }));
+    Frames(2);
+    BoosterButton& button = *hud.BoosterButtons()[0];
+    ASSERT_EQ(button.CountText(), "3");
+    button.Click();
+    EXPECT_EQ(button.CountText(), "2");
+}
+
 // A match that ended while this client held no level shows its finished kitchen in the kitchen's
 // own light; leaving gives the screen its light back.
 TEST_F(ShownOnlineMatch, AFinishedKitchenShownWithoutItsLevelGivesItsLightBackWhenLeft) {
