@@ -118,7 +118,9 @@ struct HeldLinks final : ISocialLinkService {
 // was taken before, for another social type or another account, which reloads the back end instead.
 // The social picture is chosen when the profile shows the link.
 TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
-    enum class When { Before, Soon, Never };
+    // Soon, the profile shows the link a little after the answer; TakenSoon, the reward was taken
+    // (from the bank) by then.
+    enum class When { Before, Soon, TakenSoon, Never };
     struct Case {
         const char* name;
         const char* type;
@@ -131,6 +133,7 @@ TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
     const Case cases[] = {
         {"linked in the profile before the answer", "facebook", LinkedToThisAccount, When::Before, false, true, false},
         {"linked in the profile soon after", "facebook", LinkedToThisAccount, When::Soon, false, true, false},
+        {"taken while the link waited", "facebook", LinkedToThisAccount, When::TakenSoon, false, false, false},
         {"the profile never shows it", "facebook", LinkedToThisAccount, When::Never, false, false, false},
         {"taken before", "facebook", LinkedToThisAccount, When::Before, true, false, false},
         {"another social type", "google", LinkedToThisAccount, When::Before, false, false, false},
@@ -160,10 +163,13 @@ TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
         ASSERT_EQ(links.pending.size(), 1u) << c.name;
         if (c.profileLinked == When::Before) link();
         links.Answer(c.result);
-        if (c.profileLinked == When::Soon) {
+        if (c.profileLinked == When::Soon || c.profileLinked == When::TakenSoon) {
             EXPECT_TRUE(world.tavo.takeReward.empty()) << c.name << ": not before the profile shows the link";
             world.clock.AdvanceMillis(4000);
             world.loop.Step();
+            if (c.profileLinked == When::TakenSoon)
+                world.PushGame("RewardsCollection { " + Testing::MetaWorld::Taken(321, 9, 1) + " }",
+                               {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
             link();
         }
         if (c.profileLinked == When::Never) {
