@@ -246,6 +246,19 @@ TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScre
     EXPECT_FALSE(item.Find("Tick")->ActiveSelf());
 }
 
+// A booster that the kitchen's levels leave out says so with the kitchen's own name.
+TEST_F(LevelStartScreen, ABoosterTheKitchenLeavesOutNamesTheKitchen) {
+    Start("Boosters { Passive { Boosters { ID: 1 Count: 3 } } }");
+    meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+    Frames(30);
+    const auto* booster = meta.GetStartLevelController().WindowData()->PassiveBoosters.Find(1);
+    ASSERT_NE(booster, nullptr);
+    EXPECT_FALSE(booster->IsAvailableOnKitchen);
+    const std::string kitchen = MetaServices::Text("kitchen_burger");
+    ASSERT_FALSE(kitchen.empty());
+    EXPECT_EQ(booster->BoosterUnavailableReasonLocalized, "Not used in the " + kitchen);
+}
+
 // An online level opens the search screen over the lobby with the player's own name, and with no
 // cancel button while the booster choice is on its way.
 TEST_F(LevelStartScreen, AnOnlineLevelOpensTheSearchWithThePlayersNameAndNoCancel) {
