@@ -1,5 +1,7 @@
 #include "net/services/social_login_providers.h"
 
+#include <utility>
+
 #include "base/loop.h"
 
 namespace Zestory {
@@ -26,8 +28,8 @@ void SocialLoginProviderBase::Deliver(std::optional<std::string> token, std::opt
         data.SocialToken = std::move(token);
         data.SocialUserId = std::move(userId);
     }
-    auto callback = std::move(onSocialDataCallback);
-    onSocialDataCallback = nullptr;
+    // Taken out first: the callback may start the next login.
+    auto callback = std::exchange(onSocialDataCallback, nullptr);
     if (callback) callback(data);
 }
 
