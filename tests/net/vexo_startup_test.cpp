@@ -294,13 +294,18 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
         return backend->DefaultSocket(request);
     };
     int ready = 0;
+    int gameProfilesWhenReady = 0;
     MakeClient();
-    vexo->OnIsReady.Add(owner, [&] { ++ready; });
+    vexo->OnIsReady.Add(owner, [&] {
+        ++ready;
+        gameProfilesWhenReady = gameProfileAnswers;
+    });
     vexo->StartUp(nullptr);
     ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
     std::vector<std::string> pairs;
     for (int pair = 0; pair < 4; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
     EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs);
+    EXPECT_EQ(gameProfilesWhenReady, 4) << "ready on the last pair's both answers, not on an earlier pair's";
     EXPECT_TRUE(vexo->Profiles().PDataShared());
     EXPECT_TRUE(Testing::LogContains("profile answer holds no shared profile"));
     // A load once ready is told as a whole document, without a diff.
