@@ -97,6 +97,19 @@ TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOf
     }
 }
 
+// A listener that throws as the socket is told closed is logged, and the socket comes back all the same.
+TEST_F(HostileServer, AListenerThatThrowsOnCloseIsLoggedAndTheSocketStillComesBack) {
+    ASSERT_TRUE(StartReady());
+    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+    Trackable thrower;
+    socket.OnClose.Add(thrower, [] { throw std::runtime_error("a listener broke"); });
+    Testing::ExpectLogError logged("exception during OnClose event call");
+    const std::size_t before = Handshakes();
+    backend->CutSockets();
+    ASSERT_TRUE(RunUntil([&] { return Handshakes() > before && socket.State() == WebSocketState::Open; }, 20));
+    EXPECT_EQ(logged.Count(), 1);
+}
+
 // Asked to connect while it waits out a back-off (a session renewed meanwhile, say), the client
 // keeps to the wait: the attempt goes when the back-off ends, not at once.
 TEST_F(HostileServer, AConnectDuringABackOffWaitsForItsEnd) {
