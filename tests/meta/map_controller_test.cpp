@@ -472,6 +472,24 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
     }
 }
 
+// When the balance leaves nothing open to the player, the run chosen before is no longer shown as
+// the current one.
+TEST(ActivitySelection, ABalanceWithNothingOpenLeavesNoCurrentRun) {
+    MetaWorld world;
+    world.Start("");
+    auto& map = world.meta.GetMapController();
+    ASSERT_TRUE(map.GetCurrentEventData().IsResolved());
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 3 RequiredSimpleTokens: 'event_online_open' Visual { EventVisualType: EventVisualTypeDefault }
+                 Phases { Activities { ID: 31 KitchenID: 1 } } })");
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, "");
+    Testing::ExpectLogError nothing("There are no activities, available for player!");
+    world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }",
+                   {std::uint32_t(pdata::PDataGameBase::kEventsFieldNumber)});  // the map lists afresh
+    EXPECT_EQ(nothing.Count(), 1);
+    EXPECT_FALSE(map.GetCurrentEventData().IsResolved());
+}
+
 // The game resumed after the beginners' run ended lists the runs of now and moves the player on
 // to the next one, as the map does when it opens.
 TEST(ActivitySelection, ResumedAfterABeginnerRunEndedThePlayerIsMovedOn) {
