@@ -602,6 +602,19 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
         EXPECT_EQ(line->Content().AnchoredPosition(), Vec2(-800, 0));
         EXPECT_EQ(line->Group().Alpha(), 0);
     }
+    // Each slides in past its place and back, easing out with an overshoot of 4: at its farthest
+    // 256/675 of the way beyond.
+    float capPast = 0;
+    std::vector<float> linesPast(lines.size(), 0.0f);
+    for (int frame = 0; frame < 3000 && !ContinueEnabled(); ++frame) {
+        Frames(1, Millis(2));
+        capPast = std::max(capPast, -at("Cap/Block").x);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            linesPast[i] = std::max(linesPast[i], lines[i]->Content().AnchoredPosition().x);
+    }
+    constexpr float Beyond = 256.0f / 675;
+    EXPECT_NEAR(capPast, 700 * Beyond, 700 * 0.01f);
+    for (const float past : linesPast) EXPECT_NEAR(past, 800 * Beyond, 800 * 0.01f);
     PlayOut();
     EXPECT_EQ(at("Cap/Block"), Vec2(0, 0));
     EXPECT_FLOAT_EQ(alpha("Cap/Block"), 1);
@@ -638,6 +651,8 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     window->ContinueButtonClick();
     PlayOut();
     EXPECT_EQ(window->Gold().gold, 0u);
+    ASSERT_FALSE(window->RewardItems().empty());
+    EXPECT_EQ(window->RewardItems().front()->Counter().TargetValue(), 0) << "the gold counter counts nothing";
     ui->CloseAllWindows();
 }
 
