@@ -468,6 +468,46 @@ TEST_F(SocialOnline, AnAdvertisingIdIsRegisteredOnceAndKeptOnlyWhenTheBackEndToo
 }
 
 // A push of a kind that a service does not take is logged with its kind's number, and dropped.
+// An answer to a method that no route of its service takes, as an answer of another service's.
+class StrayAnswer final : public IRequest {
+public:
+    int ServiceGroupIndex() const override { return 0; }
+    const std::string& Method() const override { return method; }
+    const std::string& ID() const override { return id; }
+    std::int64_t TimeToStart() const override { return 0; }
+    const std::string& RawResponse() const override { return body; }
+    bool IsError() const override { return false; }
+    int Code() const override { return 200; }
+    RequestStatus Status() const override { return RequestStatus::HasResponse; }
+    RequestType GetRequestType() const override { return RequestType::SendViaEngineRequest; }
+    void Post() override {}
+    void Update() override {}
+    void Complete() override {}
+    void Abort() override {}
+
+private:
+    std::string method = "/nowhere/Stray", id = "stray-1", body;
+};
+
+// Each service names an answer to a method it has no route for in a warning, with the method in its
+// text where its message has a place for it and as a field where it has none.
+TEST_F(SocialOnline, EachServiceNamesAnAnswerItHasNoRouteFor) {
+    ASSERT_TRUE(StartReady());
+    const StrayAnswer stray;
+    vexo->Topics().Notify(stray);
+    vexo->Friends().Notify(stray);
+    std::vector<std::string> warned;
+    for (const LogRecord& record : Testing::CapturedLogs()) {
+        if (record.level != LogLevel::Warn || record.message.find("method") == std::string::npos) continue;
+        std::string field;
+        for (const LogField& f : record.fields)
+            if (f.name == "request.Method") field = " [" + LogValueText(f.value) + "]";
+        warned.push_back(record.message + field);
+    }
+    EXPECT_EQ(warned, (std::vector<std::string>{"unknown topics method /nowhere/Stray",
+                                                "unknown friends method [/nowhere/Stray]"}));
+}
+
 TEST_F(SocialOnline, EachServiceLogsAPushOfAKindItDoesNotTake) {
     ASSERT_TRUE(StartReady());
     ::events::Event push;
