@@ -3,6 +3,7 @@
 #include "net/services/social_services.h"
 #include "backend_fixture.h"
 #include "net/app_storage.h"
+#include "net/auth_service.h"
 #include "net/services/content_services.h"
 #include "net/services/ladder_manager.h"
 #include "net/services/matchmake_service.h"
@@ -496,6 +497,7 @@ TEST_F(SocialOnline, EachServiceNamesAnAnswerItHasNoRouteFor) {
     const StrayAnswer stray;
     vexo->Topics().Notify(stray);
     vexo->Friends().Notify(stray);
+    vexo->Auth().Notify(stray);
     std::vector<std::string> warned;
     for (const LogRecord& record : Testing::CapturedLogs()) {
         if (record.level != LogLevel::Warn || record.message.find("method") == std::string::npos) continue;
@@ -505,7 +507,8 @@ TEST_F(SocialOnline, EachServiceNamesAnAnswerItHasNoRouteFor) {
         warned.push_back(record.message + field);
     }
     EXPECT_EQ(warned, (std::vector<std::string>{"unknown topics method /nowhere/Stray",
-                                                "unknown friends method [/nowhere/Stray]"}));
+                                                "unknown friends method [/nowhere/Stray]",
+                                                "unknown auth method /nowhere/Stray"}));
 }
 
 TEST_F(SocialOnline, EachServiceLogsAPushOfAKindItDoesNotTake) {
