@@ -81,6 +81,12 @@ TEST_F(HudAnimators, TheFollowerJumpsSmallStepsAndFollowsLargeOnesAtItsSpeed) {
     EXPECT_FALSE(follower.IsFollowing());
     follower.Set(1.5f);
     EXPECT_LE(follower.CurrentValue(), 1.0f);
+    // A value shown outright is where the next change starts from.
+    follower.Init(0.3f);
+    follower.SetValue(0.8f);
+    EXPECT_FLOAT_EQ(Bar(follower), 0.8f);
+    EXPECT_FALSE(follower.Set(0.85f)) << "a small step from the value shown";
+    EXPECT_FLOAT_EQ(Bar(follower), 0.85f);
 }
 
 // A bar with a second, "next" value beside its value.
