@@ -229,6 +229,23 @@ TEST_F(WindowManager, AListenerAddedTwiceIsKeptOnceAndGoesWithItsOwner) {
     ui->CloseTopWindow();
     EXPECT_EQ(owner->calls, 1);
 
+    // Removing one listener takes out that one only, by its owner and method or by its id.
+    Owner other;
+    ui->AddCloseListener<WindowA>(other, &Owner::Closed);
+    ui->AddCloseListener<WindowA>(*owner, &Owner::Closed);
+    int first = 0, second = 0;
+    ui->AddCloseListener<WindowA>(other, [&] { ++first; });
+    const ListenerId secondId = ui->AddCloseListener<WindowA>(other, [&] { ++second; });
+    ui->RemoveCloseListener<WindowA>(*owner, &Owner::Closed);
+    ui->RemoveCloseListener<WindowA>(secondId);
+    ui->ShowWindow<WindowA>();
+    ui->CloseTopWindow();
+    EXPECT_EQ(other.calls, 1);
+    EXPECT_EQ(owner->calls, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    ui->RemoveAllCloseListeners();
+
     ui->AddCloseListener<WindowA>(*owner, &Owner::Closed);
     owner.reset();
     // A lambda goes with its owner too.
@@ -314,6 +331,18 @@ TEST_F(WindowManager, OpensTheCandidateOfTheHighestPriorityWhoseCheckPasses) {
     EXPECT_FALSE(ui->HasAutoOpeningCandidate(typeid(LadderWindow)));
     ui->TryShowAutoOpeningWindow();
     EXPECT_EQ(offers, 1);
+}
+
+// The first candidate counts as any other: registered alone, or first of two, it opens by its priority.
+TEST_F(WindowManager, TheFirstCandidateOpensByItsPriorityToo) {
+    int offers = 0, player = 0;
+    ui->AddAutoOpeningWindowCandidate<OffersWindow>(nullptr, [&] { ++offers; });
+    ui->TryShowAutoOpeningWindow();
+    EXPECT_EQ(offers, 1);
+    ui->AddAutoOpeningWindowCandidate<PlayerWindow>(nullptr, [&] { ++player; });
+    ui->TryShowAutoOpeningWindow();
+    EXPECT_EQ(offers, 2);
+    EXPECT_EQ(player, 0);
 }
 
 TEST_F(WindowManager, FadesInRealTimeAndANewFadeStopsTheRunningOne) {
