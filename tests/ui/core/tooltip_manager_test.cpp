@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/booster_configs.h"
+#include "configs/config_text.h"
+#include "core/avatars_controller.h"
+#include "core/config_manager.h"
+#include "core/game.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
@@ -14,6 +24,7 @@
 #include "ui/kit_fixture.h"
 #include "ui/widgets/system_popups.h"
 #include "ui/widgets/tooltips.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
 namespace {
@@ -467,6 +478,54 @@ TEST_F(Tooltips, AnOutfitWithoutAnAvatarShowsNoAvatarPicture) {
     auto* skin = dynamic_cast<RewardTooltipVisualSkin*>(tip->Cells()[0]);
     ASSERT_NE(skin, nullptr);
     EXPECT_FALSE(skin->Object().Find("Avatar")->ActiveSelf());
+}
+
+// An outfit whose chef has an avatar shows that avatar's picture; one rebound to an outfit
+// without one before the picture came shows none, and a later picture does not land on it.
+TEST_F(Tooltips, AnOutfitWithAnAvatarShowsThatAvatarsPicture) {
+    const auto folder = std::filesystem::temp_directory_path() / ("zestory-tooltip-" + std::to_string(::getpid()));
+    ConfigManager configs(folder, loop);
+    const auto put = [&](std::uint32_t kind, const char* text) {
+        configs.Container().UpdateConfig(kind, Testing::MessageFor(*configs.Container().Entity(kind), text));
+    };
+    put(SvConfigCommon::ConfigDataTypeSkins, "Tiers { ID: 1 Skins { SkinID: SkinIDGirlGinger AvatarID: 3 } }");
+    put(SvConfigCommon::ConfigDataTypeAvatars, "Avatars { ID: 3 View: 'avatar_burger' }");
+    const auto atlas =
+        resources.Load<Configs::SpriteAtlases::AvatarSpritesConfig>(Configs::SpriteAtlases::AvatarSpritesConfig::Path);
+    ASSERT_NE(atlas, nullptr);
+    AvatarsController avatars{atlas->Atlas(), nullptr};
+    avatars.Initialize(*configs.Get<Configs::AvatarsConfigEntity>());
+    const struct Bind {
+        ~Bind() {
+            Game::configs = nullptr;
+            Game::avatarsController = nullptr;
+        }
+    } bind;
+    Game::configs = &configs;
+    Game::avatarsController = &avatars;
+
+    std::vector<RewardVisualData> rewards = OneReward(RewardVisualType::Skin);
+    rewards[0].SkinData.SkinId = SvConfigCommon::SkinIDGirlGinger;
+    auto* tip = manager->Show<RewardTooltip>(rewards, Target());
+    ASSERT_NE(tip, nullptr);
+    auto* skin = dynamic_cast<RewardTooltipVisualSkin*>(tip->Cells()[0]);
+    ASSERT_NE(skin, nullptr);
+    const SceneObject& avatar = *skin->Object().Find("Avatar");
+    EXPECT_TRUE(avatar.ActiveSelf());
+    Frames(2);
+    EXPECT_EQ(avatar.GetComponent<UI::Image>()->GetSprite(), atlas->GetSprite("avatar_burger"));
+
+    // Rebound at once to an outfit of no avatar: nothing shows, also once the asked picture is in.
+    skin->Init(std::uint32_t(SvConfigCommon::SkinIDGirlGinger));
+    skin->Init(std::uint32_t(SvConfigCommon::SkinIDBoyHipster));
+    Frames(2);
+    EXPECT_FALSE(avatar.ActiveSelf());
+
+    // Without the avatars' loader the outfit shows the avatar's frame with the template's picture.
+    Game::avatarsController = nullptr;
+    skin->Init(std::uint32_t(SvConfigCommon::SkinIDGirlGinger));
+    EXPECT_TRUE(avatar.ActiveSelf());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
