@@ -1326,6 +1326,29 @@ TEST_F(DeviceLooks, AViewGivenBackLeavesNoListenerOnWhatItShowed) {
     for (std::size_t e = 0; e < shown.size(); ++e) EXPECT_EQ(device()[e], shown[e] - 1) << "device event " << e;
 }
 
+// A device whose view the pools lack is named in an error and shown by nothing.
+TEST_F(DeviceLooks, ADeviceWithoutAViewIsNamedAndShownByNothing) {
+    struct Lacking final : IViewPools {
+        IPoolableObject* Take(std::string_view name) override {
+            asked.emplace_back(name);
+            return nullptr;
+        }
+        View* TakeProductView(std::uint32_t, std::uint64_t, std::int32_t) override { return nullptr; }
+        View* TakeWareView(std::uint32_t, std::uint64_t) override { return nullptr; }
+        void Return(IPoolableObject&) override {}
+        std::vector<std::string> asked;
+    } lacking;
+    KitchenViewPresenter bare{lacking, kitchenRoot.GetTransform(), kitchen.mix, overlay};
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3});
+    Devices::DeviceInfo info;
+    info.Config.set_devicetypeid(Cooker);
+    Testing::ExpectLogError none("cannot get view for device");
+    bare.CreateDeviceView(stove, info);
+    EXPECT_EQ(none.Count(), 1);
+    EXPECT_EQ(lacking.asked, std::vector<std::string>{"Cooker_0"});
+    EXPECT_EQ(bare.GetDeviceView(stove.Uid()), nullptr);
+}
+
 // Each product or ware view that the kitchen makes, or makes anew for a new look, hangs in the
 // kitchen until a device holds it, so that it moves and goes with the level's kitchen.
 TEST_F(DeviceLooks, EachViewMadeOrMadeAnewHangsInTheKitchen) {
