@@ -10,8 +10,10 @@
 #include "app/app_environment.h"
 #include "app/game_application.h"
 #include "app/game_host.h"
+#include "app/log_property_setter.h"
 #include "app_fixture.h"
 #include "arena/pause/arena_windows.h"
+#include "base/log_setup.h"
 #include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_mix_graphs.pb.h"
@@ -69,6 +71,17 @@ struct StartUp : Testing::AppFixture {
 constexpr std::uint32_t KitchenParts[] = {SvConfigCommon::ConfigDataTypeMixGraphs,
                                           SvConfigCommon::ConfigDataTypeProductsGraphEntry,
                                           SvConfigCommon::ConfigDataTypeRecipes, SvConfigCommon::ConfigDataTypeDevices};
+
+// With no scene to hold the device profile the launch counter cannot move: the log keeps its
+// names, and the failure is told of rather than thrown.
+TEST(LogProperties, WithoutASceneTheFailureIsToldOf) {
+    ASSERT_EQ(Scene::Active(), nullptr);
+    const std::string before = Log::GetProperty("LogFileName");
+    Testing::ExpectLogError failed("Setting the log properties failed");
+    LogPropertySetter(std::filesystem::temp_directory_path()).SetProperties();
+    EXPECT_EQ(failed.Count(), 1);
+    EXPECT_EQ(Log::GetProperty("LogFileName"), before);
+}
 
 TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
     ASSERT_TRUE(LaunchToEntry());
