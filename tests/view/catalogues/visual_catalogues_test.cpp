@@ -228,6 +228,13 @@ visuals:
     EXPECT_EQ(catalogue->avatars, resources.Load<SpriteAtlases::AvatarSpritesConfig>("A"));
     EXPECT_EQ(catalogue->emoji, resources.Load<SpriteAtlases::EmojiSpritesConfig>("E"));
     EXPECT_EQ(catalogue->boosters, boosters);
+    // One without its record of tokens finds no token's visual, and says so.
+    {
+        const RewardSpritesCatalogue bare;
+        Testing::ExpectLogError missing("visual for token not found");
+        EXPECT_EQ(bare.GetTokenVisual("gold"), nullptr);
+        EXPECT_EQ(missing.Count(), 1);
+    }
 
     const auto kitchens = resources.Load<KitchenConfig>("K");
     ASSERT_NE(kitchens, nullptr);
