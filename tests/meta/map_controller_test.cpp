@@ -16,6 +16,7 @@ using Testing::MetaWorld;
 
 constexpr std::int64_t Hour = 3'600'000;
 constexpr int PhaseSource = 3;
+constexpr int LadderSource = 5;  // a phase activity's ladder
 constexpr int StageSource = 2;
 
 std::vector<std::uint32_t> Listed(const MapController& map) {
@@ -491,22 +492,32 @@ TEST(ActivitySelection, ABalanceWithNothingOpenLeavesNoCurrentRun) {
 }
 
 // The game resumed after the beginners' run ended lists the runs of now and moves the player on
-// to the next one, as the map does when it opens.
+// to the next one, as the map does when it opens; not while the run's ladder reward waits.
 TEST(ActivitySelection, ResumedAfterABeginnerRunEndedThePlayerIsMovedOn) {
-    MetaWorld world;
-    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
-        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
-                       Schedule { ActivityID: 21 SubActivityID: 6 CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
-        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
-    // Its one box is reached and taken.
-    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
-                MetaWorld::Taken(2001, PhaseSource, 5) + " }");
-    auto& map = world.meta.GetMapController();
-    map.SetActivity(2, 21, 5);
-    world.clock.AdvanceMillis(13 * Hour);
-    world.meta.ApplicationUnpauseHandler(std::chrono::hours(13));
-    EXPECT_EQ(map.GetCurrentActivityId(), 21u);
-    EXPECT_EQ(map.GetCurrentSubActivityId(), 6);
+    for (const bool ladderRewardWaits : {false, true}) {
+        MetaWorld world;
+        std::string events = Testing::MetaEvents;
+        const std::string beginners = "Phases { Activities { ID: 21 KitchenID: 1";
+        events.replace(events.find(beginners), beginners.size(),
+                       beginners +
+                           " Ladder { Rewards { PlaceRange { From: 1 To: -1 } Reward { ID: 971 Tokens { "
+                           "TokenTypeID: 'gold' Count: 9 } } } }");
+        world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+        world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+            Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
+                           Schedule { ActivityID: 21 SubActivityID: 6 CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
+            Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+        // Its one box is reached and taken; its board's reward is taken unless it waits.
+        const std::string ladderTaken = ladderRewardWaits ? "" : MetaWorld::Taken(971, LadderSource, 5);
+        world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10, "BestCoinsResult: 40") + " } RewardsCollection { " +
+                    MetaWorld::Taken(2001, PhaseSource, 5) + ladderTaken + " }");
+        auto& map = world.meta.GetMapController();
+        map.SetActivity(2, 21, 5);
+        world.clock.AdvanceMillis(13 * Hour);
+        world.meta.ApplicationUnpauseHandler(std::chrono::hours(13));
+        EXPECT_EQ(map.GetCurrentActivityId(), 21u) << ladderRewardWaits;
+        EXPECT_EQ(map.GetCurrentSubActivityId(), ladderRewardWaits ? 5 : 6) << ladderRewardWaits;
+    }
 }
 
 }  // namespace
