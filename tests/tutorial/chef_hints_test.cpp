@@ -481,6 +481,15 @@ TEST(ChefHintTriggers, ThePartnersZoneIsItsWorkingAreaWithoutBoxes) {
     ASSERT_GT(boxes, 0u) << "an area with a box shows that it is left out";
     expectNoBox(BotZoneDevices(*world.level, *partner), "the bot's area");
     EXPECT_EQ(BotZoneDevices(*world.level, *partner).size(), (*area)->Devices.size() - boxes);
+    // The bot's own model holds: a device that it can reach but that its area leaves out is no
+    // part of its zone.
+    auto& devices = (*area)->Devices;
+    const auto kept =
+        std::ranges::find_if(devices, [](const BaseDevice* d) { return d->Role() != config_common::Box; });
+    ASSERT_NE(kept, devices.end());
+    const BaseDevice* left = *kept;
+    devices.erase(kept);
+    EXPECT_EQ(std::ranges::count(BotZoneDevices(*world.level, *partner), left), 0);
     partner->TransformIntoPlayer();
 }
 
