@@ -7,7 +7,9 @@
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -199,6 +201,27 @@ TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce
     Item("PatientCustomers").OnClick();
     EXPECT_EQ(actions.buy, std::vector<std::uint32_t>{2}) << "none owned: the shop opens";
     EXPECT_FALSE(data->PassiveBoosters[2].IsSelected);
+
+    // A locked booster, or one this kitchen cannot use, is explained by a tooltip of its reason.
+    ui->CloseAllWindows();
+    auto locked = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
+    locked->PassiveBoosters[3].BoosterUnavailableReasonLocalized = "Opens at level 5";
+    locked->PassiveBoosters[1].IsAvailableOnKitchen = false;
+    locked->PassiveBoosters[1].BoosterUnavailableReasonLocalized = "Not in this kitchen";
+    ui->ShowWindow<StartLevelWindow>(locked);
+    for (const auto& [item, reason] :
+         {std::pair{"NonStick", "Opens at level 5"}, {"ExtraMoney", "Not in this kitchen"}}) {
+        Item(item).OnClick();
+        Frames(1);
+        auto* tooltip = dynamic_cast<TextAnimatedTooltip*>(TooltipManager::Instance()->Current());
+        EXPECT_EQ(tooltip ? tooltip->Shown() : "no tooltip", reason) << item;
+        TooltipManager::Instance()->HideCurrent();
+        Frames(30);
+    }
+    EXPECT_FALSE(locked->PassiveBoosters[1].IsSelected) << "nor is it taken along";
+    EXPECT_EQ(actions.buy, std::vector<std::uint32_t>{2}) << "nor is the shop opened";
+    ui->CloseAllWindows();
+    ui->ShowWindow<StartLevelWindow>(data);
 
     int completed = 0;
     window->OnCompleteSelection.Add(*window, [&] { ++completed; });
