@@ -1085,10 +1085,14 @@ TEST_F(ViewPartsTest, OnATableAnItemCastsItsShadowAndInTheHandsNone) {
         table.OnSetWare(1, 6 + 2 * round, &pan);
         EXPECT_TRUE(plateShadow.ActiveInHierarchy()) << round;
         EXPECT_TRUE(panShadow.ActiveSelf()) << round;
+        // A table knows what it holds, as every device does.
+        EXPECT_EQ(table.HeldProductView(), &plate) << round;
+        EXPECT_EQ(table.HeldWareView(), &pan) << round;
     }
     cook.OnSetProduct(9, &plate);
     dirtyTable.OnSetProduct(1, 9, &plate);
     EXPECT_TRUE(plateShadow.ActiveInHierarchy()) << "on the dirty bowls' table";
+    EXPECT_EQ(dirtyTable.HeldProductView(), &plate);
 }
 
 // A cook returned while the level's end played (or mid-teleport) is taken again for the next level
