@@ -6,10 +6,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/engine_fixture.h"
 #include "engine/platform/curl_service.h"
+#include "engine/platform/temp_folder.h"
+#include "engine/platform/test_certificates.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -137,6 +146,155 @@ TEST_F(MailChecks, AServerThatNeverAnswersTimesOutAndItsTransferIsGivenUp) {
     EXPECT_EQ(got, 0) << "still open";
     close(held);
     close(listener);
+}
+
+// A mail server of a few lines on loopback: it greets, offers STARTTLS, speaks TLS with the test
+// authority's certificate after it, takes one mail and writes down the conversation.
+class TinyMailServer {
+public:
+    TinyMailServer() {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this] { Serve(); });
+    }
+    ~TinyMailServer() {
+        shutdown(listener, SHUT_RDWR);
+        if (const int open = connection.load(); open >= 0) shutdown(open, SHUT_RDWR);
+        thread.join();
+        close(listener);
+    }
+
+    std::uint16_t port = 0;
+    std::string said;  // the client's lines and data up to the mail's end, once `done`
+    std::atomic<bool> done{false};
+
+private:
+    void Serve() {
+        const int connection = accept(listener, nullptr, nullptr);
+        if (connection < 0) return;
+        this->connection = connection;
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        const auto& certificates = Testing::TestCertificates::Get();
+        BIO* certBio = BIO_new_mem_buf(certificates.serverCertPem.data(), int(certificates.serverCertPem.size()));
+        BIO* keyBio = BIO_new_mem_buf(certificates.serverKeyPem.data(), int(certificates.serverKeyPem.size()));
+        X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+        EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+        SSL_CTX_use_certificate(context, cert);
+        SSL_CTX_use_PrivateKey(context, key);
+        SSL* tls = nullptr;
+        std::string pending, log;
+        const auto send = [&](const std::string& text) {
+            if (tls)
+                SSL_write(tls, text.data(), int(text.size()));
+            else
+                ::send(connection, text.data(), text.size(), 0);
+        };
+        const auto line = [&]() -> std::optional<std::string> {
+            for (;;) {
+                if (const auto end = pending.find("\r\n"); end != std::string::npos) {
+                    std::string got = pending.substr(0, end);
+                    pending.erase(0, end + 2);
+                    return got;
+                }
+                char bytes[4096];
+                const int got =
+                    tls ? SSL_read(tls, bytes, sizeof bytes) : int(recv(connection, bytes, sizeof bytes, 0));
+                if (got <= 0) return std::nullopt;
+                pending.append(bytes, std::size_t(got));
+            }
+        };
+        send("220 kitchen.test ready\r\n");
+        bool inData = false;
+        while (auto got = line()) {
+            log += *got + "\n";
+            if (inData) {
+                if (*got == ".") {
+                    inData = false;
+                    said = log;
+                    done = true;
+                    send("250 queued\r\n");
+                }
+                continue;
+            }
+            if (got->rfind("EHLO", 0) == 0) {
+                send(tls ? "250 kitchen.test\r\n" : "250-kitchen.test\r\n250 STARTTLS\r\n");
+            } else if (*got == "STARTTLS") {
+                send("220 go ahead\r\n");
+                tls = SSL_new(context);
+                SSL_set_fd(tls, connection);
+                if (SSL_accept(tls) <= 0) break;
+            } else if (*got == "DATA") {
+                inData = true;
+                send("354 go on\r\n");
+            } else if (*got == "QUIT") {
+                send("221 bye\r\n");
+                break;
+            } else {
+                send("250 ok\r\n");
+            }
+        }
+        if (tls) {
+            SSL_shutdown(tls);
+            SSL_free(tls);
+        }
+        X509_free(cert);
+        EVP_PKEY_free(key);
+        BIO_free(certBio);
+        BIO_free(keyBio);
+        SSL_CTX_free(context);
+        this->connection = -1;
+        close(connection);
+    }
+
+    int listener = -1;
+    std::atomic<int> connection{-1};
+    std::thread thread;
+};
+
+// A mail goes to every recipient over TLS, with its headers, its text and each attached file.
+TEST_F(MailChecks, AMailReachesEveryRecipientWithItsHeadersTextAndFiles) {
+    TinyMailServer server;
+    Testing::TempFolder folder;
+    const std::filesystem::path log = folder.path / "game.log";
+    std::ofstream(log) << "the oven is on fire";
+    CurlService curl{NetworkMode::Threaded};
+    SmtpClient client{curl, loop};
+    const Trackable& owner = scene.CreateObject("Mailer").GetTransform();
+    MailMessage mail;
+    mail.host = "127.0.0.1";
+    mail.port = server.port;
+    mail.sender = "chef@kitchen.test";
+    mail.password = "secret";
+    mail.to = {"dev@kitchen.test", "qa@kitchen.test"};
+    mail.subject = "Zoë's log";
+    mail.body = "Hello";
+    mail.attachments = {log};
+    mail.tls.caFile = Testing::TestCertificates::Get().caFile;
+    std::optional<MailResult> result;
+    client.Send(owner, mail, [&result](const MailResult& r) { result = r; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(result && server.done) && std::chrono::steady_clock::now() < deadline) {
+        Frames(1, Millis(0));
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->sent) << result->error;
+    EXPECT_EQ(result->error, "");
+    ASSERT_TRUE(server.done);
+    const std::string& said = server.said;
+    for (const char* part :
+         {"STARTTLS", "MAIL FROM:<chef@kitchen.test>", "RCPT TO:<dev@kitchen.test>", "RCPT TO:<qa@kitchen.test>",
+          "From: chef@kitchen.test", "To: dev@kitchen.test, qa@kitchen.test", "Subject: =?UTF-8?B?Wm/DqydzIGxvZw==?=",
+          "Date: ", "Hello", "Content-Transfer-Encoding: base64", "dGhlIG92ZW4gaXMgb24gZmlyZQ=="})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in\n" << said;
+    EXPECT_LT(said.find("STARTTLS"), said.find("MAIL FROM")) << "nothing of the mail before TLS";
 }
 
 }  // namespace

@@ -256,6 +256,9 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     for (std::size_t i = 0; i < 6; ++i) coverage.MutablePixels()[i] = std::uint8_t(10 * i);
     for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {1, 1}, {2, 1}})
         EXPECT_EQ(coverage.AlphaAt(x, y), 10 * (y * 3 + x)) << x << ", " << y;
+    coverage.Resize(4, 4);
+    EXPECT_EQ(coverage.Pixels().size(), 16u) << "resized, still one byte a pixel, cleared";
+    EXPECT_EQ(coverage.AlphaAt(3, 3), 0);
     const auto again = texture->Pixels();
     ASSERT_EQ(again.size(), 4u * 2u * 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.begin() + 4), (std::vector<std::uint8_t>{255, 0, 0, 255}));

@@ -1217,6 +1217,27 @@ TEST_F(Pixels, MergedStaticPartsAreOneDrawCallAndStillHideOneByOne) {
     EXPECT_EQ(graphics.LastFrame().drawCalls, 2) << "the parts either side of the gap";
 }
 
+// Merged static parts keep the values of their own blocks: a tinted part stays tinted.
+TEST_F(Pixels, MergedStaticPartsKeepTheirBlocksValues) {
+    const Camera& camera = AddCamera({0, 0, -8});
+    auto material = Unlit({1, 0, 0, 1});
+    SceneObject& root = scene.CreateObject("Static");
+    PropertyBlock blue;
+    blue.SetColor("_Color", {0, 0, 1, 1});
+    std::vector<SceneObject*> parts;
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer& r = AddShape("part", Box(0.8f), material, {float(i - 1), 0, 0});
+        r.Object().SetParent(&root);
+        if (i == 0) r.SetPropertyBlock(blue);
+        parts.push_back(&r.Object());
+    }
+    ASSERT_NE(CombineStatic(parts, root), nullptr);
+    const Image image = Draw();
+    EXPECT_PIXEL(image, PixelOf(camera, {-1, 0, 0}).first, 32, Blue);
+    EXPECT_PIXEL(image, PixelOf(camera, {0, 0, 0}).first, 32, Red);
+    EXPECT_PIXEL(image, PixelOf(camera, {1, 0, 0}).first, 32, Red);
+}
+
 TEST_F(Pixels, SmallMeshesOfOneMaterialAndEqualValuesAreOneDrawCall) {
     const Camera& camera = AddCamera({0, 0, -8});
     auto material = Unlit({1, 0, 0, 1});
