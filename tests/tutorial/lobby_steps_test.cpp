@@ -92,6 +92,15 @@ TEST_F(CharacterChoice, WithoutABackEndClientTheStepGoesOnUnclaimed) {
               (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
 }
 
+// With no lobby to play it in, the intro clip is passed over and the tutorial goes on.
+TEST_F(CharacterChoice, WithoutALobbyTheIntroClipIsPassedOver) {
+    ASSERT_EQ(Game::meta, nullptr);
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::Intro, [&] { ++finished; }));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::Intro));
+}
+
 // The lessons set up again (another account's start) drop the lesson that ran: a late answer to its
 // claim asks nothing more and ends nothing.
 TEST_F(CharacterChoice, ALessonDroppedBySettingTheLessonsUpAgainIgnoresItsLateAnswer) {
