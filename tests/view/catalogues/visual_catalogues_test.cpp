@@ -196,7 +196,9 @@ TEST_F(VisualAssets, TheEventsFileNamesItsBanners) {
 TEST_F(VisualAssets, TheFilesBoostersOverridesAndPreviewLayoutsAreFoundByIdAndKitchen) {
     files.Write("K.yaml", R"(asset: KitchenConfig
 Kitchens:
-  - {KitchenId: 2, OverridenProducts: [{Path: Burger/Patty, Products: [{product: Meat, stages: [Fresh]}]}]}
+  - {KitchenId: 2, OverridenProducts: [{Path: Burger/Patty, Products: [{product: Meat, stages: [Fresh]}]}],
+     DeviceTemplates: {Path: Burger/Devices, DeviceTypeIds: [Cooker, ColaMachine]}}
+Products: [{Path: Products/Bun}, {Path: Products/Patty, templateName: Patty}]
 )");
     files.Write("B.yaml", R"(asset: BoostersConfig
 visuals:
@@ -241,11 +243,24 @@ visuals:
     EXPECT_EQ(catalogue->kitchens, kitchens);
     EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 2), "Burger/Patty");
     EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 1), "");
+    ASSERT_EQ(kitchens->Kitchens.size(), 1u);
+    EXPECT_EQ(kitchens->Kitchens[0].DeviceTemplates.Path, "Burger/Devices");
+    EXPECT_EQ(kitchens->Kitchens[0].DeviceTemplates.DeviceTypeIds, (std::vector<std::string>{"Cooker", "ColaMachine"}));
+    for (const char* path : {"Products/Bun", "Products/Patty"}) {
+        const ProductPathEntry* found = kitchens->GetProductPath(path);
+        ASSERT_NE(found, nullptr) << path;
+        EXPECT_EQ(found->Path, path);
+    }
+    EXPECT_EQ(kitchens->GetProductPath("Products/Cola"), nullptr);
 
     for (const int id : {0, 2, -1}) {
         files.Write("P/" + std::to_string(id) + ".yaml",
                     "asset: KitchenPreviewConfig\nkitchenId: " + std::to_string(id) + "\n");
     }
+    files.Write("P/2.yaml", R"(asset: KitchenPreviewConfig
+kitchenId: 2
+devicesPreviewsPlacingInfo: [{DeviceTypeId: Cooker, MinExtraDevicesCount: 1}, {DeviceTypeId: ColaMachine, MinExtraDevicesCount: 2}]
+)");
     files.Write("P.yaml", "asset: KitchenPreviewsConfig\nkitchenPreviews: [P/-1, P/2, P/0]\n");
     const auto previews = resources.Load<KitchenPreviewsConfig>("P");
     ASSERT_NE(previews, nullptr);
@@ -255,6 +270,15 @@ visuals:
         EXPECT_EQ(found->kitchenId, int(id));
     }
     EXPECT_EQ(previews->GetKitchenPreviewConfig(1), nullptr);
+    // A preview places each kind of device by its own record.
+    const KitchenPreviewConfig& two = *previews->GetKitchenPreviewConfig(2);
+    for (const auto& [type, count] :
+         {std::pair{SvConfigCommon::Cooker, 1u}, std::pair{SvConfigCommon::ColaMachine, 2u}}) {
+        const auto* placing = two.GetDevicePreviewPlacingInfo(type);
+        ASSERT_NE(placing, nullptr) << type;
+        EXPECT_EQ(placing->MinExtraDevicesCount, count) << type;
+    }
+    EXPECT_EQ(two.GetDevicePreviewPlacingInfo(SvConfigCommon::SlicingTable), nullptr);
     EXPECT_EQ(previews->GetKitchenPreviewConfig(0xFFFF'FFFFu), nullptr);
 }
 
