@@ -424,7 +424,7 @@ TEST_F(StateSync, TheProgressOfEveryHeldProductIsTakenFromItsTimer) {
 
 // A product kept because it matches takes the server's cooking timer, in the hands as on a device,
 // and so does a conveyor's next product made from the snapshot.
-TEST_F(StateSync, AKeptProductAndANewNextProductTakeTheServersTimer) {
+TEST_F(StateSync, AKeptProductAndANewNextProductTakeTheServersTimerAndPrice) {
     GameLevel& level = world.level();
     std::int32_t uid = 940;
     for (const std::int32_t keeper : {cook->Uid(), table->Uid()}) {
@@ -434,10 +434,13 @@ TEST_F(StateSync, AKeptProductAndANewNextProductTakeTheServersTimer) {
         const BaseProduct* made = level.Entities().GetEntity<BaseProduct>(uid);
         ASSERT_NE(made, nullptr);
         *entry.mutable_timer() = Cooking(Timers::TimerType::ProductProgressNormal, uid, 40);
+        // And the server's additions to its price.
+        entry.mutable_specificparams()->mutable_product()->set_costadditions(7);
         Send({keeper}, {entry});
         EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(uid), made) << "kept";
         EXPECT_EQ(made->GetProgressType(), ProgressType::Timer);
         EXPECT_NEAR(made->Progress(), 0.4f, 0.02f);
+        EXPECT_EQ(made->costAdditions, 7u);
     }
     SvMessages::KeeperContent next;
     Product(next, conveyor->Uid(), 911, meat[0]);
