@@ -476,6 +476,8 @@ TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
 // The server's debug positions: a sphere per cook over the named cell's view, on the floor, in the
 // colour of its first showing; a cell without a view moves nothing, and clearing removes them.
 TEST_F(SmallParts, DebugPositionMarkersStandOnTheNamedCellsUntilCleared) {
+    files.Write(std::string(SyncPositionMarkers::MaterialPath) + ".yaml",
+                "asset: Material\nshader: Zs/Unlit/Transparent\n_Color: '#FFFFFF'\n");
     SyncPositionMarkers markers;
     Transform& near = scene.CreateObject("Near").GetTransform();
     Transform& far = scene.CreateObject("Far").GetTransform();
@@ -496,6 +498,10 @@ TEST_F(SmallParts, DebugPositionMarkersStandOnTheNamedCellsUntilCleared) {
     EXPECT_EQ(markers.Marker(9)->GetTransform().Position(), Vec3(1, 0, 2));
     EXPECT_EQ(colour(7), (Color{1, 0, 0, 1}));
     EXPECT_EQ(colour(9), (Color{0, 0, 1, 1}));
+    const Material& common = *resources.Load<Material>(SyncPositionMarkers::MaterialPath);
+    EXPECT_EQ(markers.Marker(7)->GetComponent<MeshRenderer>()->SharedMaterial()->GetShader(), common.GetShader())
+        << "the arena's common white, in its own colour";
+    EXPECT_EQ(common.GetColor("_Color"), (Color{1, 1, 1, 1})) << "the shared one keeps its white";
     EXPECT_EQ(markers.Marker(7)->GetComponent<MeshRenderer>()->shape.radius, SyncPositionMarkers::Diameter / 2)
         << "a sphere as wide as the marker's diameter";
     Ref<SceneObject> kept(*markers.Marker(7));
