@@ -300,6 +300,11 @@ TEST_F(PictureFiles, ABrokenPictureIsOneErrorWithItsFileAndLine) {
     EXPECT_FALSE(resources.Load<Texture>("UI/Bad"));
     EXPECT_FALSE(resources.Load<Texture>("UI/Bad"));
     EXPECT_EQ(guard.Count(), 1);
+    // A well-formed document of another kind is no picture either, said at its first line.
+    files.Write("UI/Page.svg", "\n<html><body/></html>\n");
+    Testing::ExpectLogError notSvg("UI/Page.svg:1: the document is not an SVG picture");
+    EXPECT_FALSE(resources.Load<Texture>("UI/Page"));
+    EXPECT_EQ(notSvg.Count(), 1);
 }
 
 TEST_F(PictureFiles, AtlasFindsItsSpritesByName) {
