@@ -2,6 +2,7 @@
 
 #include "meta_screens.h"
 #include "meta_world.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/player/player_window.h"
@@ -52,6 +53,22 @@ struct PlayerScreen : Testing::MetaScreens {
         Frames(60);
     }
 };
+
+// The wallets and tooltips are set up again with the meta game (a reload): the tooltips still stand
+// at the same depth over the player's window.
+TEST_F(PlayerScreen, SetUpAgainTheTooltipsStandAtTheSameDepthOverAWindow) {
+    Open(3, "");
+    const Transform& tooltips = ui->GetPanel<TooltipManager>()->GetTransform();
+    const float depth = tooltips.LocalPosition().z;
+    window->Close(false);
+    Frames(30);
+    ASSERT_FALSE(ui->IsOpenedWindow<PlayerWindow>());
+    meta.GetPanelController().Init(meta.GetPlayerController(), meta.GetLobbyController());
+    meta.GetPlayerController().OpenPlayerWindow();
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+    Frames(60);
+    EXPECT_EQ(tooltips.LocalPosition().z, depth);
+}
 
 TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakesIt) {
     Open(8, Game(250));
