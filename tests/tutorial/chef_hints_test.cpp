@@ -636,6 +636,23 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     EXPECT_EQ(fired, 6) << "two seconds in the hands";
 }
 
+// A dish that the hint does not list, kept in the hands or on a table, never fires it.
+TEST(ChefHintTriggers, AnUnlistedDishKeptAnywhereNeverFires) {
+    Testing::LessonWorld world{3, 10302};
+    int fired = 0;
+    auto trigger = CountingTrigger(ColaKeptTwoSeconds(), world, fired);
+    ASSERT_TRUE(trigger->Start());
+    ProductController& products = *world.level->GetProductController();
+    world.Player().SetProduct(products.CreateProduct(SvConfigCommon::Meat, 0, INetEntity::NoUid));
+    ASSERT_NE(world.Player().Product(), nullptr);
+    BaseDevice* table = FreePlayerTable(world);
+    ASSERT_NE(table, nullptr);
+    table->SetProduct(products.CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid));
+    world.Run(3);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(trigger->CanExecute());
+}
+
 // Only a failed hand-over at a customer's seat is a wrong order: a failed use of any other device
 // is none.
 TEST(ChefHintTriggers, OnlyAFailedHandOverAtASeatIsAWrongOrder) {
