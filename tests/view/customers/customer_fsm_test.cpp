@@ -217,6 +217,14 @@ TEST_F(CustomerFsmTest, AnIdleLookChangesHalfWayThroughItsClip) {
             EXPECT_NE(animator->GetInteger(zone.variant), before) << zone.variant << ": at once, " << instant;
         }
     }
+    // A hook on an animator below the figure's object finds the figure's machine above it.
+    Animator& below = scene.CreateObject("Below", &animator->Object()).AddComponent<Animator>();
+    below.controller = animator->controller;
+    animator->SetInteger("IdleGreenVariant", -1);
+    AnimatorStateInfo instant;
+    instant.length = 0;
+    green.OnStateEnter(below, instant, 0);
+    EXPECT_NE(animator->GetInteger("IdleGreenVariant"), -1);
 }
 
 // A figure reset for the pool hands its loyal customer's donut to no one: neither the hand-over that
