@@ -597,12 +597,20 @@ Hint: {RectTransform: {}, Text: {text: Say something}}
     SceneObject* made = scene.Instantiate("UI/Note", &root);
     ASSERT_NE(made, nullptr);
     InputField& field = *made->GetComponent<InputField>();
-    const Text& hint = *made->Find("Hint")->GetComponent<Text>();
+    Text& hint = *made->Find("Hint")->GetComponent<Text>();
     std::vector<std::string> submitted;
     field.Submitted.Add(*made, [&](const std::string& s) { submitted.push_back(s); });
     Frames(1);
     EXPECT_EQ(field.GetText(), "Hi");
     EXPECT_FALSE(hint.IsEnabled()) << "a text hides the hint";
+    // A hint given in code is hidden at once beside a text, and shown once the box is empty.
+    Text& late = Rect("Late", {0, 0}, {100, 40}, made).AddComponent<Text>();
+    field.SetPlaceholder(&late);
+    EXPECT_FALSE(late.IsEnabled());
+    field.SetText("");
+    EXPECT_TRUE(late.IsEnabled());
+    field.SetText("Hi");
+    field.SetPlaceholder(&hint);
     field.SetText("");
     EXPECT_TRUE(hint.IsEnabled());
     field.ActivateInputField();
