@@ -1321,6 +1321,19 @@ TEST_F(HudOverlay, AWalletFliesUntilEveryCollectionHasLanded) {
     }
     EXPECT_EQ(coins.returned, 4);
     EXPECT_FALSE(wallet.IsFlying());
+
+    // Money without coins while coins fly moves only where the count goes: it waits for them.
+    const CounterAnimator& amount = *wallet.Object().Find("Amount")->GetComponent<CounterAnimator>();
+    Frames(30);
+    ASSERT_EQ(amount.CurrentValue(), 40);
+    wallet.CollectCoins(&one, 50, 10);
+    ASSERT_TRUE(wallet.IsFlying());
+    wallet.CollectCoins(nullptr, 70, 20);
+    EXPECT_EQ(amount.CurrentValue(), 40) << "no jump while coins fly";
+    EXPECT_EQ(amount.TargetValue(), 70);
+    for (int wait = 0; wait < 120 && wallet.IsFlying(); ++wait) Frames(1);
+    Frames(30);
+    EXPECT_EQ(amount.CurrentValue(), 70);
     hud->SetCoinPool(nullptr);
 }
 
