@@ -67,6 +67,29 @@ TEST_F(Board, ADeviceGlidesToItsNewCellUnlessForced) {
     EXPECT_EQ(plain.GetTransform().Position(), Vec3(2, 0, 2) + over) << "no mover";
 }
 
+// A device lifts its model by the fly height and sets it down again: gliding where the model has a
+// mover of its own, at once where it has none.
+TEST_F(Board, ADeviceLiftsItsModelGlidingOnlyWithAMover) {
+    Make(2, 2);
+    files.Write("Lifting.yaml", "DevicePreview: {mesh: View/Mesh, view: View}\nView: {Mesh: {SmoothMover: {}}}\n");
+    auto& lifting = *scene.Instantiate("Lifting")->GetComponent<DevicePreview>();
+    lifting.Init(SvConfigCommon::KitchenTypeID(1), EmptyTable, *grid->GetCell({0, 1}), 0, false);
+    DevicePreview& plain = Device(EmptyTable, {1, 1});
+    const auto height = [](DevicePreview& device) {
+        return device.Object().Find("View/Mesh")->GetTransform().LocalPosition().y;
+    };
+    Frames(1);
+    for (const bool up : {true, false}) {
+        lifting.SetFly(up);
+        plain.SetFly(up);
+        const float to = up ? DevicePreview::FlyHeight : 0;
+        EXPECT_FLOAT_EQ(height(plain), to) << up << ": at once without a mover";
+        EXPECT_FLOAT_EQ(height(lifting), up ? 0 : DevicePreview::FlyHeight) << up << ": not yet";
+        Frames(10, Millis(25));
+        EXPECT_NEAR(height(lifting), to, 1e-4f) << up;
+    }
+}
+
 // A device lifted off the board leaves its cell and hides; put back, it is on its cell once and
 // shows again, however often it is put back.
 TEST_F(Board, ADeviceLiftedOffItsCellLeavesItAndComesBackOnce) {
