@@ -206,6 +206,41 @@ TEST(UpgradeStep, ACookerUpgradedBeforeCountsTheLessonDoneAtTheNextStart) {
     }
 }
 
+// A lesson found done on the device is told to the server only when it was the last one left: while
+// any other waits it counts as done on the device alone.
+TEST(UpgradeStep, ALessonFoundDoneIsToldToTheServerOnlyWhenNoOtherWaits) {
+    for (const bool othersDone : {false, true}) {
+        Testing::MetaWorld world;
+        Testing::ExpectLogError noVisual("visual not found"), noCosts("product costs wasn't found for kitchen");
+        Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
+                           "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: CookerNoWare Grades { GradeType: "
+                           "GradeTypeQuality GradeLevel: 1 } } } }");
+        world.Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
+                    " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                    "GradeTypeQuality GradeLevel: 1 } } } }");
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        settings->ServerSyncData = {{TutorialIDType::UpgradeDevice, 1199}};
+        settings->TutorialStepsRecoveryData = {{1199, {TutorialIDType::UpgradeDevice}}};
+        if (othersDone) {
+            // Server id 1 stands for every other lesson of the script.
+            TutorialManager all(std::make_shared<TutorialSettingsConfig>());
+            all.Init({});
+            TutorialClientRecoveryData rest{1, {}};
+            for (std::uint32_t id = 1; id <= 4000; ++id)
+                if (id != std::uint32_t(TutorialIDType::UpgradeDevice) && all.GetTutorialStep(TutorialIDType(id)))
+                    rest.ClientIds.push_back(TutorialIDType(id));
+            ASSERT_FALSE(rest.ClientIds.empty());
+            settings->TutorialStepsRecoveryData.push_back(rest);
+        }
+        TutorialManager manager(settings);
+        manager.Init(othersDone ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{});
+        EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::UpgradeDevice)) << othersDone;
+        EXPECT_EQ(manager.CompletedStepRequests(),
+                  othersDone ? std::vector<std::uint32_t>{1199} : std::vector<std::uint32_t>{})
+            << othersDone;
+    }
+}
+
 // The first ice-cream table's lesson can run once the fourth cone lesson is won and the player can
 // pay for the table; a kitchen that has a table has done it already.
 TEST(FirstTableStep, RunsOnlyAfterTheLessonForAPlayerWhoCanPayAndHasNoTable) {
