@@ -294,6 +294,12 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(2)), &hotDog);
     EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(1)), &burger);
     EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(3)), nullptr);
+    // The restaurant shows and hides as asked, however often.
+    for (const bool shown : {false, false, true, true, false}) {
+        restaurant.SetActive(shown);
+        EXPECT_EQ(restaurant.Object().ActiveSelf(), shown);
+    }
+    restaurant.SetActive(true);
     // A cell answers for the devices it holds by their type only.
     EXPECT_EQ(grid->GetCell({1, 1})->GetDevice(EmptyTable), &table);
     EXPECT_EQ(grid->GetCell({1, 1})->GetDevice(CustomerSeat), nullptr);
