@@ -172,6 +172,50 @@ TEST(Rewards, ASeasonTierAnswerWithNothingToShowClosesTheRevealAndOnlyAFailedOne
     EXPECT_EQ(done, 200);
 }
 
+// While the back-end client is being rebuilt nobody can grant a reward: each way of taking one says
+// so, ends the reveal it opened and tells its caller the end, where it has one.
+TEST(Rewards, WithoutABackEndEveryRewardEndsAtOnceAndSaysSo) {
+    RewardsWorld world;
+    struct Case {
+        const char* name;
+        const char* error;
+        std::function<void(RewardsController&, int&)> take;
+        bool tellsDone, tellsFinished;
+    };
+    const Case cases[] = {
+        {"a reward", "open reward response problem",
+         [](RewardsController& rewards, int&) {
+             rewards.TakeRewards({{.RewardId = 1, .Source = RewardSource::ExpRoad}});
+         },
+         false, true},
+        {"a purchase", "Get internal reward result not contains any expected rewards",
+         [](RewardsController& rewards, int& done) {
+             rewards.GetInternalReward(SvConfigGame::LotType{}, "bank", true, [&done](int) { ++done; }, false,
+                                       RewardBoxType::Blue, {});
+         },
+         true, false},
+        {"a season tier", "get season response problem",
+         [](RewardsController& rewards, int& done) {
+             rewards.GetSeasonReward(
+                 pdatalegacy::SeasonTierReward{}, [&done](int) { ++done; }, false, RewardBoxType::Blue);
+         },
+         false, true},
+    };
+    const auto client = Game::ReleaseVexo();
+    for (const Case& c : cases) {
+        int done = 0, finished = 0;
+        Trackable owner;
+        world.Rewards().TakeRewardsFinishEvent.Add(owner, [&] { ++finished; });
+        Testing::ExpectLogError none(c.error);
+        c.take(world.Rewards(), done);
+        EXPECT_EQ(none.Count(), 1) << c.name;
+        EXPECT_FALSE(world.Rewards().IsRevealShown()) << c.name;
+        EXPECT_EQ(done, c.tellsDone ? 1 : 0) << c.name;
+        EXPECT_EQ(finished, c.tellsFinished ? 1 : 0) << c.name;
+    }
+    Game::SetVexo(client);
+}
+
 TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {
     RewardsWorld world;
     SceneObject& main = world.scene.CreateObject("Main Camera", nullptr, true);
