@@ -251,7 +251,9 @@ TEST_F(Drive, WaitsFollowPanelsShownAndHiddenByGameTime) {
 TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     Start();
     ASSERT_TRUE(TapAt(Pixel({0, -650})));
+    const std::uint64_t typed = GetWorld().loop.Frame();
     ASSERT_TRUE(Type("Sam"));
+    EXPECT_EQ(GetWorld().loop.Frame(), typed + 1) << "one frame, in which what was typed shows";
     EXPECT_EQ(Find("Name").GetComponent<InputField>()->GetText(), "Sam");
     Slider* volume = Find("Volume").GetComponent<Slider>();
     std::vector<float> values;
