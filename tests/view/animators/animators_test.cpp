@@ -333,6 +333,18 @@ TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
     EXPECT_NEAR(Height(player), 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
     Frames(6, Millis(50));
     EXPECT_NEAR(Height(player), 1, 1e-3f) << "at its end on the frame that reaches it";
+    // Looping over a looping clip, it goes on following the real time past each end.
+    files.Write("Clips/Bob.yaml",
+                "asset: AnimationClip\nwrap: Loop\nlength: 0.5\ntracks:\n"
+                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
+    files.Write("Bobber.yaml",
+                "ClipPlayer: {clip: Clips/Bob, playAutomatically: false}\n"
+                "AnimationPlayer: {unscaledTime: true}\nBox: {}\n");
+    auto& bobber = *scene.Instantiate("Bobber")->GetComponent<AnimationPlayer>();
+    bobber.IsLoop = true;
+    bobber.Play("");
+    Frames(14, Millis(50));
+    EXPECT_NEAR(Height(bobber), 0.4f, 0.11f) << "0.2 s into its second loop";
     loop.SetTimeScale(1);
 }
 
