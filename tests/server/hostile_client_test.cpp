@@ -251,11 +251,11 @@ TEST_F(HostileClient, TheLessonsPayInTheirOrderAndStepsAreCapped) {
     EXPECT_EQ(complete(299), 200u);
     EXPECT_EQ(complete(409), 200u);
     EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold + 50 + 60);
-    // Steps the balance does not list are recorded, up to a bound.
+    // Steps the balance does not list are recorded, up to a bound of 256 records in all.
     std::uint32_t id = 100000;
     while (complete(id) == 200u && id < 101000) ++id;
-    EXPECT_LT(id, 101000u);
-    EXPECT_EQ(GameProfile(Client()).tutorial().completedtutorials_size(), int(id - 100000 + 2));
+    EXPECT_EQ(GameProfile(Client()).tutorial().completedtutorials_size(), 256);
+    EXPECT_EQ(id - 100000 + 2, 256u);
 }
 
 TEST_F(HostileClient, OneAddressCannotMakeAccountsByTheHundred) {
