@@ -337,6 +337,32 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.HideHand();
 }
 
+// A step of a level frames a control of the HUD through a hole and points the tutorial panel's
+// hand at it, and each stays until the step takes it away.
+TEST_F(ShownLesson, ALevelsStepFramesAndPointsAtAControlUntilItTakesThemAway) {
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
+    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
+    manager.Init({});
+    Tutorial::BurgerLevel1CoopStep step;
+    step.Initialize(manager, Tutorial::TutorialIDType::BurgerLevel1CookBurger);
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    RectTransform& control = *ui->GetWindow<ArenaWindow>()->Panel()->Object().GetRectTransform();
+    ImageHoleData hole;
+    hole.TargetTransform = Ref<RectTransform>(control);
+    hole.Size = {200, 200};
+    step.ShowImageHole(hole);
+    EXPECT_TRUE(panel.IsVisible());
+    EXPECT_TRUE(panel.Hole()->IsShown());
+    EXPECT_EQ(panel.Hole()->Data().TargetTransform.Get(), &control);
+    step.ShowHand(control, false, 0);
+    EXPECT_TRUE(FramesUntil([&] { return panel.IsHandShown(); }, 30));
+    EXPECT_FALSE(FramesUntil([&] { return !panel.IsHandShown(); }, 120)) << "the hand waits for the step";
+    step.HideChiefHand();
+    EXPECT_FALSE(panel.IsHandShown());
+    step.HideImageHole();
+    EXPECT_FALSE(panel.Hole()->IsShown());
+}
+
 // The trash box hint points the arena's hand at the trash a second after it starts, over the
 // trash's own view, and lets the kitchen run meanwhile.
 TEST_F(ShownLesson, TheTrashBoxHintsHandComesOverTheTrashASecondOn) {
