@@ -1036,6 +1036,16 @@ layers:
         (preview.*play)();
         EXPECT_TRUE(model.GetBool(trigger)) << trigger;
     }
+    // Selected, the figure greets with its win, once however often it is selected; dropped, its loss.
+    for (const char* trigger : {"Win", "Lose"}) model.ResetTrigger(trigger);
+    const Color white{1, 1, 1, 1};
+    preview.Select(true, white);
+    EXPECT_TRUE(model.GetBool("Win"));
+    model.ResetTrigger("Win");
+    preview.Select(true, white);
+    EXPECT_FALSE(model.GetBool("Win")) << "already selected";
+    preview.Select(false, white);
+    EXPECT_TRUE(model.GetBool("Lose"));
     // A dress previewed plays the dressing from its start, whatever the figure was doing.
     Frames(1);
     ASSERT_EQ(model.GetCurrentStateInfo(0).name, "Idle");
