@@ -7,6 +7,7 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
+#include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/wardrobe/wardrobe_window.h"
 #include "ui/widgets/notification_badge.h"
@@ -100,6 +101,16 @@ TEST(Wardrobe, ABoughtSkinIsPaidOnceThenWornAndAShortWalletWaitsForTheExchange) 
     world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}, 1000));
     world.Wardrobe().BuySkin(SvConfigCommon::SkinIDGirlSmart);  // nothing sells it
     EXPECT_TRUE(world.tavo.purchases.empty());
+    // Refused: nothing is worn, and the next tap may buy again.
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    {
+        Testing::ExpectLogError refused("Get internal reward result not contains any expected rewards");
+        world.tavo.AnswerPurchase(0, 500);
+    }
+    EXPECT_FALSE(world.Wardrobe().IsPurchaseState());
+    EXPECT_TRUE(world.tavo.selectSkin.empty());
+    world.tavo.purchases.clear();
     world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
     world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);  // a double tap
     ASSERT_EQ(world.tavo.purchases.size(), 1u);
