@@ -436,6 +436,23 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
 // A frame of the window's size at the low tier is drawn straight into the window's own buffer; any
 // other frame (multisampled, or of another size) reaches the window only when presented, copied
 // whole, and smoothed where it is stretched to a window of another size.
+// Drawing of its own that a window is connected to draws through the window's device; before it
+// has one it draws nothing.
+TEST_F(Pixels, DrawingConnectedToAWindowTakesItsDevice) {
+    AddCamera({0, 0, -5});
+    AddShape("box", Box(1), Unlit({1, 0, 0, 1}), {0, 0, 0});
+    Frames(1);
+    Graphics own{scene};
+    own.SetScreenSize(64, 64);
+    own.DrawFrame();
+    EXPECT_EQ(own.LastFrame().drawCalls, 0) << "no device yet";
+    Window& window = *Testing::SharedWindow::Get().window;
+    window.Connect(own, nullptr);
+    own.DrawFrame();
+    EXPECT_GT(own.LastFrame().drawCalls, 0);
+    window.Connect(graphics, nullptr);
+}
+
 TEST_F(Pixels, AFrameReachesTheWindowDrawnIntoItOrPresented) {
     Window& window = *Testing::SharedWindow::Get().window;
     window.Connect(graphics, nullptr);  // the screen takes the window's 64 x 64
