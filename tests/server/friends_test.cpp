@@ -190,6 +190,31 @@ TEST_F(Friends, StrangersAreToldNothingAndOffersAreBounded) {
     EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", ten), 200);
 }
 
+// A block stays the blocker's: an offer to a player who blocked the sender is taken and goes
+// nowhere, and the blocker's own offer lifts the block and reaches the other side.
+TEST_F(Friends, AnOfferToOneWhoBlockedTheSenderGoesNowhere) {
+    {
+        Server::AccountStore store(Options().dataDir / "back_end.sqlite");
+        store.SetFriendState(bob.userId, ann.userId, friends::FriendStateBlocked);
+    }
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    friends::FriendsAddRequest toBob;
+    toBob.add_users()->set_userid(bob.userId);
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", toBob), 200);
+    EXPECT_TRUE(List(ann).empty());
+    ASSERT_EQ(List(bob).size(), 1u);
+    EXPECT_TRUE(List(bob)[0].starts_with(ann.userId + ":3:")) << List(bob)[0];
+    Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", friends::FriendsListRequest());
+    EXPECT_TRUE(PushedCodes(Client()).empty()) << "Bob is told nothing";
+
+    friends::FriendsAddRequest toAnn;
+    toAnn.add_users()->set_userid(ann.userId);
+    Client().CallOk<friends::FriendsAddResponse>("/friends/FriendsAdd", toAnn);
+    EXPECT_TRUE(List(bob)[0].starts_with(ann.userId + ":2:")) << List(bob)[0];
+    ASSERT_EQ(List(ann).size(), 1u);
+    EXPECT_TRUE(List(ann)[0].starts_with(bob.userId + ":1:")) << List(ann)[0];
+}
+
 // Removing and offering again and again changes the relation each time, but tells the other side
 // only a few times at once and one more time every few minutes.
 TEST_F(Friends, AnOfferWithdrawnAndMadeAgainAndAgainTellsTheOtherSideOnlyWithinItsBudget) {
