@@ -3,6 +3,7 @@
 #include "earn_details.h"
 #include "meta/badges/notification_badges.h"
 #include "meta_world.h"
+#include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -481,6 +482,15 @@ TEST(KitchenUpgrades, TheSelectedKitchenFollowsTheCurrentRunsKitchen) {
     kitchen.OpenKitchenUpgradeWindow(2);
     map.ChangeActivity(1, 11, 0);
     EXPECT_EQ(kitchen.KitchenIndex(), 0);
+    // An events balance that cannot be read leaves the kitchen chosen where it stands.
+    kitchen.OpenKitchenUpgradeWindow(3);
+    {
+        Testing::ExpectLogError wrong("config message has wrong type");
+        world.configs.Container().UpdateConfig(SvConfigCommon::ConfigDataTypeEvents,
+                                               std::make_shared<pdatalegacy::Season>());
+    }
+    map.EventIdChangedEvent.Raise();
+    EXPECT_EQ(kitchen.KitchenIndex(), 2);
 }
 
 // The lobby's kitchen badge lights while an upgrade is affordable, and follows the wallet.
