@@ -190,7 +190,7 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
     phase.PreviousLadderClick();
     EXPECT_EQ(mapActions.calls.back(), "previous 5");
 
-    // Coming soon, the same card stands locked: no outline and no countdown, until it opens again.
+    // Coming soon, the same card stands locked: no outline, countdown or road count, until it opens again.
     const SceneObject& outline = *phase.Object().Find("Card/Outline");
     EXPECT_TRUE(outline.ActiveSelf());
     for (const bool soon : {true, false}) {
@@ -203,6 +203,7 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
         EXPECT_EQ(card.IsLockShown(), soon);
         EXPECT_EQ(card.Object().Find("Card/Outline")->ActiveSelf(), !soon);
         EXPECT_EQ(card.IsTimerShown(), !soon);
+        EXPECT_EQ(card.Object().Find("Card/Progress")->ActiveSelf(), !soon) << "the road's count goes with the lock";
     }
 }
 
