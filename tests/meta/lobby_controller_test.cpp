@@ -17,6 +17,7 @@
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "ui/screens/settings/settings_window.h"
 #include "ui/screens/social/social_window.h"
 
 namespace Zestory {
@@ -370,6 +371,22 @@ struct LobbyScreen : Testing::MetaScreens {
         return ui->IsOpenedWindow<PlayerWindow>();
     }
 };
+
+// An interface that lacks the settings window (a trimmed build of the screens) still gets its lobby
+// and the rest of its profile windows set up.
+TEST_F(LobbyScreen, AnInterfaceWithoutTheSettingsWindowStillOpensTheLobby) {
+    StartInterface();  // as Start does, with the window taken out first
+    Game::uiManager = ui;
+    ui->GetWindow<SettingsWindow>()->Object().DestroyNow();
+    ASSERT_EQ(ui->GetWindow<SettingsWindow>(), nullptr);
+    Testing::BindProfile(configs, tavo, profiles, "", "");
+    Game::meta = &meta;
+    meta.Initialize();
+    meta.OpenLobbyWindow(false, false);
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<LobbyWindowV2>());
+    EXPECT_TRUE(ui->GetWindow<EnterNameWindow>()->storeName);
+}
 
 // The gold cap on the lobby follows the profile's events: gold earned in the cap's phase lowers
 // what is left of it at once.
