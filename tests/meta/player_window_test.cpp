@@ -70,6 +70,18 @@ TEST_F(PlayerScreen, SetUpAgainTheTooltipsStandAtTheSameDepthOverAWindow) {
     EXPECT_EQ(tooltips.LocalPosition().z, depth);
 }
 
+// Released, the meta game no longer hears the wallets bar count up or update.
+TEST_F(PlayerScreen, ReleasedTheMetaGameHearsTheWalletsBarNoMore) {
+    Open(3, "");
+    const ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    const std::size_t counted = wallets.ExpCountingAnimationFinishEvent.Count();
+    const std::size_t updated = wallets.ResourcePanelUpdateEvent.Count();
+    ASSERT_GT(counted, 0u);
+    meta.Release();
+    EXPECT_EQ(wallets.ExpCountingAnimationFinishEvent.Count(), counted - 1);
+    EXPECT_EQ(wallets.ResourcePanelUpdateEvent.Count(), updated - 1);
+}
+
 TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakesIt) {
     Open(8, Game(250));
     EXPECT_TRUE(meta.GetPlayerController().IsPlayerWindowOpened());
