@@ -431,6 +431,8 @@ TEST_F(DocumentsOnline, EachDocumentCallCarriesItsArguments) {
         {"tavo/ReloadProfile", [&] { tavo.ReloadProfile(answer); }, &Read<::tavo::ReloadProfileRequest>, ""},
         {"profiles/ChangeRegion", [&] { profiles.ChangeRegion("EU", answer); }, &Read<::profiles::ChangeRegionRequest>,
          R"(Region: "EU")"},
+        {"profiles/ChangeLanguage", [&] { profiles.ChangeLanguage("ru", answer); },
+         &Read<::profiles::ChangeLanguageRequest>, R"(Lang: "ru")"},
         {"profiles/ChangeName", [&] { profiles.ChangeName("Chef Bea", answer); }, &Read<::profiles::ChangeNameRequest>,
          R"(Name: "Chef Bea" MakeUnique: true)"},
         {"profiles/ChangeUTCOffset", [&] { profiles.ChangeUTCOffset(-90, answer); },
