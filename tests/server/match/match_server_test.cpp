@@ -501,6 +501,34 @@ TEST_F(TwoPlayerMatchTest, OnlyTheCooksOwnPlayerFiresItsBooster) {
     EXPECT_EQ(bob.Count(Case::kActivatedBooster), 1);
 }
 
+// The kitchen starts in the tick of its start time itself: a booster fired in that very
+// millisecond, after the tick, fires.
+TEST_F(TwoPlayerMatchTest, ABoosterFiredAtTheStartsVeryMillisecondFires) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    MatchClient& ann = Join("ann");
+    MatchClient& bob = Join("bob");
+    Ready(ann);
+    Ready(bob);
+    const auto* start = ann.Last(Case::kGameStart);
+    ASSERT_NE(start, nullptr);
+    const std::int64_t startMs = start->gamestart().starttimems();
+    while (clock.WallMillis() + 10 < startMs) Settle(1);
+    clock.AdvanceMillis(startMs - clock.WallMillis());
+    server->Poll();
+    SvMessages::GameMessage fire;
+    fire.set_type(SvMessages::GameMessageTypeBoosterActivation);
+    fire.mutable_boosteractivation()->set_characterid(1);
+    fire.mutable_boosteractivation()->set_boosterid(2);
+    ann.Send(fire);
+    for (int i = 0; i < 4; ++i) {
+        server->Poll();
+        ann.Pump();
+        bob.Pump();
+    }
+    EXPECT_EQ(ann.Count(Case::kActivatedBooster), 1);
+}
+
 // A player who has left hears no more of the match: neither what the room tells everyone nor the
 // partner leaving after her, though her link is still open.
 TEST_F(TwoPlayerMatchTest, APlayerWhoLeftHearsNoMoreOfTheMatch) {
