@@ -267,6 +267,22 @@ TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
     ASSERT_TRUE(WaitGone("LoadingWindow"));
 }
 
+// The frame rate is sampled every frame of the game and reported at each period's end: a game
+// that has not yet been in a match keeps the loading state's four-second period.
+TEST_F(StartUp, TheFrameRateIsReportedEveryPeriodOfTheGame) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_TRUE(Wait(41));
+    std::istringstream analytics(ReadFile(DataDir() / "analytics" / "app_analytics.jsonl"));
+    int reports = 0;
+    for (std::string line; std::getline(analytics, line);) {
+        if (line.find(R"("name":"fps_info")") == std::string::npos) continue;
+        ++reports;
+        EXPECT_NE(line.find(R"("game_state":"Loading")"), std::string::npos) << line;
+        EXPECT_EQ(line.find(R"("max_fps":0)"), std::string::npos) << "frames were counted: " << line;
+    }
+    EXPECT_GE(reports, 10);
+}
+
 // Once the interface is loaded the screen's four corners, tapped in turn, open the developer
 // console, before anything else has asked for it.
 TEST_F(StartUp, TheFourCornersOpenTheConsoleFromTheLobby) {
