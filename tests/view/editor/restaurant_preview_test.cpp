@@ -219,6 +219,13 @@ TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
     EXPECT_EQ(device.Object().Find("View/Mesh")->GetTransform().LocalPosition(), Vec3(0));
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(moves, 1);
+    // On its way out it drops its listeners: taps and moves reach nobody any more.
+    device.OnDestoy();
+    device.Click();
+    device.Move();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(moves, 1);
+    EXPECT_FALSE(device.Fly()) << "unheard, it does not lift";
 
     CellPreview* from = device.Cell();
     device.SetCell(grid->GetCell(2, 2), true);
