@@ -1,5 +1,6 @@
 #include "engine/platform/websocket_client.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -393,9 +394,15 @@ void WebSocketClient::Receive(std::uint64_t from, const Report& report) {
     }
 }
 
-// Pings, and gives the connection up when the peer has fallen silent.
+// Pings, and gives the connection up when the peer has fallen silent. Without pings the next look
+// comes when the silence so far would reach the idle time, not a whole idle time later.
 void WebSocketClient::Tick() {
-    const Millis period = options.pingPeriod.count() > 0 ? options.pingPeriod : options.idleTimeout;
+    Millis period = options.pingPeriod;
+    if (period.count() <= 0) {
+        const std::int64_t leftNanos =
+            options.idleTimeout.count() * 1'000'000 - (loop.GetClock().MonotonicNanos() - lastHeardNanos);
+        period = Millis(std::max<std::int64_t>(1, (leftNanos + 999'999) / 1'000'000));
+    }
     const std::uint64_t current = generation;
     tickTimer = loop.After(*this, period, [this, current] {
         if (current != generation || (state != WebSocketState::Open && state != WebSocketState::Closing)) return;

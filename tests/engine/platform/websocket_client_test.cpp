@@ -185,6 +185,22 @@ TEST_P(SteppedWebSocketTest, PingsMeasureTheRoundTripAndSilenceEndsTheConnection
     EXPECT_EQ(transcript.lines.back(), "failed 0");
 }
 
+// Without pings, a peer that falls silent is given up once nothing came for the idle time, counted
+// from the last frame heard.
+TEST_P(SteppedWebSocketTest, WithoutPingsSilenceCountsFromTheLastFrameHeard) {
+    LoopbackServer server(serverAsio);
+    socket.Connect(server.Url("ws", "/subscribe"), {.idleTimeout = Millis(1000)});
+    Frame();
+    ASSERT_EQ(socket.State(), WebSocketState::Open) << ::testing::PrintToString(transcript.lines);
+    RunFor(Millis(496));
+    socket.SendText("still here?");  // echoed at once
+    RunFor(Millis(704));
+    EXPECT_EQ(socket.State(), WebSocketState::Open) << "700 ms of silence";
+    RunFor(Millis(400));
+    EXPECT_EQ(socket.State(), WebSocketState::Closed) << "1100 ms of silence";
+    EXPECT_EQ(transcript.lines.back(), "failed 0");
+}
+
 TEST_P(SteppedWebSocketTest, ConnectTimeOutFollowsTheSteppedClock) {
     LoopbackServer server(serverAsio);
     socket.Connect(server.Url("ws", "/hang"), {.connectTimeout = Millis(2000)});
