@@ -187,6 +187,9 @@ TEST_F(HudWidgets, AWalletCountsOnWhenToldAgainAndShowsANewLevelsCount) {
     Frames(5, Millis(20));
     wallet.SetCurrentValue(500, true);
     EXPECT_EQ(shown.GetText(), "500");
+    EXPECT_EQ(wallet.CurrentValue, 500) << "the wallet keeps the number it was told";
+    wallet.Init(std::nullopt);
+    EXPECT_EQ(wallet.CurrentValue, 0);
 }
 
 struct GoalStars : Testing::SceneFixture {
