@@ -87,25 +87,32 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
     EXPECT_TRUE(FramesUntil([&] { return served.ShownValue() == 3; }, 100)) << served.ShownText();
 }
 
-// A booster tapped on the HUD in a match covers its button at once and pops its picture; a second
-// tap while its power refills spends nothing.
-TEST_F(ShownOnlineMatch, ATappedBoosterCoversItsButtonAtOnce) {
+// Plays a match over the link whose own cook brings `count` fast-cooking boosters, up to its start.
+GameLevel* StartAMatchWithFastCooking(ShownOnlineMatch& t, int count) {
     constexpr std::uint32_t FastCooking = 2;
-    RunMatchOverTheLink();
-    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
+    t.RunMatchOverTheLink();
+    SvMessages::LoadRoom room = Testing::MatchRoomOf(t.balance, 21, 20201);
     room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
     room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
     for (auto& player : *room.mutable_players())
         if (player.userid() == "me") {
             auto* booster = player.mutable_boosters()->add_active();
             booster->set_id(FastCooking);
-            booster->set_count(2);
+            booster->set_count(count);
         }
-    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
-    ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
+    t.Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    if (!t.FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); })) return nullptr;
     GameLevel& level = *Game::GetRoom().GetGameLevel();
-    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
-    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    t.Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, t.link.now); });
+    if (!t.FramesUntil([] { return Game::GetRoom().IsGameStarted(); })) return nullptr;
+    return &level;
+}
+
+// A booster tapped on the HUD in a match covers its button at once and pops its picture; a second
+// tap while its power refills spends nothing.
+TEST_F(ShownOnlineMatch, ATappedBoosterCoversItsButtonAtOnce) {
+    GameLevel* started = StartAMatchWithFastCooking(*this, 2);
+    ASSERT_NE(started, nullptr);
     ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
     ASSERT_FALSE(hud.BoosterButtons().empty());
     BoosterButton& button = *hud.BoosterButtons()[0];
@@ -127,22 +134,9 @@ TEST_F(ShownOnlineMatch, ATappedBoosterCoversItsButtonAtOnce) {
 // A start that the server sends again (after a reconnection) over a HUD that was closed opens the
 // HUD again, and a tap on a booster still fires it once.
 TEST_F(ShownOnlineMatch, AStartSentAgainOverAClosedHudFiresABoosterOncePerTap) {
-    constexpr std::uint32_t FastCooking = 2;
-    RunMatchOverTheLink();
-    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
-    room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
-    room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
-    for (auto& player : *room.mutable_players())
-        if (player.userid() == "me") {
-            auto* booster = player.mutable_boosters()->add_active();
-            booster->set_id(FastCooking);
-            booster->set_count(3);
-        }
-    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
-    ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
-    GameLevel& level = *Game::GetRoom().GetGameLevel();
-    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
-    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    GameLevel* started = StartAMatchWithFastCooking(*this, 3);
+    ASSERT_NE(started, nullptr);
+    GameLevel& level = *started;
     ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
     ui->CloseAllWindows();
     Frames(2);
