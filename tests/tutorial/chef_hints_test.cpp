@@ -640,7 +640,9 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
 TEST(ChefHintTriggers, AnUnlistedDishKeptAnywhereNeverFires) {
     Testing::LessonWorld world{3, 10302};
     int fired = 0;
-    auto trigger = CountingTrigger(ColaKeptTwoSeconds(), world, fired);
+    // The trigger reads its recipes from its settings, which it does not copy: they must outlive it.
+    const TutorialTriggerDefaultStateContainer config = ColaKeptTwoSeconds();
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
     ProductController& products = *world.level->GetProductController();
     world.Player().SetProduct(products.CreateProduct(SvConfigCommon::Meat, 0, INetEntity::NoUid));

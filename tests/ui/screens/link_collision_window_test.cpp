@@ -87,18 +87,17 @@ TEST_F(LinkCollision, EachCardShowsItsOwnChefAndTheHeaderNamesTheNetwork) {
 // link flow hears that answer once; declined, the window stays and nothing is answered.
 TEST_F(LinkCollision, EachAnswerIsConfirmedOnceMoreBeforeTheLinkFlowHearsIt) {
     struct Case {
-        void (SocialServiceLinkCollisionWindow::*press)();
+        bool keep;  // the "keep this chef" button, else the other account's
         const char* question;
         ForceLinkResult answer;
     };
-    for (const Case c :
-         {Case{&SocialServiceLinkCollisionWindow::Cancel, "Keep playing as this chef?", ForceLinkResult::Cancel},
-          Case{&SocialServiceLinkCollisionWindow::LoginToAnotherAccount, "Switch to the other chef?",
-               ForceLinkResult::LoginToOtherAccount}}) {
+    const Case cases[] = {{true, "Keep playing as this chef?", ForceLinkResult::Cancel},
+                          {false, "Switch to the other chef?", ForceLinkResult::LoginToOtherAccount}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
         answers.clear();
         Show("google");
-        (window->*c.press)();
+        c.keep ? window->Cancel() : window->LoginToAnotherAccount();
         Frames(30);
         ASSERT_TRUE(ui->IsFocusedWindow<ConfirmWindow>());
         EXPECT_EQ(TextAt(Confirm().Object(), "Content/Ribbon/Title"), "Linking with the games platform");
@@ -108,7 +107,7 @@ TEST_F(LinkCollision, EachAnswerIsConfirmedOnceMoreBeforeTheLinkFlowHearsIt) {
         EXPECT_TRUE(ui->IsFocusedWindow<SocialServiceLinkCollisionWindow>());
         EXPECT_TRUE(answers.empty());
 
-        (window->*c.press)();
+        c.keep ? window->Cancel() : window->LoginToAnotherAccount();
         Frames(30);
         Confirm().Confirm();
         Frames(30);
