@@ -23,6 +23,16 @@ using Testing::TestCertificates;
 class HttpClientTest : public Testing::NetFixture {
 protected:
     // Sends and runs frames until the answer came.
+    // "/menu" answers ten bytes: a bound of ten takes them whole, one of nine refuses them.
+    void ExpectTenBytesFitButNotNine(LoopbackServer& server) {
+        const HttpResponse fits = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 10});
+        EXPECT_TRUE(fits.Completed()) << fits.errorText;
+        EXPECT_EQ(fits.body, "ten bytes!");
+        const HttpResponse over = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 9});
+        EXPECT_FALSE(over.Completed());
+        EXPECT_EQ(over.errorText, "the answer is longer than 9");
+        EXPECT_EQ(over.body, "");
+    }
     HttpResponse Fetch(HttpRequest request) {
         std::optional<HttpResponse> answer;
         http.Send(owner, std::move(request), [&](const HttpResponse& r) { answer = r; });
@@ -109,13 +119,7 @@ TEST_P(HttpClientTest, EveryStatusReachesTheCallerWithItsBody) {
 TEST_P(HttpClientTest, AnAnswerLongerThanAllowedIsRefused) {
     LoopbackServer server(serverAsio);
     server.Answer([](const SeenRequest&) { return CannedResponse{200, "ten bytes!"}; });
-    const HttpResponse fits = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 10});
-    EXPECT_TRUE(fits.Completed()) << fits.errorText;
-    EXPECT_EQ(fits.body, "ten bytes!");
-    const HttpResponse over = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 9});
-    EXPECT_FALSE(over.Completed());
-    EXPECT_EQ(over.errorText, "the answer is longer than 9");
-    EXPECT_EQ(over.body, "");
+    ExpectTenBytesFitButNotNine(server);
 }
 
 // An answer that announces no length is measured as it comes, and refused once it passes the
@@ -131,12 +135,7 @@ TEST_P(HttpClientTest, AnUnannouncedLongAnswerOrOverlongHeadersAreRefused) {
         }
         return CannedResponse{200, "ten bytes!", {}, true};
     });
-    const HttpResponse fits = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 10});
-    EXPECT_TRUE(fits.Completed()) << fits.errorText;
-    EXPECT_EQ(fits.body, "ten bytes!");
-    const HttpResponse over = Fetch({.url = server.Url("http", "/menu"), .maxBodyBytes = 9});
-    EXPECT_FALSE(over.Completed());
-    EXPECT_EQ(over.errorText, "the answer is longer than 9");
+    ExpectTenBytesFitButNotNine(server);
     const HttpResponse padded = Fetch({.url = server.Url("http", "/headers")});
     EXPECT_FALSE(padded.Completed());
     EXPECT_EQ(padded.errorText, "the answer's headers are too long");
