@@ -257,16 +257,19 @@ TEST_F(SocialLink, AnUnreadableOwnerOrRefusedSettingsFailTheFlow) {
     }
 }
 
+// A collision window that keeps its answer for the test to give later.
+struct HeldWindow final : ISocialServiceForceLinkDelegate {
+    void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
+                                  const ::profiles::GetUsersSettingsResponse::Entry&,
+                                  std::function<void(ForceLinkResult)> answer) override {
+        action = std::move(answer);
+    }
+    std::function<void(ForceLinkResult)> action;
+};
+
 // The collision window answered after the back-end client is gone does nothing.
 TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
-    struct HeldWindow final : ISocialServiceForceLinkDelegate {
-        void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
-                                      const ::profiles::GetUsersSettingsResponse::Entry&,
-                                      std::function<void(ForceLinkResult)> answer) override {
-            action = std::move(answer);
-        }
-        std::function<void(ForceLinkResult)> action;
-    } window;
+    HeldWindow window;
     const std::string other = "00000000-0000-4000-8000-000000000099";
     owner = other;
     entries = {{self, "Me"}, {other, "Them"}};
@@ -287,14 +290,7 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
 // The back end's answer to the other account's sign-in, come after the social service was disposed,
 // reaches nothing of the flow that asked for it.
 TEST_F(SocialLink, ASignInAnsweredAfterTheServiceWasDisposedReachesNothing) {
-    struct HeldWindow final : ISocialServiceForceLinkDelegate {
-        void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
-                                      const ::profiles::GetUsersSettingsResponse::Entry&,
-                                      std::function<void(ForceLinkResult)> answer) override {
-            action = std::move(answer);
-        }
-        std::function<void(ForceLinkResult)> action;
-    } window;
+    HeldWindow window;
     owner = "00000000-0000-4000-8000-000000000099";
     entries = {{self, "Me"}, {owner, "Them"}};
     std::optional<LinkUnlinkResult> result;
