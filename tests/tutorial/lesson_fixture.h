@@ -19,6 +19,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/products/base_product.h"
+#include "level/build/level_builder.h"
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/starter_world.h"
@@ -93,6 +94,33 @@ struct LessonWorld : StarterWorld {
         }
         return condition();
     }
+};
+
+// The world's lesson level built again from other level data of the same activity and seed (a
+// lesson without a bot, a partner held still); the level starts when `start` is set. The level
+// refers to this builder, so it is released first, however the test ends.
+struct RebuiltLesson {
+    RebuiltLesson(LessonWorld& world, OfflineLevelData data, bool start) : world(world) {
+        world.level->Release();
+        data.activityId = 3;
+        data.randomSeed = 3;
+        builder = std::make_unique<OfflineLevelBuilder>(*world.context, data);
+        world.level = LevelCollector().Build(*builder);
+        if (start) Start();
+    }
+    void Start() {
+        world.loop.Step();
+        world.level->StartLevel(world.level->Time(), true);
+    }
+    ~RebuiltLesson() {
+        if (world.level) world.level->Release();
+        world.level = nullptr;
+    }
+    RebuiltLesson(const RebuiltLesson&) = delete;
+    RebuiltLesson& operator=(const RebuiltLesson&) = delete;
+
+    LessonWorld& world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
 };
 
 }  // namespace Zestory::Testing

@@ -350,29 +350,14 @@ struct LessonHands {
 
 // The second lesson built again with its partner standing still, so that nothing but the test
 // moves what lies on the shared table; the level starts when `start` is set.
-struct StillPartner {
-    StillPartner(Testing::LessonWorld& world, bool start) : world(world) {
-        world.level->Release();
+struct StillPartner : Testing::RebuiltLesson {
+    StillPartner(Testing::LessonWorld& world, bool start) : RebuiltLesson(world, Data(), start) {}
+    static OfflineLevelData Data() {
         OfflineLevelData data;
         data.levelId = 10302;
-        data.activityId = 3;
-        data.randomSeed = 3;
         data.arenaElementsState.IsBotHidden = true;
-        builder = std::make_unique<OfflineLevelBuilder>(*world.context, data);
-        world.level = LevelCollector().Build(*builder);
-        if (start) Start();
+        return data;
     }
-    void Start() {
-        world.loop.Step();
-        world.level->StartLevel(world.level->Time(), true);
-    }
-    ~StillPartner() {
-        // The level refers to this builder: it goes first.
-        if (world.level) world.level->Release();
-        world.level = nullptr;
-    }
-    Testing::LessonWorld& world;
-    std::unique_ptr<OfflineLevelBuilder> builder;
 };
 
 // A customer of the player's who orders the dish in the player's hands ends the showing, the hand

@@ -203,26 +203,15 @@ TEST_F(ActionLesson, TheDeviceActionLocksOrUnlocksEachTypeItLists) {
 
 // The lesson's level built as a lesson without a bot: only the player's cook stands in it.
 struct BotlessLesson : ActionLesson {
-    BotlessLesson() {
-        world.level->Release();
+    static OfflineLevelData Data() {
         OfflineLevelData data;
         data.levelId = 10301;
-        data.activityId = 3;
-        data.randomSeed = 3;
         auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
         lesson->mutable_level()->set_isbotdisabled(true);
         data.tutorialLevelConfig = lesson;
-        builder = std::make_unique<OfflineLevelBuilder>(*world.context, data);
-        world.level = LevelCollector().Build(*builder);
-        world.loop.Step();
-        world.level->StartLevel(world.level->Time(), true);
+        return data;
     }
-    ~BotlessLesson() override {
-        // The level refers to this builder: it goes first.
-        if (world.level) world.level->Release();
-        world.level = nullptr;
-    }
-    std::unique_ptr<OfflineLevelBuilder> builder;
+    Testing::RebuiltLesson botless{world, Data(), true};
 };
 
 // The partner's cook is made on the level's last start cell with id 1, as a bot that the level
