@@ -626,6 +626,42 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
     for (const MatchClient* client : {&ann, &back}) ExpectTypesNamePayloads(*client);
 }
 
+// What a link hears is stamped in the order it is sent: a booster fired in the poll that drops
+// the partner's silent link comes before the news of the bot taking the partner's cook, and that
+// news carries the booster's time, not the last tick's.
+TEST_F(TwoPlayerMatchTest, APartnerDroppedInThePollOfABoosterIsToldAtTheBoostersTime) {
+    auto [ann, bob] = PlayAnnAndBobToTheStart();
+    bob.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+    server->Poll();
+    const std::int64_t heardAt = clock.WallMillis();
+    clients.erase("bob");  // silent from now on
+    const std::int64_t dropAt = heardAt + RoomTimings{}.silenceMs + 1;
+    while (clock.WallMillis() + 300 < dropAt) {
+        clock.AdvanceMillis(300);
+        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        server->Poll();
+        ann.Pump();
+    }
+    ASSERT_EQ(server->LinkCount(), 2u) << "the partner's link is still in";
+    clock.AdvanceMillis(dropAt - clock.WallMillis());
+    SvMessages::GameMessage fire;
+    fire.set_type(SvMessages::GameMessageTypeBoosterActivation);
+    fire.mutable_boosteractivation()->set_characterid(1);
+    fire.mutable_boosteractivation()->set_boosterid(2);
+    ann.Send(fire);
+    server->Poll();
+    ASSERT_EQ(server->LinkCount(), 1u) << "the partner's link went in the booster's poll";
+    for (int i = 0; i < 3; ++i) {  // the clock stands: whatever follows is stamped dropAt too
+        ann.Pump();
+        server->Poll();
+    }
+    ann.Pump();
+    ASSERT_EQ(ann.Count(Case::kActivatedBooster), 1);
+    ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 1);
+    EXPECT_EQ(ann.Last(Case::kActivatedBooster)->timestamp(), dropAt);
+    EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->timestamp(), dropAt);
+}
+
 // A finished room answers a leave and closes; one that nobody leaves closes a minute after its
 // finish, to the millisecond.
 TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeave) {
@@ -1077,14 +1113,17 @@ TEST_F(MatchServerTest, APollCountsTheDatagramsItTookIn) {
     EXPECT_EQ(server->Poll(), 0u);
 }
 
+// An owner that refuses every login and hears nothing.
+struct SilentOwner final : IMatchLinkOwner {
+    bool Login(MatchConnection&, std::span<const std::uint8_t>) override { return false; }
+    void LoggedIn(MatchConnection&) override {}
+    void GameMessage(MatchConnection&, std::span<const std::uint8_t>) override {}
+};
+
 // A link with nothing to send asks for its next update only at KCP's next interval, so that the
 // match thread sleeps in between; once the interval has passed it asks at once.
 TEST(MatchConnection, AnIdleLinkAsksForItsNextUpdateAtKcpsNextInterval) {
-    struct Owner final : IMatchLinkOwner {
-        bool Login(MatchConnection&, std::span<const std::uint8_t>) override { return false; }
-        void LoggedIn(MatchConnection&) override {}
-        void GameMessage(MatchConnection&, std::span<const std::uint8_t>) override {}
-    } owner;
+    SilentOwner owner;
     MatchConnection link(
         1, 7, [](std::span<const std::uint8_t>) {}, owner);
     link.Update(1000);
@@ -1092,6 +1131,31 @@ TEST(MatchConnection, AnIdleLinkAsksForItsNextUpdateAtKcpsNextInterval) {
     EXPECT_GT(wait, 0);
     EXPECT_LE(wait, 100);
     EXPECT_EQ(link.MillisUntilUpdate(1000 + wait), 0);
+}
+
+// A frame that the link answers with nothing (one of no known kind) is still acknowledged at the
+// very next update, not at the link's next interval: the peer does not send it again.
+TEST(MatchConnection, AFrameThatDrawsNoAnswerIsAcknowledgedAtTheNextUpdate) {
+    SilentOwner owner;
+    std::vector<std::vector<std::uint8_t>> out;
+    MatchConnection link(
+        1, 7, [&out](std::span<const std::uint8_t> d) { out.emplace_back(d.begin(), d.end()); }, owner);
+    std::vector<std::vector<std::uint8_t>> in;
+    Kcp peer(7, [&in](std::span<const std::uint8_t> d) { in.emplace_back(d.begin(), d.end()); });
+    NetProto::ApplyMatchLinkSettings(peer);
+    link.Update(1000);
+    ASSERT_GT(link.MillisUntilUpdate(1001), 0) << "the link must wait for its interval here";
+
+    peer.Send(NetProto::EncodeClientFrame(1, NetProto::ENetMsgId(77), {}, nullptr));
+    peer.FlushAt(1001);
+    ASSERT_EQ(in.size(), 1u);
+    ASSERT_EQ(peer.WaitSnd(), 1);
+    ASSERT_TRUE(link.Input(in[0], 1001, 0));
+    EXPECT_EQ(link.MillisUntilUpdate(1001), 0);
+    link.Update(1001);
+    ASSERT_EQ(out.size(), 1u) << "one acknowledgement and nothing else";
+    ASSERT_EQ(peer.Input(out[0]), 0);
+    EXPECT_EQ(peer.WaitSnd(), 0) << "the peer holds nothing to send again";
 }
 
 // The first push of a new conversation: a key exchange request, as every client opens with.
