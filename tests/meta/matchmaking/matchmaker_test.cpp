@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "base/loop.h"
@@ -15,6 +16,7 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/widgets/loading_window.h"
 
 namespace Zestory {
 namespace {
@@ -48,6 +50,16 @@ struct ScriptedMatchmake : IMatchmakeService {
     }
 };
 
+// A screen to tell the matchmaking window from the loading window by.
+struct ScreenStub : ILoadingUI {
+    void ShowOpponent(const MatchmakingPlayerInfo&) override {}
+    void ShowConnecting() override {}
+    void ShowLoading(float, float, std::shared_ptr<const IGameAsyncOperation>) override {}
+    void ShowResourcesLoaded() override {}
+    void Fade(Callback<>, bool) override {}
+    void UnFade(Callback<>, bool) override {}
+};
+
 struct MatchmakingWorld {
     SteppedClock clock;
     Loop loop{clock, 3};
@@ -57,6 +69,11 @@ struct MatchmakingWorld {
     std::vector<std::string> arenas;
     std::shared_ptr<Analytic::ArenaStartAnalytic> funnel;
     std::vector<std::pair<bool, bool>> windows;
+    ScreenStub matchmakingScreen;
+    ScreenStub loadingScreen;
+    std::size_t loadingWindows = 0;
+    // The screen each arena was started over.
+    std::vector<ILoadingUI*> arenaScreens;
     Testing::FakeInbox inbox;
     std::vector<std::string> toasts;
     // For each session refresh, the number of error windows shown before it.
@@ -75,7 +92,11 @@ struct MatchmakingWorld {
         wiring.userId = [] { return std::string("me"); };
         wiring.showMatchmakingWindow = [this](bool cancel, bool coop) -> ILoadingUI* {
             windows.emplace_back(cancel, coop);
-            return nullptr;
+            return &matchmakingScreen;
+        };
+        wiring.showLoadingWindow = [this]() -> ILoadingUI* {
+            ++loadingWindows;
+            return &loadingScreen;
         };
         wiring.showError = [this](std::int32_t code, const std::string&, Callback<>) {
             errors.emplace_back(code, Seconds());
@@ -83,11 +104,15 @@ struct MatchmakingWorld {
         wiring.refreshSession = [this] { refreshesBeforeError.push_back(errors.size()); };
         wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
         wiring.closeAllWindows = [this] { windowsClosedBeforeWindow.push_back(windows.size()); };
-        wiring.runArena = [this](std::string token, ILoadingUI*, auto analytic, double, const std::string&) {
+        wiring.runArena = [this](std::string token, ILoadingUI* screen, auto analytic, double, const std::string&) {
             arenas.push_back(std::move(token));
+            arenaScreens.push_back(screen);
             funnel = std::move(analytic);
         };
         wiring.eventIdOf = [](std::uint32_t activityId) { return activityId == 21 ? 4u : 0u; };
+        wiring.isCoop = [](std::uint32_t activityId, std::uint32_t levelId) {
+            return activityId == 31 && levelId == 30101;
+        };
         Analytic::ArenaStartAnalytic::realSeconds = [this] { return float(Seconds()); };
         wiring.now = [this] { return Seconds(); };
         if (withSettings) wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
@@ -216,6 +241,74 @@ TEST(Matchmaker, TheLastInvitedFriendsRefusalEndsTheMatchmakingWithOneToast) {
     world.inbox.Push(Refusal, refusal("ann"));
     EXPECT_TRUE(world.toasts.empty());
     EXPECT_TRUE(world.service.leaves.empty());
+}
+
+// A search over the matchmaking window waits and re-enters by the settings; one over the loading
+// window (an offline level's start) waits ten seconds once and gives up. Either screen is the one
+// the arena starts over when a match is found.
+TEST(Matchmaker, TheScreenOfASearchDecidesItsWaitAndIsHandedToTheArena) {
+    struct Case {
+        MatchLoadingType type;
+        std::size_t matchmakingWindows, loadingWindows;
+        std::vector<double> entries;
+        double givesUpAt;
+    };
+    const Case cases[] = {
+        {MatchLoadingType::MatchmakingWindow, 1, 0, {0, 3, 6}, 9},
+        {MatchLoadingType::LoadingScreen, 0, 1, {0}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const MatchmakerInfo info{.LevelId = 20201, .PlayWithBot = true, .LoadingType = c.type};
+        {
+            MatchmakingWorld world(3, 2);
+            Testing::ExpectLogError expected("Closing matchmaking with error");
+            // A search before it, ended at once, leaves its re-entries unspent.
+            world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+            world.KickForTime();
+            world.windows.clear();
+            world.service.entries.clear();
+            const double start = world.Seconds();
+            world.matchmaker->StartNew(21, 20201, info);
+            EXPECT_EQ(world.windows.size(), c.matchmakingWindows);
+            EXPECT_EQ(world.loadingWindows, c.loadingWindows);
+            world.Run(c.givesUpAt - 0.3);
+            EXPECT_TRUE(world.errors.empty());
+            world.Run(0.6);
+            std::vector<double> entries;
+            for (const auto& entry : world.service.entries) entries.push_back(std::round(entry.at - start));
+            EXPECT_EQ(entries, c.entries);
+            ASSERT_EQ(world.errors.size(), 1u);
+            EXPECT_EQ(world.errors[0].first, Matchmaker::ErrorTriesOver);
+            EXPECT_NEAR(world.errors[0].second - start, c.givesUpAt, 0.3);
+        }
+        MatchmakingWorld world(3, 2);
+        world.matchmaker->StartNew(21, 20201, info);
+        SvEvents::MatchmakeResult result;
+        result.set_udptoken("token");
+        world.service.OnMatchmakeResult.Raise(result);
+        ILoadingUI* const screen = c.type == MatchLoadingType::LoadingScreen
+                                       ? static_cast<ILoadingUI*>(&world.loadingScreen)
+                                       : &world.matchmakingScreen;
+        EXPECT_EQ(world.arenaScreens, std::vector<ILoadingUI*>{screen});
+    }
+}
+
+// While a search runs, another start is refused: it sends nothing and keeps the running search.
+TEST(Matchmaker, ASecondStartWhileASearchRunsIsRefused) {
+    MatchmakingWorld world;
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201});
+    const auto running = world.matchmaker->CurrentMatchmakeUUID();
+    {
+        Testing::ExpectLogError expected("Previous matchmaking is still active!");
+        world.matchmaker->StartNew(31, 30101,
+                                   MatchmakerInfo{.LevelId = 30101, .LoadingType = MatchLoadingType::LoadingScreen});
+    }
+    EXPECT_EQ(world.service.entries.size(), 1u);
+    EXPECT_EQ(world.matchmaker->CurrentMatchmakeUUID(), running);
+    EXPECT_EQ(world.loadingWindows, 0u);
+    world.Run(12);
+    EXPECT_EQ(world.service.entries.size(), 2u) << "the first search still re-enters on its own wait";
 }
 
 TEST(Matchmaker, ARefusedEntryRefreshesTheSessionBeforeItsError) {
@@ -347,6 +440,8 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         if (c.state == ::matchmake::StateInMatch) {
             EXPECT_EQ(world.arenas, c.resumed ? std::vector<std::string>{"rejoin"} : std::vector<std::string>{});
             if (c.resumed) {
+                EXPECT_EQ(world.arenaScreens, std::vector<ILoadingUI*>{&world.loadingScreen})
+                    << "a running match is rejoined over the loading window";
                 EXPECT_EQ(Game::Profile().Session().MateId(), "mate-2") << "the other player of the match";
                 EXPECT_EQ(Game::Profile().Session().MatchId(), "match-7");
             }
@@ -436,6 +531,8 @@ TEST(Matchmaker, EachMatchmakingAsksWithItsOwnRequestOnly) {
         EXPECT_EQ(request.isinvited(), c.info.IsInvited) << i;
         EXPECT_EQ(std::vector<std::string>(request.friends().begin(), request.friends().end()), c.info.FriendIds) << i;
         EXPECT_EQ(request.playerscount(), c.players) << i;
+        // The invited player may not cancel; the coop flag is the level's own.
+        EXPECT_EQ(world.windows.back(), std::make_pair(!c.info.IsInvited, c.activity == 31)) << i;
         ASSERT_TRUE(world.matchmaker->CurrentMatchmakeUUID()) << i;
         EXPECT_EQ(request.matchmakeid(), *world.matchmaker->CurrentMatchmakeUUID()) << i;
         ids.insert(request.matchmakeid());
