@@ -18,6 +18,7 @@
 #include "net/transport/address_resolver.h"
 #include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
+#include "support/unwritable_storage.h"
 
 namespace Zestory {
 namespace {
@@ -480,18 +481,7 @@ TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
 
 // A store that cannot write costs the saved id only: the id is still made, and the failure is told.
 TEST_F(AppDataTest, ADeviceIdThatCannotBeSavedIsStillMadeAndTheFailureLogged) {
-    struct ReadOnly final : IAppStorage {
-        bool HasKey(std::string_view) const override { return false; }
-        std::string Get(std::string_view, std::string_view fallback) const override { return std::string(fallback); }
-        void Add(std::string_view, std::string_view) override { throw std::runtime_error("disk full"); }
-        bool Get(std::string_view, bool fallback) const override { return fallback; }
-        void Add(std::string_view, bool) override { throw std::runtime_error("disk full"); }
-        std::int32_t Get(std::string_view, std::int32_t fallback) const override { return fallback; }
-        void Add(std::string_view, std::int32_t) override { throw std::runtime_error("disk full"); }
-        void Remove(std::string_view) override {}
-        void Clear() override {}
-    };
-    AppStorage::Use(std::make_shared<ReadOnly>());
+    AppStorage::Use(std::make_shared<Testing::UnwritableStorage>());
     Testing::ExpectLogError failed("failed to save prefs");
     EXPECT_EQ(Make("English", "unit-7")->DeviceId(), "unit-7");
     EXPECT_EQ(failed.Count(), 1);

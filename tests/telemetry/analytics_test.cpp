@@ -27,6 +27,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "support/log_guard.h"
+#include "support/unwritable_storage.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/analytic_params.h"
 #include "telemetry/analytics/arena_start_analytic.h"
@@ -275,18 +276,7 @@ TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived)
 // A store that cannot be written (a full or read-only disk) keeps the device id from nobody: it is
 // still this run's analytics property, and the log says it was not stored.
 TEST(AnalyticFanOut, ADeviceIdThatCannotBeStoredIsStillUsedForThisRun) {
-    struct FullStorage final : IAppStorage {
-        bool HasKey(std::string_view) const override { return false; }
-        std::string Get(std::string_view, std::string_view fallback) const override { return std::string(fallback); }
-        void Add(std::string_view, std::string_view) override { throw std::runtime_error("disk full"); }
-        bool Get(std::string_view, bool fallback) const override { return fallback; }
-        void Add(std::string_view, bool) override { throw std::runtime_error("disk full"); }
-        std::int32_t Get(std::string_view, std::int32_t fallback) const override { return fallback; }
-        void Add(std::string_view, std::int32_t) override { throw std::runtime_error("disk full"); }
-        void Remove(std::string_view) override {}
-        void Clear() override {}
-    };
-    AppStorage::Use(std::make_shared<FullStorage>());
+    AppStorage::Use(std::make_shared<Testing::UnwritableStorage>());
     RecordingMetrics metrics;
     AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
     ASSERT_TRUE(metrics.deviceIdAnswer);
