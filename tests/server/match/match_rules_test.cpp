@@ -173,6 +173,30 @@ TEST_F(MatchRulesTest, EveryInputIsAcknowledgedAtItsStartAndReportedAtItsEndWith
     EXPECT_EQ(ann.Count(Case::kInputFIN), 2);
 }
 
+// A queue of two taps: the second is acknowledged to the player when it starts, in the tick that
+// ends the first, and its walk begins at the first walk's end.
+TEST_F(MatchRulesTest, AQueuedInputIsAcknowledgedWhenTheOneBeforeItEnds) {
+    MatchClient& ann = StartAlone();
+    SvMessages::GameMessage queue = Tap(1, 1, FloorX, FloorY);
+    auto& back = *queue.mutable_playerinput()->add_inputitems();
+    back.set_id(2);
+    back.mutable_position()->set_x(1);  // where the cook started
+    back.mutable_position()->set_y(4);
+    ann.Send(queue);
+    ASSERT_TRUE(PlayUntilFin(ann, 1, 2));
+    std::vector<const SvMessages::GameMessage*> acks;
+    for (const auto& message : ann.messages)
+        if (message.has_inputack() && message.inputack().character().characterid() == 1) acks.push_back(&message);
+    ASSERT_EQ(acks.size(), 2u);
+    const auto& first = acks[0]->inputack().character();
+    const auto& second = acks[1]->inputack().character();
+    EXPECT_EQ(first.inputid(), 1u);
+    EXPECT_EQ(second.inputid(), 2u);
+    EXPECT_EQ(second.timer().starttime(), first.timer().endtime());
+    EXPECT_GT(second.timer().endtime(), second.timer().starttime());
+    EXPECT_GE(acks[1]->timestamp(), first.timer().endtime());
+}
+
 TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     MatchClient& ann = StartAlone();
     const auto& room = ann.Last(Case::kLoadRoom)->loadroom();
