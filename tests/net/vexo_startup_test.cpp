@@ -328,6 +328,24 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
               2);
 }
 
+// A wait for the documents that ended with a failed pair hears no more: a load told in the same
+// frame (as a service tells one that its request list refused, inside the call) is the first of
+// the new pair only, and does not reload again.
+TEST_F(VexoStartup, AWaitEndedByAFailedPairHearsNoLaterLoadOfItsFrame) {
+    MakeClient();
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsSessionTokenObtained(); }));
+    ASSERT_FALSE(vexo->IsReady());
+    vexo->Profiles().OnPDataLoaded.Raise(false);
+    vexo->Tavo().OnPDataLoaded.Raise(false);
+    vexo->Profiles().OnPDataLoaded.Raise(false);
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    RunFor(Millis(500));
+    std::vector<std::string> pairs;
+    for (int pair = 0; pair < 2; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
+    EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs) << "the start's pair and one reload";
+}
+
 TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
     ASSERT_TRUE(StartReady());
     int disconnects = 0;
