@@ -671,13 +671,15 @@ TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfI
 // taken before both, lacks the use and is held. A reaction comes in behind it. The snapshot is
 // applied when it has been held for the longest hold, not a millisecond before, with the use
 // replayed onto it; and as of its own stamp, not the reaction's: the cup, which filled here after
-// the snapshot was taken, stays as it filled. Once the match has finished it is never applied.
+// the snapshot was taken, stays as it filled. A snapshot as far behind that arrives once the hold
+// is over is applied at once. Once the match has finished it is never applied.
 TEST(NetworkLevel, AHeldSnapshotIsAppliedAtTheLongestHoldAsOfItsOwnStamp) {
-    enum Then { Playing, Finished, Replaced };
-    for (const Then then : {Playing, Finished, Replaced}) {
+    enum Then { Playing, Finished, Replaced, Late };
+    for (const Then then : {Playing, Finished, Replaced, Late}) {
         const bool finished = then == Finished;
         SCOPED_TRACE(then == Finished   ? "the match finished while it was held"
                      : then == Replaced ? "a newer snapshot came meanwhile"
+                     : then == Late     ? "another snapshot behind came when the hold was over"
                                         : "still playing");
         OnlineLevelWorld world;
         ASSERT_TRUE(StartParty(world));
@@ -720,8 +722,11 @@ TEST(NetworkLevel, AHeldSnapshotIsAppliedAtTheLongestHoldAsOfItsOwnStamp) {
         world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs - 1);
         EXPECT_EQ(Rebuilds(), rebuiltBefore) << "still held";
         if (finished) Game::State().SetGameState(GameState::ArenaFinish);
+        if (then == Late)
+            world.processor->Add(OnlineLevelWorld::Message(
+                taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = before; }));
         world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs);
-        if (then != Playing) {
+        if (then != Playing && then != Late) {
             EXPECT_EQ(Rebuilds(), rebuiltBefore) << "nothing more is applied";
             EXPECT_EQ(machine->Product(), cup);
             continue;

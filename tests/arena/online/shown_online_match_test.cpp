@@ -11,6 +11,8 @@
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
+#include "arena/pause/arena_windows.h"
+#include "support/log_guard.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
 
@@ -106,6 +108,29 @@ GameLevel* StartAMatchWithFastCooking(ShownOnlineMatch& t, int count) {
     t.Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, t.link.now); });
     if (!t.FramesUntil([] { return Game::GetRoom().IsGameStarted(); })) return nullptr;
     return &level;
+}
+
+// A room of a known level that cannot be built (it comes without its kitchen) ends the match
+// behind the fatal error window, under the unknown error's code 0; its exit leaves the match.
+TEST_F(ShownOnlineMatch, ARoomWhoseLevelCannotBeBuiltEndsTheMatchBehindTheFatalWindow) {
+    RunMatchOverTheLink();
+    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
+    room.clear_env();
+    Testing::ExpectLogError noKitchen("can't build the room: no Env");
+    Testing::ExpectLogError notBuilt("the level could not be built");
+    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    Frames(2);
+    auto* window = ui->GetWindow<ErrorArenaWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsActive());
+    SceneObject* message = window->Object().FindDeep("Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<Text>()->GetText(),
+              Game::Loc()->Get("arena_match_unknown_error", {"arena_error", "0"}));
+    EXPECT_FALSE(Game::GetRoom().IsLoading());
+    EXPECT_EQ(Game::Mode(), GameMode::Master);
+    window->OnExit();
+    EXPECT_EQ(Game::Mode(), GameMode::None) << "the match is left";
 }
 
 // A booster tapped on the HUD in a match covers its button at once and pops its picture; a second
