@@ -142,7 +142,8 @@ TEST(FinishFlow, TheStarPassBonusShowsOnlyForAHolderWhoseLevelBroughtIt) {
     }
 }
 
-// The gold cap's tooltip on the finish screen counts down to the end of the cap's phase.
+// The gold cap's tooltip on the finish screen, and the lobby's cap line, count down to the end of the
+// cap's phase.
 struct FinishScreenTexts : Testing::MetaScreens {};
 TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
     Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
@@ -155,6 +156,9 @@ TEST_F(FinishScreenTexts, TheCapTooltipCountsDownTheCapsPhase) {
     EXPECT_EQ(text,
               Game::Loc()->Get(FinishGameController::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(left)}));
     EXPECT_NE(text, Game::Loc()->Get(FinishGameController::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(0)}));
+    // The lobby's cap line counts down the same phase.
+    EXPECT_EQ(meta.GetCapController().GetRemainingCapTimeString(),
+              Game::Loc()->Get("cap_update", {Game::Loc()->GetCommonCountdown(left)}));
 }
 
 // The finish screen of a two-cook level over the real interface.

@@ -5,6 +5,7 @@
 #include "meta_world.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 
 namespace Zestory {
 namespace {
@@ -315,7 +316,8 @@ TEST(KitchenUpgrades, AStepWhoseShopItemWasWithdrawnAsksNothingOfTheBackEnd) {
     }
 }
 
-// A device, its copies or a product at their top grade have no price, and a tap buys nothing.
+// A device, its copies or a product at their top grade have no price, and a tap buys nothing; each
+// card keeps the place of its top grade's shop item.
 TEST(KitchenUpgrades, AStepAtTheTopGradeBuysNothing) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player(
@@ -332,6 +334,10 @@ TEST(KitchenUpgrades, AStepAtTheTopGradeBuysNothing) {
     ASSERT_NE(table, data.AdditionalDevices.end());
     ASSERT_EQ(data.Products.size(), 1u);
     ASSERT_FALSE(grill->Price || table->Price || data.Products[0].Price);
+    // Each card keeps the place of its top grade's shop item in the list.
+    EXPECT_EQ(grill->SortOrder, 8u);
+    EXPECT_EQ(table->SortOrder, 4u);
+    EXPECT_EQ(data.Products[0].SortOrder, 11u);
     world.Kitchen().UpgradeDeviceThroughConversion(1, *grill);
     world.Kitchen().BuyAdditionalDeviceThroughConversion(1, *table);
     world.Kitchen().UpgradeProductThroughConversion(1, data.Products[0]);
@@ -341,6 +347,7 @@ TEST(KitchenUpgrades, AStepAtTheTopGradeBuysNothing) {
 
 TEST(KitchenUpgrades, EnoughGoldBuysAtOnceAndASuccessIsReportedOnce) {
     KitchenWorld world;
+    Testing::ReportedEventsRecorder recorder;
     world.Start(KitchenWorld::Player("", 500));
     int bought = 0;
     world.Kitchen().OnBuyUpgrade.Add(world.meta, [&] { ++bought; });
@@ -360,6 +367,8 @@ TEST(KitchenUpgrades, EnoughGoldBuysAtOnceAndASuccessIsReportedOnce) {
         world.tavo.AnswerPurchase(1, 400);
     }
     EXPECT_EQ(bought, 1);
+    // Only the granted purchase is reported, with its shop item.
+    EXPECT_EQ(recorder.reported.Values("upgrade_acquired", "lot_id"), std::vector<std::string>{"cooker_q1"});
     world.Kitchen().BuyAdditionalDeviceThroughConversion(1, world.Data().AdditionalDevices[1]);
     ASSERT_EQ(world.tavo.purchases.size(), 3u);
     EXPECT_EQ(world.tavo.purchases[2].lotTypeId, "table_a1");

@@ -95,6 +95,21 @@ TEST(KitchenPreviewControl, TheUnpackListHoldsEachDeviceOnceWhileItsChangesAreMe
     EXPECT_TRUE(world.Preview().UnpackDevicesList().empty());
 }
 
+// Released, the preview keeps none of the changes, boxes or unpacking it held, and hears no more.
+TEST(KitchenPreviewControl, ReleasedThePreviewDropsWhatItCollected) {
+    PreviewWorld world;
+    world.Change(Device("CookerNoWare", 1));
+    world.Preview().StartUnpack();
+    ASSERT_EQ(world.Preview().CollectedDevicesChanges().size(), 1u);
+    ASSERT_EQ(world.Preview().UnpackDevicesList().size(), 1u);
+    world.Preview().Release();
+    EXPECT_TRUE(world.Preview().CollectedDevicesChanges().empty());
+    EXPECT_TRUE(world.Preview().UnpackDevicesList().empty());
+    EXPECT_FALSE(world.Preview().IsDeviceUnpackInProgress());
+    world.Change(Device("CookerNoWare", 1) + Device("Grill", 1));
+    EXPECT_TRUE(world.Preview().CollectedDevicesChanges().empty());
+}
+
 TEST(KitchenPreviewControl, AnotherKitchenDoesNotTakeOverTheChangesOfTheFirst) {
     PreviewWorld world;
     world.Change(Device("CookerNoWare", 1));
@@ -430,7 +445,6 @@ TEST_F(LobbyKitchen, ARaisedDeviceIsShownOnceInItsNewLook) {
     EXPECT_EQ(views(), shown);
 }
 
-// Set up again, the preview still hears the profile's kitchens once.
 // A kitchen that the balance gives no preview leaves the picture empty, and says so.
 TEST_F(LobbyKitchen, AKitchenWithoutAPreviewLeavesThePictureEmpty) {
     StartWithKitchen("");
@@ -441,6 +455,7 @@ TEST_F(LobbyKitchen, AKitchenWithoutAPreviewLeavesThePictureEmpty) {
     EXPECT_EQ(Preview().KitchenId(), 99u);
 }
 
+// Set up again, the preview still hears the profile's kitchens once.
 TEST_F(LobbyKitchen, SetUpAgainThePreviewHearsTheKitchensOnce) {
     StartWithKitchen("");
     const auto& kitchens = Game::Profile().Kitchens().ValueChangedEvent;
