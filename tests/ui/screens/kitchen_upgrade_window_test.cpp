@@ -304,6 +304,21 @@ TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
     EXPECT_EQ(window->Detail().UnavailableText().GetText(), "<size=42><sprite=0></size>Needs Cutting Board at grade 1");
     Shoot("kitchen_upgrade_window_locked");
     EXPECT_EQ(kitchenActions.calls, (std::vector<std::string>{"device 2 CookerNoWare", "extra EmptyTable"}));
+
+    // With its board in place the patty's row buys the product's grade.
+    KitchenData unlocked = Burger();
+    unlocked.Products[0].UpgradeRequirements.Devices.reset();
+    window->UpdateData(unlocked);
+    Frames(60);
+    const auto& rows = window->Rows();
+    const auto patty = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+        return row && row->ItemData.DataType == KitchenItemData::ItemType::UpgradeProduct;
+    });
+    ASSERT_NE(patty, rows.end());
+    (*patty)->Click();
+    Frames(2);
+    Press("Detail/Upgrade");
+    EXPECT_EQ(kitchenActions.calls.back(), "product Meat");
 }
 
 // The row that the window selects as it opens stands slid aside at once, its tab shown; a row the

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/localization_manager.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 
@@ -104,6 +105,8 @@ TEST_F(Counters, WritesTotalsAndGroupedDigits) {
     EXPECT_EQ(Label(), "3/10");
     counter->Init(3, 10, CounterAnimator::CounterFormat::OnlyCurrentValue);
     EXPECT_EQ(Label(), "3");
+    counter->Init(4, 10, CounterAnimator::CounterFormat::WithMax);
+    EXPECT_EQ(Label(), "4/" + LocalizationManager::Instance()->Get("chest_wallet_max"));
     auto* grouped = scene.GetRoot(0).Find("Grouped")->GetComponent<CounterAnimator>();
     grouped->Init(12345);
     EXPECT_EQ(grouped->Label()->GetText(), "12 345");
@@ -145,6 +148,13 @@ TEST_F(Counters, TheMultiplierWaitsItsDelayThenCallsBackOnce) {
     Run(1);
     EXPECT_EQ(object->GetComponent<Text>()->GetText(), partWay);
     EXPECT_EQ(finished, 1);
+    // Set shows its value at once, and the next count starts from it.
+    multiplier->Set(20);
+    EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x20");
+    multiplier->Run(20, [&] { ++finished; });
+    Run(1.2f);
+    EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x20");
+    EXPECT_EQ(finished, 1) << "a count to the value shown shows nothing new";
 }
 
 // The multiplier holds its old value for exactly its delay, none or some, and counts from the

@@ -189,6 +189,26 @@ TEST_F(Widgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
     EXPECT_TRUE(sparks.IsPlaying());
     stars[0]->SetOn(false);
     EXPECT_FALSE(sparks.Object().ActiveSelf());
+    // Reset lets go of the counter and its listeners, and of those of the earned stars: a row
+    // made again tells only its new listeners.
+    int counted = 0;
+    counter.CountDoneEvent.Add(counter, [&] { ++counted; });
+    counter.ValueChangedEvent.Add(counter, [&](std::int32_t) { ++counted; });
+    production.Reset();
+    counter.Run(10);
+    Frames(60);
+    EXPECT_EQ(counter.CurrentValue(), 10);
+    EXPECT_EQ(counted, 0);
+    counter.CountDoneEvent.Add(counter, [&] { ++counted; });
+    production.Reset();
+    int earnedAgain = 0;
+    production.Init({10}, counter, 20);
+    production.StarEarnedEvent.Add(production, [&] { ++earnedAgain; });
+    counter.Run(20);
+    Frames(60);
+    EXPECT_EQ(counted, 1) << "a second reset leaves the counter it no longer holds alone";
+    EXPECT_EQ(earnedAgain, 1);
+    EXPECT_EQ(earned, 3);
 }
 
 TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {

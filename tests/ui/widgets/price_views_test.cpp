@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/wardrobe/wardrobe_window.h"
@@ -107,6 +108,21 @@ TEST_F(Prices, AWardrobePriceShowsItsTokensPlateOrHidesIt) {
     item.SetPrice(bare, 20);
     EXPECT_EQ(plate.GetSprite(), nullptr);
     EXPECT_EQ(plate.GetColor().a, 0);
+}
+
+// A plain price icon shows its value in bare digits, and is shown or hidden as asked.
+using PriceIcons = Testing::SceneFixture;
+
+TEST_F(PriceIcons, ShowTheirDigitsAndAreShownOnlyWhenAsked) {
+    SceneObject& icon = Make("Icon",
+                             "RectTransform: {}\nPriceIcon: {price: Digits}\n"
+                             "Digits: {RectTransform: {}, Text: {}}\n");
+    const Text& digits = *icon.Find("Digits")->GetComponent<Text>();
+    for (const auto& [shown, value] : {std::pair{false, 1500u}, {true, 7u}, {false, 0u}}) {
+        icon.GetComponent<PriceIcon>()->Init(shown, value);
+        EXPECT_EQ(icon.ActiveSelf(), shown) << value;
+        EXPECT_EQ(digits.GetText(), std::to_string(value));
+    }
 }
 
 }  // namespace

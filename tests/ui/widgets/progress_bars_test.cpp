@@ -193,7 +193,7 @@ TEST_F(Bars, ATaskAnimatedToFullReadsDoneAtTheEnd) {
 }
 
 // A pooled bar shows its time left (and the scale bar its tail's picture), and comes back from the
-// pool with no time left.
+// pool with no time left and no scale (the total that its remaining count is taken from).
 TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
     files.Write("ui/Dot.emoji", "\U0001F354");
     SceneObject* object = Make("Timed",
@@ -209,8 +209,10 @@ TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
     bar.SetTailSprite(sprite);
     EXPECT_EQ(object->Find("Tail")->GetComponent<UI::Image>()->GetSprite(), sprite);
     bar.SetValue(0.6f);
+    bar.SetScale(300);
     bar.OnReturnToPull();
     EXPECT_EQ(object->Find("Left")->GetComponent<Text>()->GetText(), "");
+    EXPECT_EQ(bar.Scale(), 0);
 
     // The width bar likewise.
     SceneObject* wide = Make("TimedWidth",
@@ -221,8 +223,10 @@ TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
     v2.SetTimeLeft("42s");
     EXPECT_EQ(wide->Find("Left")->GetComponent<Text>()->GetText(), "42s");
     v2.SetValue(0.6f);
+    v2.SetScale(300);
     v2.OnReturnToPull();
     EXPECT_EQ(wide->Find("Left")->GetComponent<Text>()->GetText(), "");
+    EXPECT_EQ(v2.Scale(), 0);
 }
 
 TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {

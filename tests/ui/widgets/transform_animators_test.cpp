@@ -55,6 +55,24 @@ TEST_F(TransformAnimators, KeyframedScaleAndAlphaPlayEveryStepThenFinishOnce) {
     EXPECT_EQ(scaled, 2);
 }
 
+// A fade ended early shows its last key at once and goes no further; one with no keys keeps its
+// alpha.
+TEST_F(TransformAnimators, AFadeEndedEarlyStandsOnItsLastKey) {
+    SceneObject& icon = scene.CreateObject("Icon", nullptr, true);
+    auto& fade = icon.AddComponent<Animators::TransperencyITAnimator>();
+    fade.transperentCurve = {AnimationKey{0.4f, 0.5f}, AnimationKey{0.4f, 0.8f}};
+    fade.StartAnimation({}, false);
+    Run(0.1f);
+    ASSERT_GT(fade.GetCanvasGroup().Alpha(), 0.5f);
+    fade.EndAnimation();
+    EXPECT_FLOAT_EQ(fade.GetCanvasGroup().Alpha(), 0.8f);
+    Run(0.1f);
+    EXPECT_FLOAT_EQ(fade.GetCanvasGroup().Alpha(), 0.8f);
+    fade.transperentCurve.clear();
+    fade.EndAnimation();
+    EXPECT_FLOAT_EQ(fade.GetCanvasGroup().Alpha(), 0.8f);
+}
+
 TEST_F(TransformAnimators, TremblingShakesItsCountThenEnds) {
     SceneObject& button = scene.CreateObject("Button", nullptr, true);
     button.GetRectTransform()->SetAnchoredPosition({10, 20});

@@ -32,6 +32,21 @@ TEST(TrickyProgressConfig, GivesEveryStarCountAUsableListAndSaysWhatWasWrong) {
     EXPECT_EQ(config.GetPartsForStarCount(0), (Parts{0}));
 }
 
+// The coop stars' arc takes the settings made for their count; for another count, those of the
+// nearest count, the first listed of two as near; with none at all the stars keep their places.
+TEST(TrickyProgressConfig, TheArcOfAStarCountWithoutSettingsTakesTheNearestCounts) {
+    TrickyProgressConfig config;
+    config.radialPlacementSettings = {{1, 10}, {3, 30}, {5, 50}, {4, 40}};
+    const std::pair<int, float> cases[] = {{3, 30}, {4, 40}, {2, 10}, {9, 50}, {0, 10}};
+    for (auto [count, angle] : cases) {
+        const auto settings = config.GetRadialPlacementSettings(count);
+        ASSERT_TRUE(settings) << count;
+        EXPECT_EQ(settings->angleDelta, angle) << count;
+    }
+    EXPECT_TRUE(Testing::LogContains("radial palcement settings for stars not found"));
+    EXPECT_FALSE(TrickyProgressConfig{}.GetRadialPlacementSettings(3));
+}
+
 struct Tricky : Testing::SceneFixture {};
 
 TEST_F(Tricky, MovesLinearlyInsideEachTier) {
