@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "meta_world.h"
 #include "profile/local_profile.h"
 #include "support/log_guard.h"
+#include "telemetry/reported_events.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/ladder/ladder_window.h"
@@ -621,9 +623,10 @@ TEST_F(PreviousLadderScreen, TheBeginnersLadderWithItsRewardOpensByItselfOnceThe
 }
 
 // The beginners' first reward: half a second after the rows settle the chef points at it, and
-// says why only until the reward has been taken once on this device.
+// says why only until the reward has been taken once on this device, which reports the lesson's step.
 struct BeginnersReward : PreviousLadderScreen {
     void Check(bool seenBefore) {
+        Testing::ReportedEventsRecorder recorder;
         Start("");
         if (seenBefore) Game::Profile().Local().AddSingletime(Profile::SingleTimeType::ChefLadderRewardPassed, true);
         Won("b21");
@@ -672,6 +675,9 @@ struct BeginnersReward : PreviousLadderScreen {
         EXPECT_EQ(ui->GetWindow<LobbyWindowV2>()->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
         EXPECT_TRUE(
             Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0));
+        // The lesson's step is reported the first time only.
+        EXPECT_EQ(std::ranges::count(recorder.reported.Steps(), PreviousLadderController::TutorialStepKey),
+                  seenBefore ? 0 : 1);
     }
 };
 
