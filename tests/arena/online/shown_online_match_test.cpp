@@ -23,14 +23,15 @@ struct ShownOnlineMatch : Testing::ShownMatchFixture {
     Testing::ScriptedLink link;
     Testing::RecordingLoadingUI loadingUI;
 
-    // The arena, run as "me" in match "match-1" over the scripted link.
-    ArenaController& RunMatchOverTheLink() {
+    // The arena, run as "me" in match "match-1" over the scripted link, behind the loading screen
+    // or without one.
+    ArenaController& RunMatchOverTheLink(bool loadingScreen = true) {
         ArenaController& arena = Game::Arena();
         arena.arenaService = [this] { return &link; };
         arena.ownUserId = [] { return std::string("me"); };
         arena.makeFinishGameController = [this] { return finish; };
         link.now = Game::GetRoom().Now();
-        arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+        arena.RunArena("token-1", loadingScreen ? &loadingUI : nullptr, nullptr, Game::GetRoom().Now(), "match-1");
         return arena;
     }
 
@@ -90,9 +91,9 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
 }
 
 // Plays a match over the link whose own cook brings `count` fast-cooking boosters, up to its start.
-GameLevel* StartAMatchWithFastCooking(ShownOnlineMatch& t, int count) {
+GameLevel* StartAMatchWithFastCooking(ShownOnlineMatch& t, int count, bool loadingScreen = true) {
     constexpr std::uint32_t FastCooking = 2;
-    t.RunMatchOverTheLink();
+    t.RunMatchOverTheLink(loadingScreen);
     SvMessages::LoadRoom room = Testing::MatchRoomOf(t.balance, 21, 20201);
     room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
     room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
@@ -108,6 +109,15 @@ GameLevel* StartAMatchWithFastCooking(ShownOnlineMatch& t, int count) {
     t.Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, t.link.now); });
     if (!t.FramesUntil([] { return Game::GetRoom().IsGameStarted(); })) return nullptr;
     return &level;
+}
+
+// Without a loading screen to fade, the server's start still shows the HUD over the level and
+// starts it.
+TEST_F(ShownOnlineMatch, WithoutALoadingScreenTheStartShowsTheHudAndStartsTheLevel) {
+    ASSERT_NE(StartAMatchWithFastCooking(*this, 1, false), nullptr);
+    EXPECT_TRUE(ui->GetWindow<ArenaWindow>()->IsActive());
+    EXPECT_TRUE(Game::State().Is(GameState::Arena));
+    EXPECT_TRUE(loadingUI.phases.empty()) << "the screen was never used";
 }
 
 // A room of a known level that cannot be built (it comes without its kitchen) ends the match
@@ -173,6 +183,30 @@ TEST_F(ShownOnlineMatch, AStartSentAgainOverAClosedHudFiresABoosterOncePerTap) {
     ASSERT_EQ(button.CountText(), "3");
     button.Click();
     EXPECT_EQ(button.CountText(), "2");
+}
+
+// A start that the server sends again while the HUD stays open (a reconnection that kept the level)
+// runs its intro over the open HUD and is applied: the HUD shows its scores; so is a later one.
+TEST_F(ShownOnlineMatch, AStartSentAgainOverTheOpenHudIsApplied) {
+    GameLevel* started = StartAMatchWithFastCooking(*this, 2);
+    ASSERT_NE(started, nullptr);
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    ASSERT_TRUE(hud.IsActive());
+    const SimpleGameWallet& served = dynamic_cast<ArenaCoopState&>(*hud.CurrentState()).CustomersWallet();
+    const ArenaController& arena = Game::Arena();
+    for (const std::uint32_t value : {3u, 5u}) {
+        SCOPED_TRACE(value);
+        SvMessages::GameStart start = Testing::OnlineLevelWorld::StartOf(*started, link.now);
+        auto* score = start.mutable_state()->add_scores();
+        score->set_characterid(Testing::OwnCharacter);
+        auto* stat = score->add_stats();
+        stat->set_type(SvMessages::LevelStatServedCustomers);
+        stat->set_value(value);
+        Receive([&](auto& m) { *m.mutable_gamestart() = start; });
+        EXPECT_TRUE(FramesUntil([&] { return served.ShownValue() == std::int64_t(value); }, 200)) << served.ShownText();
+        EXPECT_FALSE(arena.HasPendingStart());
+        EXPECT_TRUE(hud.IsActive());
+    }
 }
 
 // A match that ended while this client held no level shows its finished kitchen in the kitchen's
