@@ -25,6 +25,7 @@
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/widgets/preview_picture.h"
+#include "view/catalogues/reward_visuals.h"
 #include "view/characters/character_preview.h"
 
 namespace Zestory {
@@ -443,6 +444,30 @@ TEST_F(LobbyKitchen, ARaisedDeviceIsShownOnceInItsNewLook) {
     Frames(2);
     EXPECT_TRUE(scene->IsAllUnpacked());
     EXPECT_EQ(views(), shown);
+}
+
+// A rewarded grade of a device's count shows the device in the look the player owns it in, which
+// rises with the owned device; a rewarded look is shown as itself.
+TEST_F(LobbyKitchen, ARewardedDeviceCountShowsTheDeviceInItsOwnedLook) {
+    StartWithKitchen(Device("EmptyTable", 1, 1));
+    CatalogueRewardVisuals visuals;
+    SceneObject& anchor = scene.CreateObject("RewardAnchor");
+    SvConfigGame::KitchenDeviceGrade grade;
+    grade.set_kitchenid(1);
+    grade.set_devicetypeid(SvConfigCommon::EmptyTable);
+    grade.set_gradetype(SvConfigCommon::GradeTypeAmount);
+    grade.set_gradelevel(2);
+    const auto shownName = [&] {
+        const IRewardVisuals::Device shown = visuals.CreateDevice(grade, anchor.GetTransform());
+        return shown.View ? shown.View->Name() : std::string("nothing");
+    };
+    EXPECT_EQ(shownName(), "EmptyTable_1");
+    PushGame(Kitchen(Device("EmptyTable", 2, 1)), {KitchensField});
+    Frames(2);
+    EXPECT_EQ(shownName(), "EmptyTable_2");
+    grade.set_gradetype(SvConfigCommon::GradeTypeQuality);
+    grade.set_gradelevel(1);
+    EXPECT_EQ(shownName(), "EmptyTable_1") << "a look rewarded is that look";
 }
 
 // A kitchen that the balance gives no preview leaves the picture empty, and says so.
