@@ -407,7 +407,10 @@ TEST_F(BankScreen, AnItemWithAChestShowsWhatTheChestHolds) {
     const auto lootbox = [] { return dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current()); };
     Controller().ShowTooltip("gems_small", anchor);
     EXPECT_EQ(lootbox(), nullptr);
-    Controller().ShowTooltip("chest_box", anchor);
+    // The chest's cell asks for its own item's tooltip.
+    BankCell* chest = CellOf("chest_box");
+    ASSERT_NE(chest, nullptr);
+    chest->OnTooltipButton();
     ASSERT_NE(lootbox(), nullptr);
     EXPECT_EQ(lootbox()->Cards().size(), 2u) << "the cards in all, then by rarity: no season points";
 }
@@ -475,6 +478,10 @@ TEST_F(BankScreen, LinkingTheAccountTurnsTheLinkCellsButtonIntoTake) {
     BankCellSocialNetworkBonus& cell = bank->SocialNetworkBonusCell();
     EXPECT_TRUE(cell.IsConnectShown());
     EXPECT_FALSE(cell.IsTakeShown());
+    // Connect asks the social network for the link (which the desktop answers at once).
+    ASSERT_FALSE(Testing::LogContains("link finished"));
+    Tap(*cell.Object().Find("Connect")->GetComponent<Button>());
+    EXPECT_TRUE(Testing::LogContains("link finished"));
     pdata::PDataShared shared;
     shared.mutable_settings()->mutable_linkstosocialnetworksdata()->set_facebookid("fb-1");
     profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
