@@ -364,6 +364,8 @@ TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleThatATapTakesToItsSeat
     EXPECT_EQ(bubble->ShownState(), CustomerStatus::StateType::Waiting);
 
     // A tap on the bubble is a tap on the guest's seat: the seat bounces and the cook goes to it.
+    // A finger held down on the kitchen that slides onto the bubble taps it too; one that comes onto
+    // it unpressed does nothing.
     GameLevel& level = *room.GetGameLevel();
     const CustomerSeatDevice* seat = waiting()->Seat();
     ASSERT_NE(seat, nullptr);
@@ -373,11 +375,22 @@ TEST_F(ShownMatch, ACustomerWhoHasOrderedWaitsUnderABubbleThatATapTakesToItsSeat
     std::vector<std::uint32_t> started;
     level.GetGameInput()->InputStartedEvent.Add(
         heard, [&](std::uint32_t character, const Inputs::QueueItem&) { started.push_back(character); });
-    bubble->OnClick();
-    Frame();
     const auto animators = seatView->Object().GetComponentsInChildren<Animator>();
-    EXPECT_TRUE(std::any_of(animators.begin(), animators.end(),
-                            [](Animator* animator) { return animator->GetCurrentStateInfo(0).name == "DeviceClick"; }));
+    const auto bounced = [&] {
+        return std::any_of(animators.begin(), animators.end(),
+                           [](Animator* animator) { return animator->GetCurrentStateInfo(0).name == "DeviceClick"; });
+    };
+    PointerEventData finger;
+    level.GetGameInput()->IsDownClick = false;
+    bubble->OnPointerEnter(finger);
+    Frames(10);
+    EXPECT_FALSE(bounced());
+    EXPECT_TRUE(started.empty()) << "an unpressed finger taps nothing";
+    level.GetGameInput()->IsDownClick = true;
+    bubble->OnPointerEnter(finger);
+    level.GetGameInput()->IsDownClick = false;
+    Frame();
+    EXPECT_TRUE(bounced());
     ASSERT_TRUE(FramesUntil([&] { return !started.empty(); }, 100));
     EXPECT_EQ(started.front(), level.GetGameInput()->PlayerCharacterId);
 }
