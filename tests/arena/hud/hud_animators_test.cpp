@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "arena/hud/hud_effects.h"
 #include "arena/hud/level_widgets.h"
@@ -263,9 +264,22 @@ TEST_F(HudEffects, TheBookGrowsAndFliesToItsPlaceOrStopsWhereItIsAtATapOnTheBack
     Transform& book = window.Find("State/Book")->GetTransform();
     const Vec3 end = window.Find("Anchor")->GetTransform().Position();
     {
+        // Too few arguments, or any one of the wrong kind, are refused and move nothing.
+        const std::function<void()> refused[] = {
+            [&] { state.Execute(); },
+            [&] { state.Execute(Vec3(0), std::shared_ptr<const Sprite>()); },
+            [&] { state.Execute(1, std::shared_ptr<const Sprite>(), Vec3(0.5f)); },
+            [&] { state.Execute(Vec3(0), 1, Vec3(0.5f)); },
+            [&] { state.Execute(Vec3(0), std::shared_ptr<const Sprite>(), 1); },
+        };
         Testing::ExpectLogError missing("Don't find args");
-        state.Execute();
-        EXPECT_FALSE(state.IsFlying());
+        const Vec3 scale = book.LocalScale();
+        for (const auto& call : refused) {
+            call();
+            EXPECT_FALSE(state.IsFlying());
+            EXPECT_EQ(book.LocalScale(), scale);
+        }
+        EXPECT_EQ(missing.Count(), 5);
     }
     state.Execute(Vec3(0), std::shared_ptr<const Sprite>(), Vec3(0.5f));
     EXPECT_TRUE(state.IsFlying());
