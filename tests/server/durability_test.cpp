@@ -8,6 +8,7 @@
 #include "server/match/match_payment.h"
 #include "server/store/database.h"
 #include "server_fixture.h"
+#include "srv/friends/friends.pb.h"
 #include "srv/tavo/tavo.pb.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
@@ -113,9 +114,9 @@ std::vector<std::string> FieldsOf(const std::string& message, const std::string&
     return values;
 }
 
-// A store that fails behind a presence change or a match payment is logged with whom it was
-// about, and the back end goes on answering.
-TEST_F(StoreFaults, APresenceChangeOrAPaymentThatTheStoreFailsIsLoggedAndTheBackEndGoesOn) {
+// A store that fails behind a presence change, a match payment or a call is logged with whom or
+// what it was about, and the back end goes on answering.
+TEST_F(StoreFaults, APresenceChangeAPaymentOrACallThatTheStoreFailsIsLoggedAndTheBackEndGoesOn) {
     // Told at the socket's opening, and again at its closing when the test ends.
     ExpectLogError presence("a presence change could not be told");
     const Device device = Client().Register();
@@ -136,6 +137,13 @@ TEST_F(StoreFaults, APresenceChangeOrAPaymentThatTheStoreFailsIsLoggedAndTheBack
         EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u) << "nothing of the payment is kept";
     }
     EXPECT_EQ(FieldsOf("a match payment failed", "match"), std::vector<std::string>{"match-of-a-broken-store"});
+    {
+        // A call that the store fails is answered as the server's own error, logged with its path.
+        ExpectLogError expected("a call failed");
+        EXPECT_EQ(Client().Call("/friends/FriendsList", friends::FriendsListRequest{}).statuscode(), 500u);
+        EXPECT_EQ(FieldsOf("a call failed", "path"), std::vector<std::string>{"/friends/FriendsList"});
+    }
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u) << "the back end goes on answering";
     StopBackEnd();
 }
 
