@@ -297,5 +297,27 @@ TEST(BotHost, SetActiveAreaRecordsThePreviousMaskAndAnnouncesOnlyChangesUntilRel
     EXPECT_EQ(announced.size(), 2u);
 }
 
+// A bot starts in the first area of the cell its cook stands on, and says so; on a cell of no area
+// it is in none (0), not in the kitchen's first area.
+TEST(BotHost, StartsInTheFirstAreaOfItsCooksCell) {
+    for (const bool arealess : {false, true}) {
+        SCOPED_TRACE(arealess ? "a cell of no area" : "a cell of areas");
+        BotLevel level;
+        level.Player().ComplexityId = 0;
+        Cell* cell = level.Player().PathFollower().GetCell();
+        ASSERT_NE(cell, nullptr);
+        if (arealess) cell->AreasMasks.clear();
+        ASSERT_EQ(cell->AreasMasks.empty(), arealess);
+        const std::uint64_t expected = arealess ? 0 : cell->AreasMasks.front();
+        Characters::BotControlPlayerModule bot(*level.level, level.Player());
+        std::vector<std::uint64_t> announced;
+        bot.AreaChangedEvent.Add(*level.level, [&announced](std::uint64_t mask) { announced.push_back(mask); });
+        bot.Start();
+        EXPECT_EQ(bot.AreaMask(), expected);
+        EXPECT_EQ(announced, (std::vector<std::uint64_t>{expected}));
+        bot.Release();
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Bots::Tasks
