@@ -70,6 +70,22 @@ TEST_F(PlayerScreen, SetUpAgainTheTooltipsStandAtTheSameDepthOverAWindow) {
     EXPECT_EQ(tooltips.LocalPosition().z, depth);
 }
 
+// The wallets bar's automatic updates follow the meta game's switch at once, and a bar set up again
+// takes the switch as it was left.
+TEST_F(PlayerScreen, TheWalletsBarKeepsTheAutomaticUpdatesSwitchAcrossASetUp) {
+    Open(3, "");
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    PanelController& panels = meta.GetPanelController();
+    ASSERT_TRUE(wallets.AutoUpdateEnabled);
+    panels.SetResourcePanelAutoUpdate(false);
+    EXPECT_FALSE(wallets.AutoUpdateEnabled);
+    wallets.AutoUpdateEnabled = true;
+    panels.Init(meta.GetPlayerController(), meta.GetLobbyController());
+    EXPECT_FALSE(wallets.AutoUpdateEnabled);
+    panels.SetResourcePanelAutoUpdate(true);
+    EXPECT_TRUE(wallets.AutoUpdateEnabled);
+}
+
 // Released, the meta game no longer hears the wallets bar count up or update.
 TEST_F(PlayerScreen, ReleasedTheMetaGameHearsTheWalletsBarNoMore) {
     Open(3, "");
