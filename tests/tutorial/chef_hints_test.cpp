@@ -209,6 +209,23 @@ TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
     }
 }
 
+// Groups hold hints by name: a hint without one rests alone, for its own time, even beside a group
+// whose list has an empty entry.
+TEST_F(ChefHintsFixture, ANamelessHintRestsAloneWhateverTheGroupsList) {
+    world.settings->DefaultStateHints = {Hint("", 5, Kind::PlayerGiveWrongOrder),
+                                         Hint("y", 1, Kind::ServedLastCustomer)};
+    world.settings->AggregateHintCooldowns = {{"pair", {"", "y"}, true, 30}};
+    auto hints = Start();
+    OfferNothing();
+    world.Run(1.6);
+    const DefaultTutorialHint* shown = hints->ActiveHint();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Config().FieldName.empty());
+    EXPECT_TRUE(shown->IsCoolingDown());
+    EXPECT_FALSE(hints->GetHint("y")->IsCoolingDown());
+    hints->Stop();
+}
+
 TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
                                          Hint("wrong", 5, Kind::PlayerGiveWrongOrder)};
