@@ -234,6 +234,23 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
     EXPECT_TRUE(ui->IsOpenedWindow<SelectCharacterWindow>());  // the window does not close itself
 }
 
+// The first chef, chosen for the player after another stood in front, is where a drag starts from:
+// the platform does not jump back to the chef before.
+TEST_F(ChefChoice, ADragAfterTheFirstChefIsChosenForThePlayerTurnsFromIt) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    Frames(2);
+    const float first = PlatformYaw();
+    controller.ChooseNextCharacter();
+    Frames(30);
+    ASSERT_GT(std::abs(std::remainder(PlatformYaw() - first, 360.0f)), 45);
+    controller.SelectDefaultCharacter();
+    Frames(2);
+    EXPECT_NEAR(std::remainder(PlatformYaw() - first, 360.0f), 0, 1e-3f);
+    controller.RotatePlatform(1, 1.0f / 60);
+    EXPECT_NEAR(std::remainder(PlatformYaw() - first, 360.0f), 0, 1) << "a one-point drag turns it a little";
+}
+
 // Every chef on the platform looks the way the one in front does, at the player, and keeps doing
 // so where the platform turns it: none shows its back.
 // From the moment the platform is set up, before its first frame.
