@@ -347,6 +347,17 @@ TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) 
     Frames(2);
     EXPECT_EQ(Message(), "The season is over: its rewards are yours!");
     EXPECT_EQ(Controller().Window(), nullptr);
+    // Under a reveal as the season changes, it closes as it comes back, with the message.
+    MessageManager::Instance()->HideMessage();
+    OpenWindow();
+    ui->ShowWindow<RewardsWindow>();
+    Frames(5);
+    Set(Record(0, {{1}, {2}, {3}}, true, 1900001800000));
+    ASSERT_EQ(Message(), "");
+    ui->CloseTopWindow();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<SeasonRewardsWindow>());
+    EXPECT_EQ(Message(), "The season is over: its rewards are yours!");
 }
 
 TEST_F(Season, TheWindowScrollsToTheFirstRewardWaitingAndFillsTheBarToTheTierReached) {
@@ -446,6 +457,15 @@ TEST_F(Season, TheWindowsButtonsExplainTokensAndTheStarPass) {
     MessageManager::Instance()->HideMessage();
     window.BuyStarPass();
     EXPECT_EQ(Message(), "");
+    // A tap on a star-pass reward while the pass is not held calls the eye to the offer, until
+    // the window closes.
+    const SceneObject& call = *window.Object().Find("Columns/Pass/Buy/Call");
+    EXPECT_FALSE(call.ActiveSelf());
+    window.RewardItems().back()->ExtraReward().CollectReward();
+    EXPECT_TRUE(call.ActiveSelf());
+    window.Close(false);
+    Frames(2);
+    EXPECT_FALSE(call.ActiveSelf());
 }
 
 // Each row names its tier and the tokens it needs and locks a star-pass reward not yet unlocked;
@@ -609,6 +629,14 @@ TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBac
     // Played once, the mark is spent.
     for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>()) clip->Stop();
     showAgain();
+    EXPECT_FALSE(playing(1, false));
+
+    // A star-pass reward collected meanwhile plays its own clip, and only it.
+    Set(Record(250, {{1, true, true, true, true, true}, second}));
+    cell(1, true).CollectReward();
+    Set(Record(250, {{1, true, true, true, true, true, true}, second}));
+    showAgain();
+    EXPECT_TRUE(playing(1, true));
     EXPECT_FALSE(playing(1, false));
 }
 

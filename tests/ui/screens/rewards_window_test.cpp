@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ranges>
 #include <set>
 
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/booster_configs.h"
+#include "configs/config_text.h"
+#include "core/avatars_controller.h"
+#include "core/config_manager.h"
 #include "core/localization_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
@@ -20,6 +28,7 @@
 #include "ui/screens/rewards/reward_views.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "view/catalogues/reward_visuals.h"
+#include "view/catalogues/visual_catalogues.h"
 #include "view/devices/device_view.h"
 
 namespace Zestory {
@@ -331,6 +340,37 @@ TEST_F(Reveal, AnAvatarIsHeadedAsANewAvatarWithNoCount) {
     Frames(20);
     ASSERT_TRUE(Shown());
     EXPECT_EQ(Shown()->Header().GetText(), "");
+}
+
+// A new avatar shows its own picture from the avatars' atlas; one the configuration does not know,
+// or whose picture the atlas lacks, shows none (and not the picture of the avatar before it).
+TEST_F(Reveal, ANewAvatarShowsItsOwnPicture) {
+    const auto folder = std::filesystem::temp_directory_path() / ("zestory-reveal-" + std::to_string(::getpid()));
+    ConfigManager configs(folder, loop);
+    configs.Container().UpdateConfig(
+        SvConfigCommon::ConfigDataTypeAvatars,
+        Testing::MessageFor(*configs.Container().Entity(SvConfigCommon::ConfigDataTypeAvatars),
+                            "Avatars { ID: 7 View: 'avatar_burger' } Avatars { ID: 9 View: 'no_such_picture' }"));
+    const auto atlas =
+        resources.Load<Configs::SpriteAtlases::AvatarSpritesConfig>(Configs::SpriteAtlases::AvatarSpritesConfig::Path);
+    ASSERT_NE(atlas, nullptr);
+    AvatarsController avatars{atlas->Atlas(), nullptr};
+    avatars.Initialize(*configs.Get<Configs::AvatarsConfigEntity>());
+    const struct Bind {
+        ~Bind() { Game::avatarsController = nullptr; }
+    } bind;
+    Game::avatarsController = &avatars;
+    const auto burger = atlas->GetSprite("avatar_burger");
+    ASSERT_NE(burger, nullptr);
+    for (const auto& [id, picture] : {std::pair{7u, burger}, {8u, nullptr}, {7u, burger}, {9u, nullptr}}) {
+        RewardModel avatar;
+        avatar.AvatarReward.emplace().set_id(id);
+        Show({avatar});
+        Frames(20);
+        ASSERT_TRUE(dynamic_cast<const AvatarRewardSpriteView*>(Shown())) << id;
+        EXPECT_EQ(Shown()->Sprite().GetSprite(), picture) << id;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
