@@ -43,6 +43,7 @@ public:
         fields.Operation("OnRevealTap", &OverWindow::TakeReveal);
         fields.Operation("Pick", &OverWindow::TakePick);
         fields.Operation("Stay", &OverWindow::Stay);
+        fields.Operation("Front", &OverWindow::Front);
     }
     void TakeExit() { Take("Exit"); }
     void TakeCancel() { Take("Cancel"); }
@@ -53,6 +54,11 @@ public:
     void OnClose() override {}
     // Taken, and the window stays.
     void Stay() { taken.emplace_back("Stay"); }
+    // Taken, and what covers the window's pages goes.
+    void Front() {
+        taken.emplace_back("Front");
+        if (SceneObject* cover = Object().FindDeep("Cover")) cover->SetActive(false);
+    }
 
 private:
     void Take(const std::string& what) {
@@ -61,6 +67,13 @@ private:
     }
 };
 ZESTORY_COMPONENT(OverWindow);
+
+// A screen that a window can hold among its pages.
+class ShopPage : public Component {
+public:
+    void Describe(Fields&) override {}
+};
+ZESTORY_COMPONENT(ShopPage);
 
 // A window (full-screen unless `rect` says otherwise) of a 1080 x 1920 canvas, its background catching taps, with
 // `buttons` (YAML children, indented by nothing).
@@ -275,6 +288,30 @@ TEST_F(LeaveTo, AMonkeyLeavesAWindowOnTopForTheScreenAskedFor) {
     EXPECT_TRUE(Testing::LogContains("monkey leaves OverWindow for HomeWindow"));
     EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
     EXPECT_FALSE(Testing::LogContains("monkey leaves HomeWindow")) << "the screen asked for is stayed on";
+}
+
+// YAML children one level deeper.
+std::string Indented(const std::string& yaml) {
+    std::string out;
+    for (std::size_t at = 0, next; at < yaml.size(); at = next + 1) {
+        next = yaml.find('\n', at);
+        out += "  " + yaml.substr(at, next - at + 1);
+    }
+    return out;
+}
+
+// A screen held in a window's page behind a cover is brought forward by the tab named after one of
+// the slots that hold it, not by another tab.
+TEST_F(LeaveTo, TheTabNamedAfterTheWantedScreensSlotBringsItForward) {
+    const std::string full = "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n";
+    const std::string page = full + "ShopPage: {}\n" + Button("Buy", "OverWindow.Stay", 0);
+    const std::string tabs =
+        full + Button("Shop", "OverWindow.Front", 800) + Button("Kitchen", "OverWindow.Pick(2)", 600);
+    Start("Pages:\n" + Indented(full + "Shop:\n" + Indented(full + "Page:\n" + Indented(page))) + "Cover:\n" +
+          Indented(full + "Image: {color: '#303030'}\n") + "Tabs:\n" + Indented(tabs));
+    ASSERT_TRUE(Run("leave-to ShopPage"));
+    EXPECT_EQ(taken, std::vector<std::string>{"Front"});
+    EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<OverWindow>());
 }
 
 TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsUnknown) {
