@@ -86,13 +86,31 @@ TEST(BotComplexityController, SwitchesOnAClearLeadOrLagAtTheRightTime) {
 }
 
 TEST(BotComplexityController, ScoresByTheLevelsGoal) {
-    Duel served(SvConfigCommon::GoalTypeServeCustomersFirst);
-    served.Score(CharacterWalletField::ServedCustomers, 4, 9);
-    served.Score(CharacterWalletField::Cheque, 900, 0);
-    EXPECT_EQ(served.controller.GetGoalValue(served.bot()), 9u);
-    served.timer.arenaTime = 60'000;
-    served.controller.Update();
-    EXPECT_EQ(served.Group(), 1u);
+    // The goal's own field has the bot ahead; every other field has the player far ahead.
+    using Field = CharacterWalletField;
+    const struct {
+        SvConfigCommon::GoalType goal;
+        Field field;
+    } cases[] = {
+        {SvConfigCommon::GoalTypeServeCustomers, Field::ServedCustomers},
+        {SvConfigCommon::GoalTypeServeCustomersFirst, Field::ServedCustomers},
+        {SvConfigCommon::GoalTypeSellFood, Field::SoldRecipes},
+        {SvConfigCommon::GoalTypeSellFoodFirst, Field::SoldRecipes},
+        {SvConfigCommon::GoalTypeEarnMoney, Field::Cheque},
+        {SvConfigCommon::GoalTypeEarnMaxMoney, Field::Cheque},
+        {SvConfigCommon::GoalTypeEarnMoneyFirst, Field::Cheque},
+    };
+    for (const auto& c : cases) {
+        Duel duel(c.goal);
+        for (Field other : {Field::ServedCustomers, Field::SoldRecipes, Field::Cheque})
+            if (other != c.field) duel.Score(other, 900, 0);
+        duel.Score(c.field, 4, 9);
+        EXPECT_EQ(duel.controller.GetGoalValue(duel.bot()), 9u) << c.goal;
+        EXPECT_EQ(duel.controller.GetGoalValue(duel.player()), 4u) << c.goal;
+        duel.timer.arenaTime = 60'000;
+        duel.controller.Update();
+        EXPECT_EQ(duel.Group(), 1u) << c.goal << ": the bot leads by the goal's own field";
+    }
 
     Duel none(SvConfigCommon::GoalTypeNone);
     none.Score(CharacterWalletField::Cheque, 900, 0);
