@@ -815,6 +815,7 @@ TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     EXPECT_EQ(ann.errors[0].message(), "the players did not get ready");
     EXPECT_EQ(ann.Count(Case::kGameStart), 0);
     EXPECT_EQ(server->RoomCount(), 0u);
+    EXPECT_TRUE(Testing::LogContains("match given up before its start")) << "the log says so";
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
 
     // Coming back to the match that is gone is answered with why, not refused for ever.
