@@ -12,6 +12,12 @@
 
 namespace Zestory {
 
+namespace {
+// The end time of a stopped player. A clip played ends at its start or later, and a game's time
+// starts at 0, so even a clip of no length played at the first moment has an end to reach.
+constexpr double Stopped = -1;
+}  // namespace
+
 void AnimationPlayer::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Value("unscaledTime", unscaledTime);
@@ -47,7 +53,7 @@ void AnimationPlayer::Play(const std::string& clipName, Callback<> action) {
 }
 
 void AnimationPlayer::Stop() {
-    endTime = 0;
+    endTime = Stopped;
     if (ClipPlayer* clips = Clips()) clips->SetEnabled(false);
     SetEnabled(false);
     CallEndAction();
@@ -103,7 +109,7 @@ float AnimationPlayer::GetDurationInSec(const std::string& clipName) {
 }
 
 void AnimationPlayer::Update() {
-    if (endTime <= 0 || currentClip.empty()) return;
+    if (endTime == Stopped || currentClip.empty()) return;
     ClipPlayer* clips = Clips();
     ClipState* s = clips ? clips->State(currentClip) : nullptr;
     double now = Now();

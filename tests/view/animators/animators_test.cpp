@@ -371,6 +371,29 @@ TEST_F(AnimatorRig, AFinishedClipPlaysAgainFromItsStart) {
     }
 }
 
+// A clip of no length ends at the next frame and runs its end action, also when played at the
+// game's very first moment.
+TEST_F(AnimatorRig, AClipOfNoLengthEndsAtTheNextFrameFromTheFirstMomentOn) {
+    files.Write("Clips/Blink.yaml", "asset: AnimationClip\nlength: 0\ntracks: []\n");
+    files.Write("Blinker.yaml", "ClipPlayer: {clip: Clips/Blink, playAutomatically: false}\nAnimationPlayer: {}\n");
+    auto& player = *scene.Instantiate("Blinker")->GetComponent<AnimationPlayer>();
+    ASSERT_EQ(loop.Time().time, 0) << "nothing has run yet";
+    int ended = 0;
+    for (int round = 0; round < 2; ++round) {
+        player.Play("", [&ended] { ++ended; });
+        Frames(1);
+        EXPECT_EQ(ended, round + 1) << round;
+        EXPECT_FALSE(player.IsEnabled()) << round;
+    }
+}
+
+// A clip that plays by itself when shown runs under a player that nobody has asked to play.
+TEST_F(AnimatorRig, AClipThatPlaysByItselfRunsUnderAPlayerNeverAsked) {
+    AnimationPlayer& player = Riser("{}", "true");
+    Frames(3, Millis(50));
+    EXPECT_GT(Height(player), 0.2f);
+}
+
 // A player reset mid-clip shows the clip's first frame and stands still, also once its object is
 // shown again: a clip that plays by itself when shown does not start.
 TEST_F(AnimatorRig, AResetPlayerShowsItsFirstFrameAndStandsStill) {
