@@ -107,6 +107,7 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     animator.Transition = 0.36f;  // head and start both at 3, where the last window was lit
     Frames(1);
     for (std::size_t i = 0; i < strips.size(); ++i) EXPECT_FLOAT_EQ(strips[i]->Transition(), 0) << i;
+    EXPECT_EQ(colorOf(*strips[4]), Vec4(1, 0, 0, 1)) << "a lit strip gone dark shows its first colour again";
 
     // A window of one strip clears the strips below its start and leaves the rest as they were.
     animator.ringWinSize = 0.3f;
