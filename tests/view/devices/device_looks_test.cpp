@@ -1358,6 +1358,9 @@ TEST_F(DeviceLooks, EachViewMadeOrMadeAnewHangsInTheKitchen) {
     const BaseProduct& patty = *meat.Product();
     views.DestroyWareView(pan, nullptr);
     views.DestroyProductView(patty);
+    // Handed to a device while it has no view, each is held by nothing, and the device goes on.
+    views.HoldWare(stove, pan, true);
+    views.HoldProduct(meat, patty, false);
     const SceneObject* const inKitchen = &kitchenRoot;
     const auto productParent = [&] { return views.GetProductView(patty.Uid())->Object().Parent(); };
     const auto wareParent = [&] { return views.GetWareView(pan.Uid())->Object().Parent(); };
