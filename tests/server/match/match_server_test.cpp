@@ -1047,6 +1047,28 @@ TEST_F(MatchServerTest, LinksThatTimedOutLeaveTheirAddresssShare) {
     EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress);
 }
 
+// Each link counts in its address's share until it goes itself: when the older of two links
+// without a seat times out, the younger still holds its place, and a flood from the address then
+// makes no more than the share.
+TEST_F(MatchServerTest, ALinkLeftOfAnAddressStillCountsInItsShare) {
+    std::mt19937 random(17);
+    RawSender one(server->Port(), "127.0.0.2");
+    one.Send(Junk(random, true));
+    server->Poll();
+    clock.AdvanceMillis(6000);
+    one.Send(Junk(random, true));
+    server->Poll();
+    ASSERT_EQ(server->LinkCount(), 2u);
+    for (int step = 0; step < 200 && server->LinkCount() == 2; ++step) {
+        clock.AdvanceMillis(100);
+        server->Poll();
+    }
+    ASSERT_EQ(server->LinkCount(), 1u) << "the older link timed out, the younger not yet";
+    for (int i = 0; i < 20; ++i) one.Send(Junk(random, true));
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), MatchServer::MaxUnseatedPerAddress);
+}
+
 TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
     Enter("ann");
     std::mt19937 random(12);
