@@ -1251,7 +1251,7 @@ Press: {RectTransform: {}, ClipPlayer: {clip: Anim/Press, playAutomatically: fal
 // The bubble takes the colour of its customer's patience and pulses only while it is red; it shows
 // the object of its state alone, and a bubble taken from the pool starts thinking.
 TEST_F(CustomerFsmTest, TheBubbleTakesItsPatiencesColourPulsesWhenRedAndShowsItsStateAlone) {
-    files.Write("T/Bubble.yaml", R"(RectTransform: {}
+    const std::string bubble = R"(RectTransform: {}
 PingPongScalerAnimator: {lerpTime: 0.2}
 CustomerStatus:
   doubleMoneyContainer: Money
@@ -1268,7 +1268,8 @@ Bar:
 Orders: {RectTransform: {}}
 Thinking: {RectTransform: {}}
 Waiting: {RectTransform: {}}
-)");
+)";
+    files.Write("T/Bubble.yaml", bubble);
     timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
     Seat(SvMessages::CustomerStateOrderWaiting);
     timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
@@ -1312,6 +1313,16 @@ Waiting: {RectTransform: {}}
     Frames(1);
     EXPECT_EQ(status.BarColor(), Color(1, 0, 0, 1));
     EXPECT_TRUE(status.IsPulsing());
+    // A patience that the template gives no tint leaves the bar untinted.
+    const std::string yellow = "{WaitStatus: Yellow, Color: '#FFFF00'}, ";
+    files.Write("T/Untinted.yaml", std::string(bubble).erase(bubble.find(yellow), yellow.size()));
+    auto& untinted = *scene.Instantiate("T/Untinted")->GetComponent<CustomerStatus>();
+    untinted.Init(customer);
+    timers.SetTime(1500);
+    customer.Update(1500);
+    Frames(1);
+    EXPECT_EQ(status.BarColor(), Color(1, 1, 0, 1));
+    EXPECT_EQ(untinted.BarColor(), Color(1, 1, 1, 1));
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
