@@ -990,6 +990,25 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
     EXPECT_NEAR(LevelOf(stagedView), 0.f, 0.05f);
 }
 
+// A staged machine that first sees a fill plays the start clip only while the fill began less than
+// the template's start time ago; from that time on it goes straight into the process loop.
+TEST_F(DeviceLooks, AStagedMachineSeenLateSkipsItsStartClip) {
+    files.Write("T/SlowStart.yaml",
+                Device("DrinkDispenserView",
+                       "animationPlayer: Player, fillingAnimationTemplate: T/Filling, startAnimationDuration: 1",
+                       "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Start, Anim/DrinkDispenser_Process, "
+                       "Anim/DrinkDispenser_Finish], playAutomatically: false}, AnimationPlayer: {}}\n"));
+    const std::pair<std::int64_t, const char*> seen[] = {
+        {0, "DrinkDispenser_Start"}, {999, "DrinkDispenser_Start"}, {1000, "DrinkDispenser_Process"}};
+    Cell cell(Coord{5, 5});
+    for (const auto& [late, clip] : seen) {
+        auto& view = *scene.Instantiate("T/SlowStart")->GetComponent<DrinkDispenserView>();
+        view.Init(Devices::DeviceInfo{}, &cell);
+        view.PlayAnimation(10'000 + late, 10'000, 14'000);
+        EXPECT_EQ(view.CurrentAnimation(), clip) << late << " ms late";
+    }
+}
+
 // A simple drink machine whose fill is paused shows the cup as far as it got, without its drops,
 // and fills on from there once the fill goes on.
 TEST_F(DeviceLooks, APausedFillShowsTheCupAsFarAsItGot) {
