@@ -17,6 +17,7 @@
 #include "net/transport/vexo_websocket.h"
 #include "srv/profiles/profiles.pb.h"
 #include "support/log_guard.h"
+#include "support/unwritable_storage.h"
 
 namespace Zestory {
 namespace {
@@ -344,6 +345,25 @@ TEST_F(VexoStartup, AWaitEndedByAFailedPairHearsNoLaterLoadOfItsFrame) {
     std::vector<std::string> pairs;
     for (int pair = 0; pair < 2; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
     EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs) << "the start's pair and one reload";
+}
+
+// A store that refuses every write (a full disk) costs only what would be saved: the client still
+// signs up and becomes ready, and each part says what it could not keep.
+TEST_F(VexoStartup, AStoreThatCannotBeWrittenCostsOnlyTheSaving) {
+    AppStorage::Use(std::make_shared<Testing::UnwritableStorage>());
+    Testing::ExpectLogError session("failed to save the session");
+    Testing::ExpectLogError prefs("failed to save prefs");
+    ASSERT_TRUE(StartReady());
+    EXPECT_EQ(vexo->Session().UserID(), "00000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
+    const auto logs = Testing::CapturedLogs();
+    const auto from = [&](std::string_view logger, std::string_view message) {
+        return std::count_if(logs.begin(), logs.end(), [&](const LogRecord& r) {
+            return r.level == LogLevel::Error && r.logger == logger && r.message == message;
+        });
+    };
+    EXPECT_GE(from("Vexo.SessionService", "failed to save the session"), 1);
+    EXPECT_EQ(from("Vexo", "failed to save prefs"), 1) << "the player's name, once ready";
 }
 
 TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
