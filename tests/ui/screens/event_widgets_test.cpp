@@ -3,6 +3,7 @@
 #include "base/time_data.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "engine/animation/clip_player.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
@@ -231,6 +232,54 @@ TEST_F(EventWidgets, AGrowingItemFadesItsStarsOutFirstAndItsNameInLast) {
         item->Destroy();
         Frames(1);
     }
+}
+
+// The story button's animation starts from its beginning each time it is played; a level item
+// plays its selection clip forward as it grows and back as it shrinks, and shows the one of its
+// state when shown again.
+TEST_F(EventWidgets, TheStoryButtonAndLevelItemsPlayTheirClipsFromTheStart) {
+    for (const char* name : {"Pulse", "LevelSelectItemIntro", "LevelSelectItemOutro"})
+        files.Write(std::string(name) + ".yaml",
+                    "asset: AnimationClip\nwrap: Once\nlength: 1\n"
+                    "tracks:\n  - {property: rotation, keys: [[0, [0, 0, 0]], [1, "
+                    "[0, 0, 10]]]}\n");
+    SceneObject* button = Make(
+        "RectTransform: {}\n"
+        "StoryCurrentEventButton: {eventNameText: Name, completedText: Name, levelText: Name, chestIcon: Chest,\n"
+        "  eventTimer: Name, eventTimerText: Name, eventButtonAnimation: Glow}\n"
+        "Name: {RectTransform: {}, Text: {}}\nChest: {RectTransform: {}, Image: {}}\n"
+        "Glow: {RectTransform: {}, ClipPlayer: {clip: Pulse, clips: [Pulse], playAutomatically: false}}\n");
+    ASSERT_NE(button, nullptr);
+    ClipPlayer& glow = *button->Find("Glow")->GetComponent<ClipPlayer>();
+    auto& story = *button->GetComponent<StoryCurrentEventButton>();
+    story.PlayEventButtonAnimation();
+    EXPECT_TRUE(glow.IsPlaying());
+    Frames(5, Millis(100));
+    ASSERT_GT(glow.DefaultState()->time, 0.4f);
+    story.PlayEventButtonAnimation();
+    EXPECT_EQ(glow.DefaultState()->time, 0);
+    EXPECT_TRUE(glow.IsPlaying());
+
+    files.Write("Item.yaml",
+                "RectTransform: {sizeDelta: [100, 50]}\n"
+                "LevelItemAnimator: {lerpTime: 1, scaleValue: 2, root: Root, selectionAnimation: Look}\n"
+                "Root: {RectTransform: {}}\n"
+                "Look: {RectTransform: {}, ClipPlayer: {clips: [LevelSelectItemIntro, LevelSelectItemOutro], "
+                "playAutomatically: false}}\n");
+    SceneObject* item = scene.Instantiate("Item");
+    ASSERT_NE(item, nullptr);
+    ClipPlayer& look = *item->Find("Look")->GetComponent<ClipPlayer>();
+    EXPECT_TRUE(look.IsPlaying("LevelSelectItemOutro")) << "made unselected";
+    auto& animator = *item->GetComponent<LevelItemAnimator>();
+    animator.Run(true, false);
+    EXPECT_TRUE(look.IsPlaying("LevelSelectItemIntro"));
+    Frames(12, Millis(100));
+    ASSERT_FALSE(look.IsPlaying("LevelSelectItemIntro"));
+    item->SetActive(false);
+    item->SetActive(true);
+    EXPECT_TRUE(look.IsPlaying("LevelSelectItemIntro")) << "shown again selected";
+    animator.Run(false, false);
+    EXPECT_TRUE(look.IsPlaying("LevelSelectItemOutro"));
 }
 
 }  // namespace

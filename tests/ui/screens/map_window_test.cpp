@@ -136,8 +136,16 @@ TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {
         map->UpdateData(Kitchens(c.kitchens), 0, 0);
         Frames(2);
         ASSERT_EQ(map->StageItems().size(), std::size_t(c.kitchens));
-        for (std::size_t i = 0; i < c.leftMarkers.size(); ++i)
-            EXPECT_EQ(map->StageItems()[i]->IsLeftMarkerShown(), c.leftMarkers[i]) << c.kitchens << " " << i;
+        for (std::size_t i = 0; i < c.leftMarkers.size(); ++i) {
+            // Each card marks the side it stands on, and only that one, with its marker and its
+            // place for the new-event mark.
+            const SceneObject& card = map->StageItems()[i]->Object();
+            const bool left = c.leftMarkers[i];
+            EXPECT_EQ(map->StageItems()[i]->IsLeftMarkerShown(), left) << c.kitchens << " " << i;
+            EXPECT_EQ(card.Find("Card/New/Left")->ActiveSelf(), left) << c.kitchens << " " << i;
+            EXPECT_EQ(card.Find("Card/MarkerRight")->ActiveSelf(), !left) << c.kitchens << " " << i;
+            EXPECT_EQ(card.Find("Card/New/Right")->ActiveSelf(), !left) << c.kitchens << " " << i;
+        }
         EXPECT_EQ(map->HasStageLockItem(), c.filler) << c.kitchens;
         EXPECT_EQ(map->IsStageTitleShown(), c.kitchens > 0);
         EXPECT_FLOAT_EQ(map->StageContainer().SizeDelta().y, 520.0f * float(c.rows)) << c.kitchens;
@@ -347,6 +355,8 @@ TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EventData needs = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
     needs.EventRequiredSimpleTokens = {"token_nobody_has"};
     EventData open = Event(3, SvConfigCommon::EventVisualTypeKitchen, 2);
+    // A kitchen's own activity tokens do not lock it: only the online duel's do.
+    open.Activity.ActivityRequiredSimpleTokens = {"token_nobody_has"};
     EventData selected = Event(4, SvConfigCommon::EventVisualTypeKitchen, 3);
     OpenMap({soon, needs, open, selected}, 40);
     const auto& items = map->StageItems();
@@ -540,6 +550,11 @@ TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {
     // No Default event listed: the duel stays locked, with its requirement line.
     EXPECT_TRUE(items[2]->IsLockShown());
     EXPECT_TRUE(items[2]->IsRequirementShown());
+    // Tapped, it says what is missing and picks nothing.
+    Tap(*items[2]);
+    EXPECT_TRUE(mapActions.picked.empty());
+    EXPECT_TRUE(mapActions.calls.empty());
+    EXPECT_FALSE(map->IsSelectionAnimationActive());
 
     map->UpdateData({stage, empty, duel, Event(5, SvConfigCommon::EventVisualTypeDefault, 0)}, 0, 0);
     Frames(2);
