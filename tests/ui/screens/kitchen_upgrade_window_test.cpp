@@ -462,8 +462,10 @@ TEST_F(KitchenScreen, TheBarOpensAtTheKitchensProgressAndStopsShortOfTheBoxFromH
     EXPECT_EQ(TooltipManager::Instance()->Current(), nullptr);
     window->Close(false);
     Frames(30);
-    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 5 } }");
+    // One token short of a full bar is not yet the reward.
+    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 7 } }");
     Open(Burger());
+    EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Unavailable);
     EXPECT_EQ(box.GetSprite(), resources.Load<Sprite>("ui/Art/ButtonTeal"));
     EXPECT_EQ(gift.SizeDelta(), Vec2(96, 96));
     Press("Progress/RewardBack");
@@ -471,14 +473,14 @@ TEST_F(KitchenScreen, TheBarOpensAtTheKitchensProgressAndStopsShortOfTheBoxFromH
     EXPECT_NE(dynamic_cast<KitchenUpgradeRewardTooltip*>(TooltipManager::Instance()->Current()), nullptr);
 
     // Tokens gained while another window covers it show once it is on top again.
-    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 7 } }");
+    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 8 } }");
     auto* over = ui->ShowWindow<AddFriendWindow>();
     Frames(30);
     ASSERT_FALSE(window->IsFocused());
     over->Close(false);
     Frames(30);
     ASSERT_TRUE(window->IsFocused());
-    EXPECT_EQ(window->ProgressText().GetText(), "7/8");
+    EXPECT_EQ(window->ProgressText().GetText(), "8/8");
 }
 
 TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
