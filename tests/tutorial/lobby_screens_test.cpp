@@ -928,6 +928,11 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Frames(30);
     EXPECT_FALSE(Panel().IsVisible());
     EXPECT_EQ(finished, 0) << "the rewards are still open";
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers once the rewards open";
+    ui->GetWindow<PlayerWindow>()->Close();
+    Frames(30);
     ui->GetWindow<RewardsWindow>()->Close();
     Frames(30);
     EXPECT_EQ(finished, 1);

@@ -242,29 +242,35 @@ TEST(UpgradeStep, ALessonFoundDoneIsToldToTheServerOnlyWhenNoOtherWaits) {
 }
 
 // The first ice-cream table's lesson can run once the fourth cone lesson is won and the player can
-// pay for the table; a kitchen that has a table has done it already.
+// pay for the table, which the kitchen offers as its first amount grade; a kitchen that has a
+// table has done it already.
 TEST(FirstTableStep, RunsOnlyAfterTheLessonForAPlayerWhoCanPayAndHasNoTable) {
+    constexpr const char* firstGrade = "Grades { GradeType: GradeTypeAmount GradeLevel: 1 }";
     const struct {
         const char* what;
         bool won;
         int gold;
         bool hasTable, runs;
+        std::string tableGrades = std::string("Devices { DeviceTypeID: EmptyTable ") + firstGrade + " }";
     } cases[] = {{"won, can pay, no table", true, 500, false, true},
                  {"the lesson not won", false, 500, false, false},
                  {"too little gold", true, 50, false, false},
-                 {"a table already", true, 500, true, false}};
+                 {"a table already", true, 500, true, false},
+                 {"the kitchen offers no table", true, 500, false, false, ""},
+                 {"the table's amount grades begin at the second", true, 500, false, false,
+                  "Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 2 } }"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Testing::MetaWorld world;
         Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
-                           "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: EmptyTable Grades { GradeType: "
-                           "GradeTypeAmount GradeLevel: 1 } } } }");
+                           "Kitchens { ID: 1 Grades { " + c.tableGrades + " } }");
         Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeShop,
                            "InternalLotTypes { LotTypeID: 'table_a1' ShowWeight: 1 Price { Tokens { TokenTypeID: "
                            "'gold' Count: 100 } } Reward { KitchenDeviceGrades { KitchenID: 1 DeviceTypeID: "
                            "EmptyTable GradeType: GradeTypeAmount GradeLevel: 1 } } }");
-        // The kitchen has no visual of its own.
-        Testing::ExpectLogError noVisual("visual not found");
+        // The kitchen's table has no visual of its own.
+        std::optional<Testing::ExpectLogError> noVisual;
+        if (!c.tableGrades.empty()) noVisual.emplace("visual not found");
         const std::string lesson =
             std::string("Levels { Levels { LevelID: 10105 IsCompleted: ") + (c.won ? "true" : "false") + " } }";
         world.Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(c.gold) + " } } Events { " +
