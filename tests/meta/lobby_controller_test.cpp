@@ -372,6 +372,25 @@ struct LobbyScreen : Testing::MetaScreens {
     }
 };
 
+// The play screen shows the event selected: a kitchen's stage block without a ladder button, a
+// timed event's phase block with one; a pick on the map redraws it at once.
+TEST_F(LobbyScreen, ThePlayScreenShowsTheEventPickedOnTheMap) {
+    Start("");
+    Frames(30);
+    const SceneObject& play = ui->GetWindow<LobbyWindow>()->Object();
+    const auto shown = [&] {
+        std::string blocks;
+        for (const char* path : {"Safe/Event/Stage", "Safe/Event/Phase", "Safe/Ladder"})
+            blocks += play.Find(path)->ActiveSelf() ? '1' : '0';
+        return blocks;
+    };
+    EXPECT_EQ(shown(), "100");
+    meta.GetMapController().SetActivity(2, 21, 5);
+    EXPECT_EQ(shown(), "011");
+    meta.GetMapController().SetActivity(1, 11, 0);
+    EXPECT_EQ(shown(), "100");
+}
+
 // An interface that lacks the settings window (a trimmed build of the screens) still gets its lobby
 // and the rest of its profile windows set up.
 TEST_F(LobbyScreen, AnInterfaceWithoutTheSettingsWindowStillOpensTheLobby) {

@@ -363,11 +363,17 @@ TEST(ActivitySelection, AnalyticsHearOfEveryChangeOfEventOrActivity) {
     EXPECT_EQ(reportedAfter(2, 21, 5), 1) << "another event";
 }
 
-// A phase whose run has ended is picked again to collect what the run reached; a kitchen picked
-// again only closes the map (above).
-TEST(ActivitySelection, PickingAnEndedPhaseAgainCollectsWhatItsRunReached) {
+// A phase whose run has ended is picked again to collect what the run reached, and once that is
+// taken the selection moves to the run its event lists now; a kitchen picked again only closes the
+// map (above).
+TEST(ActivitySelection, PickingAnEndedPhaseAgainCollectsWhatItsRunReachedThenMovesToItsNextRun) {
     MetaWorld world;
-    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule,
+              Testing::MetaSchedule +
+                  "Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 6 "
+                  "CronRangeSpec { Start: '0 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }");
+    const std::string played = "Events { " + MetaWorld::Run(2, 21, 5, 15) + " }";
+    world.Start(played);
     auto& map = world.meta.GetMapController();
     map.CheckRewardsAndChangeActivity(2, 21, 5);
     world.clock.AdvanceMillis(13 * Hour);
@@ -375,6 +381,14 @@ TEST(ActivitySelection, PickingAnEndedPhaseAgainCollectsWhatItsRunReached) {
     world.meta.GetCollectRewardsController().TakeRewards();
     ASSERT_EQ(world.tavo.takeReward.size(), 1u);
     EXPECT_EQ(world.tavo.takeReward[0].rewardId, 2001);
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 5) << "the ended run stays selected while its reward is on its way";
+    const std::string gold = "Rewards " + Testing::Reward(9, 10);
+    world.tavo.AnswerTakeReward(0, 200, &gold);
+    world.PushGame(played + " RewardsCollection { " + MetaWorld::Taken(2001, PhaseSource, 5) + " }",
+                   {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    world.meta.GetRewardsController().OnRewardAnimationFinished();
+    EXPECT_EQ(map.GetCurrentEventId(), 2u);
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 6);
 }
 
 // Only the very run selected is picked again: another run of the same phase is a change.
