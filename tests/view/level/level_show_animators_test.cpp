@@ -123,9 +123,11 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     fromItsStart(ring, Show::AnimStartLights);
     fromItsStart(table, Show::AnimStartLightsTable);
     fromItsStart(stage, Show::AnimStartScene);
+    lights.SetEnabled(true);  // the ring's loops are over and the zebra shines again
     show.GiveRecipe();
     Frames(2);
     fromItsStart(stage, Show::AnimGiveFoodScene);
+    fromItsStart(lights, Show::AnimGiveFoodLights);
     // The level's end plays the finish and stops the show's cameras following the cooks.
     auto& camera = scene.CreateObject("Camera").AddComponent<FilmCameraAnimator>();
     camera.radius = 5;
@@ -137,6 +139,7 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     show.LevelFinish();
     Frames(2);
     fromItsStart(stage, Show::AnimFinishScene);
+    fromItsStart(lights, Show::AnimFinishLights);
     EXPECT_EQ(camera.GetTransform().Rotation(), IdentityRotation) << "no longer turning to the cook";
     // A show's template names the cameras that follow its cooks.
     files.Write("T/Filmed.yaml", "BaseLevelViewAnimator: {cameraAnimators: [Cam]}\nCam: {FilmCameraAnimator: {}}\n");
@@ -168,8 +171,8 @@ Ring: {Animator: {controller: Anim/Show}, ShowRoomAnimationEventListener: {anima
 Table: {Animator: {controller: Anim/Show}, MaterialColorsAnimator: {}}
 Stage: {Animator: {controller: Anim/Show}}
 Lights: {Animator: {controller: Anim/Show}}
-Odd: {MaterialColorsAnimator: {}}
-Even: {MaterialColorsAnimator: {}}
+Odd: {MaterialColorsAnimator: {smoothOutSpeed: 1}}
+Even: {MaterialColorsAnimator: {smoothOutSpeed: 1}}
 )");
     Testing::LevelWorld world;
     std::unique_ptr<OfflineLevelBuilder> builder;
@@ -194,6 +197,19 @@ Even: {MaterialColorsAnimator: {}}
     Frames(1);
     EXPECT_EQ(stage.GetCurrentStateInfo(0).name, Show::AnimIdleScene);
     EXPECT_EQ(lights.GetCurrentStateInfo(0).name, Show::AnimIdleLights);
+    // Settled, the zebra's odd and even lights approach their next colours at their own speed.
+    std::vector<const Helpers::Art::MaterialColorBlender*> stripes;
+    for (const char* name : {"Odd", "Even"}) {
+        auto& zebra = *made.Find(name)->GetComponent<Helpers::Art::MaterialColorsAnimator>();
+        SceneObject& stripe = scene.CreateObject(name);
+        stripe.AddComponent<MeshRenderer>();
+        auto& blender = stripe.AddComponent<Helpers::Art::MaterialColorBlender>();
+        zebra.Add(blender);
+        stripes.push_back(&blender);
+        zebra.Transition = 1;
+    }
+    Frames(1, Millis(100));
+    for (const auto* stripe : stripes) EXPECT_NEAR(stripe->Transition(), 0.1f, 1e-4f) << stripe->Object().Name();
     show.LevelStart();
     loops.RingFinish();
     EXPECT_EQ(shining(), (std::vector<bool>{true, true, false})) << "the count starts over";
