@@ -338,6 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"UnknownComponentValue", {{"A.yaml", "\nLabl: 3\n"}}, "A", "A.yaml:2: unknown component 'Labl'"},
         Mistake{"UnknownField", {{"A.yaml", "Label:\n  kye: x\n"}}, "A", "A.yaml:2: Label has no field 'kye'"},
         Mistake{"UnknownShortField", {{"A.yaml", "Label: {}\nsize: 3\n"}}, "A", "A.yaml:2: no component of 'A'"},
+        // A child with components of its own is no misspelt component: its field is what is wrong.
+        Mistake{"UnknownShortFieldOfAChild",
+                {{"A.yaml", "Label: {}\nB:\n  Label: {}\n  size: 3\n"}},
+                "A",
+                "A.yaml:4: no component of 'B' has a field 'size'"},
         Mistake{"UnknownOperation",
                 {{"A.yaml", "Popup: {message: .}\nLabel: {}\nB:\n  Clicker: {onClick: Popup.Confrim}\n"}},
                 "A",

@@ -175,6 +175,29 @@ TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
     ExpectNear(child.GetTransform().Forward(), Axis::Right);
 }
 
+// A copy made under another parent stands where the original stands when asked to keep its world
+// pose; otherwise it keeps the original's local pose under its new parent.
+TEST_F(Transforms, ACopyUnderAnotherParentKeepsTheWorldPoseOnlyWhenAsked) {
+    SceneObject& from = scene.CreateObject("from");
+    from.GetTransform().SetLocalPosition({10, 0, 0});
+    from.GetTransform().SetLocalRotation(Euler({0, 90, 0}));
+    SceneObject& original = scene.CreateObject("original", &from);
+    original.GetTransform().SetLocalPosition({0, 0, 1});
+    SceneObject& to = scene.CreateObject("to");
+    to.GetTransform().SetLocalPosition({0, 3, 0});
+    for (const bool keep : {true, false}) {
+        SceneObject& copy = scene.Clone(original, &to, keep);
+        EXPECT_EQ(copy.Parent(), &to);
+        if (keep) {
+            ExpectNear(copy.GetTransform().Position(), {11, 0, 0});
+            ExpectNear(copy.GetTransform().Forward(), Axis::Right);
+        } else {
+            ExpectNear(copy.GetTransform().Position(), {0, 3, 1});
+            ExpectNear(copy.GetTransform().Forward(), Axis::Forward);
+        }
+    }
+}
+
 TEST_F(Transforms, ReparentingUnderItselfIsRefused) {
     SceneObject& a = scene.CreateObject("a");
     SceneObject& b = scene.CreateObject("b", &a);

@@ -151,6 +151,22 @@ TEST_F(Audio, APausedApplicationHoldsItsSoundsAndADisabledSourceStops) {
     EXPECT_FALSE(source.IsPlaying()) << "nothing to play";
 }
 
+// A source holds the clip it plays while it plays, also once its own field names another, and lets
+// go of it when it stops, so that a clip nothing else holds is freed.
+TEST_F(Audio, AStoppedSourceLetsGoOfTheClipItPlayed) {
+    std::shared_ptr<AudioClip> made = AudioClip::FromWav(WavFile(1.0), "made.wav");
+    ASSERT_TRUE(made);
+    const std::weak_ptr<AudioClip> watched = made;
+    AudioSource& source = Source(std::move(made));
+    source.Play();
+    source.clip = nullptr;
+    Seconds(0.4);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_FALSE(watched.expired()) << "held while it plays";
+    source.Stop();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(Audio, SourcesFromATemplateCarryTheirClipLoopAndVolume) {
     Clip("Audio/fry", 0.5);
     files.Write("Stove.yaml", "Pan: {AudioSource: {clip: Audio/fry, loop: true, volume: 0.25}}\n");

@@ -38,18 +38,26 @@ TEST(Pictures, AlphaMultipliedInRoundsToTheNearest) {
     EXPECT_EQ(image.At(0, 0), (Color32{1, 128, 2, 128}));
 }
 
+// Every pixel, each by its own alpha.
 TEST(Pictures, AlphaIsMultipliedInAndOutAgainAsOftenAsAsked) {
-    Image image(1, 1, {200, 100, 50, 128});
+    Image image(2, 1);
+    const auto fill = [&image] {
+        image.Set(0, 0, {200, 100, 50, 128});
+        image.Set(1, 0, {100, 200, 60, 64});
+    };
+    fill();
     image.premultiplied = false;
     for (int round = 0; round < 2; ++round) {
         image.Premultiply();
         EXPECT_EQ(image.At(0, 0), (Color32{100, 50, 25, 128})) << round;
+        EXPECT_EQ(image.At(1, 0), (Color32{25, 50, 15, 64})) << round;
         image.Premultiply();
         EXPECT_EQ(image.At(0, 0), (Color32{100, 50, 25, 128})) << "twice is once, round " << round;
         image.Unpremultiply();
         EXPECT_FALSE(image.premultiplied);
         EXPECT_EQ(image.At(0, 0), (Color32{199, 100, 50, 128})) << round;
-        image.Set(0, 0, {200, 100, 50, 128});
+        EXPECT_EQ(image.At(1, 0), (Color32{100, 199, 60, 64})) << round;
+        fill();
     }
 }
 

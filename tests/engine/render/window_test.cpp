@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/input/pointer.h"
 #include "engine/platform/device.h"
@@ -100,6 +102,48 @@ TEST_F(WindowEvents, TheMouseIsPointerZeroInPixelsFromTheBottomLeft) {
         EXPECT_FALSE(events.PointerPressedThisFrame(0));
         EXPECT_EQ(*events.PointerPosition(0), Vec2(30, size.y - 5));
     }
+}
+
+// The mouse wheel scrolls what lies under the mouse, as pointer zero, by its turn; a wheel turn
+// made from a touch does not.
+TEST_F(WindowEvents, TheWheelScrollsWhatIsUnderTheMouse) {
+    struct Wheeled : Component, IScrollHandler {
+        std::vector<std::pair<int, Vec2>> seen;
+        Vec2 at{-1, -1};
+        void OnScroll(PointerEventData& e) override {
+            seen.emplace_back(e.pointerId, e.scrollDelta);
+            at = e.position;
+        }
+    };
+    struct Everywhere : HitTarget {
+        SceneObject* object = nullptr;
+        void Raycast(const Vec2&, std::vector<RaycastHit>& hits) override {
+            RaycastHit hit;
+            hit.object = Ref<SceneObject>(object);
+            hits.push_back(hit);
+        }
+    } everywhere;
+    SceneObject& list = scene.CreateObject("list");
+    auto& wheeled = list.AddComponent<Wheeled>();
+    everywhere.object = &list;
+    events.AddTarget(everywhere);
+    const Vec2 size = window->DrawableSize();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 30;
+    move.motion.y = 5;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.x = 1;
+    wheel.wheel.y = -2;
+    SDL_Event copied = wheel;
+    copied.wheel.which = SDL_TOUCH_MOUSEID;
+    for (const SDL_Event& e : {move, wheel, copied}) Push(e);
+    window->PumpEvents();
+    Frames(1);
+    events.RemoveTarget(everywhere);
+    EXPECT_EQ(wheeled.seen, (std::vector<std::pair<int, Vec2>>{{0, {1, -2}}}));
+    EXPECT_EQ(wheeled.at, Vec2(30, size.y - 5));
 }
 
 TEST_F(WindowEvents, FingersArePointersFromOneAndALiftedFingersNumberIsGivenAgain) {

@@ -734,6 +734,11 @@ TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
     EXPECT_NEAR(local.y, -20, 1e-3f);
     EXPECT_TRUE(RectangleContainsScreenPoint(*o.GetRectTransform(), Screen({240, 140}), &canvas));
     EXPECT_FALSE(RectangleContainsScreenPoint(*o.GetRectTransform(), Screen({260, 100}), &canvas));
+    // With no canvas named, the screen is read as an overlay's: the same point, straight through.
+    local = {};
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*o.GetRectTransform(), Screen({210, 80}), nullptr, local));
+    EXPECT_NEAR(local.x, 10, 1e-3f);
+    EXPECT_NEAR(local.y, -20, 1e-3f);
 }
 
 TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
