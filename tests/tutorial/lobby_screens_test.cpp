@@ -572,6 +572,10 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     EXPECT_EQ(*box, WorldToScreenPoint(*Panel().GetComponentInParent<Canvas>(), *seen));
     PressAt(*box);
     EXPECT_FALSE(Panel().IsHandShown()) << "the hand goes with the tap while the box opens";
+    Frames(2);
+    EXPECT_EQ(recorder.reported.Steps(), std::vector<std::string>{"tutorial_burger_lobby_play_start"})
+        << "Play waits for the box's opening to end";
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage(), nullptr);
     Frames(300);
     EXPECT_TRUE(preview.IsAllUnpacked());
     EXPECT_TRUE(PointsAt(play));
