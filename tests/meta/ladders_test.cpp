@@ -438,14 +438,21 @@ TEST_F(OfflineLadderScreen, AWaitingFirstPlaceHoldsTheScreenOpenUntilItsRewardIs
     EXPECT_FALSE(meta.GetOfflineLadderController().IsLadderRewardAvailable());
 }
 
-// Half a second after the board settles the hand points at the waiting reward's box.
+// Half a second after the board settles the hand points at the waiting reward's box; once the
+// reward is taken, the board settling again brings no hand back.
 TEST_F(OfflineLadderScreen, TheHandPointsAtTheWaitingRewardOnceTheBoardSettles) {
     Start(Ladders::Game(300));
     auto* window = ui->GetWindow<LadderWindow>();
     ASSERT_TRUE(window && ui->IsOpenedWindow<LadderWindow>());
     window->LadderWindowAnimationsComplete.Raise();
     Frames(60);
-    EXPECT_TRUE(ui->GetPanel<TutorialPanel>()->IsHandShown());
+    TutorialPanel& hints = *ui->GetPanel<TutorialPanel>();
+    EXPECT_TRUE(hints.IsHandShown());
+    meta.GetOfflineLadderController().TakeLadderReward(RewardBoxType::Blue, false);
+    EXPECT_FALSE(hints.IsHandShown());
+    window->LadderWindowAnimationsComplete.Raise();
+    Frames(60);
+    EXPECT_FALSE(hints.IsHandShown());
 }
 
 // A meta game released while the hand waits to point points at nothing.

@@ -158,6 +158,11 @@ TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) 
     clock.Advance(std::chrono::milliseconds(1000));
     meta.Update();
     EXPECT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
+    // An answer for a board whose calculation start the service no longer names is not taken for
+    // one still being calculated.
+    boards.endTimes.clear();
+    boards.Answer("b31");
+    EXPECT_FALSE(Previous().IsPreviousLadderResultsCalculating(3));
     // The loaded board, calculated by now, shows its final results.
     boards.calculated.insert("b31");
     PlayerFirst(boards, "b31");
