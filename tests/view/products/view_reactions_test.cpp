@@ -169,6 +169,24 @@ TEST_F(ViewReactions, ADrinkShowsItsProductsVisibilityAndProgressAsItIsMade) {
     EXPECT_EQ(hud.checkMarks[&drink], 1);
 }
 
+// An ice cream's view shows its product as it is made, nothing of a hidden one (one waiting in its
+// box), and starts each product in its scoop look.
+TEST_F(ViewReactions, AnIceCreamShowsItsProductsVisibilityAndStartsScooped) {
+    auto& scoop =
+        Make<IceCreamView>("T/Scoop",
+                           "IceCreamView: {productModelView: Model, withScoopState: With, withoutScoopState: Without}\n"
+                           "Model: {}\nWith: {}\nWithout: {}\n");
+    for (const bool visible : {false, true}) {
+        BaseProduct cream;
+        cream.SetVisible(visible);
+        scoop.ShowPlate(false);
+        scoop.Init(cream);
+        EXPECT_EQ(scoop.Object().Find("Model")->ActiveSelf(), visible);
+        EXPECT_TRUE(scoop.Object().Find("With")->ActiveSelf()) << visible;
+        EXPECT_FALSE(scoop.Object().Find("Without")->ActiveSelf()) << visible;
+    }
+}
+
 // A product's template names the bars it shows, each by its name.
 TEST_F(ViewReactions, AProductsTemplateNamesItsBars) {
     auto& view = Make<ProductViewAbstract>(
