@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text/text.h"
+#include "engine/ui/image.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/social/friend_dialogs.h"
+#include "ui/screens/social/friend_entries.h"
 #include "ui/screens/social/social_window.h"
 
 namespace Zestory {
@@ -54,6 +57,45 @@ TEST_F(FriendDialogs, WithoutTheFriendsServiceACardAndTheRemovalQuestionOpenAndC
     ui->CloseAllWindows();
     Frames(30);
     EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>() || ui->IsOpenedWindow<RemoveFriendWindow>());
+}
+
+// A card shows no cups yet, its kitchens dimmed, and only the buttons of its relation; a card given
+// to another player first drops what the last one showed.
+TEST_F(FriendDialogs, ACardShowsTheButtonsOfItsRelationAndNoCupsYet) {
+    auto* card = ui->GetWindow<PlayerInfoWindow>();
+    ASSERT_NE(card, nullptr);
+    const auto shown = [&](const char* path) { return card->Object().Find(path)->ActiveSelf(); };
+    const auto text = [&](const char* path) { return card->Object().Find(path)->GetComponent<Text>()->GetText(); };
+    struct Case {
+        ::friends::FriendState state;
+        bool add, remove, sent, received;
+    };
+    const Case cases[] = {
+        {::friends::FriendStateBlocked, true, false, false, false},
+        {::friends::FriendStateFriend, false, true, false, false},
+        {::friends::FriendStateInvited, false, false, true, false},
+        {::friends::FriendStateInvite, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* count : {"Total", "Burger", "HotDog"})
+            card->Object()
+                .Find(std::string("Content/Body/Cups/") + count + "/Count")
+                ->GetComponent<Text>()
+                ->SetText("7");
+        card->Init("Ann|1", c.state, "ann");
+        EXPECT_EQ(shown("Content/Body/Actions/Add"), c.add) << c.state;
+        EXPECT_EQ(shown("Content/Body/Actions/Remove"), c.remove) << c.state;
+        EXPECT_EQ(shown("Content/Body/Actions/Sent"), c.sent) << c.state;
+        EXPECT_EQ(shown("Content/Body/Actions/Received"), c.received) << c.state;
+        EXPECT_EQ(text("Content/Body/Cups/Total/Count"), "0") << c.state;
+        EXPECT_EQ(text("Content/Body/Cups/Burger/Count"), "0") << c.state;
+        EXPECT_EQ(text("Content/Body/Cups/HotDog/Count"), "0") << c.state;
+        for (const char* icon : {"Content/Body/Cups/Burger/Icon", "Content/Body/Cups/HotDog/Icon"})
+            EXPECT_FLOAT_EQ(card->Object().Find(icon)->GetComponent<UI::Image>()->GetColor().a, 0.5f) << icon;
+    }
+    // The player's own card offers no friendship.
+    card->Init("Me", ::friends::FriendStateBlocked, FriendEntries::OwnUserId());
+    EXPECT_FALSE(shown("Content/Body/Actions/Add"));
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ TEST_F(Reveal, OnlyBaseCurrenciesAreShownAndThePlainFirstOpensAtOnce) {
     EXPECT_EQ(Shown()->CountText().GetText(), "+250");
     EXPECT_EQ(view->CurrentRewardView()->CurrentAnimationState(), AbstractRewardView::AnimationState::In);
     EXPECT_EQ(window->Hint().GetText(), "Tap to continue");
+    // A list shown over one still showing takes its place: its first reward shows, and only its
+    // own rewards follow.
+    window->ShowRewards({Token("gems", 7)}, RewardBoxType::Yellow, LootboxAnimationType::None);
+    ASSERT_EQ(view->Rewards().size(), 1u);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "+7");
 }
 
 TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
@@ -144,6 +150,21 @@ TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     Frames(40);
     window->Tap();
     EXPECT_EQ(heard.size(), 2u);
+}
+
+// A view the pool hands out again is heard by the reveal once, not once for each time it served.
+TEST_F(Reveal, AViewServingAgainIsHeardOnce) {
+    Show({Token("gold", 1), Token("gold", 2), Token("gold", 3), Token("gold", 4)});
+    std::set<const BaseRewardSpriteView*> seen;
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_NE(Shown(), nullptr) << step;
+        seen.insert(Shown());
+        EXPECT_EQ(Shown()->StateEnterEvent.Count(), 1u) << step;
+        EXPECT_EQ(Shown()->StateExitEvent.Count(), 1u) << step;
+        Frames(40);
+        Tap();
+    }
+    EXPECT_LT(seen.size(), 4u) << "some view served twice";
 }
 
 // Set up again, the window forgets who listened to it before.
