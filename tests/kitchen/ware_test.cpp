@@ -129,6 +129,17 @@ TEST(FryingWare, FollowsTheTimersOfItsProductAndBurnsItAtTheEnd) {
     second.StartProcess(grilling);
     EXPECT_EQ(grilled.GetProgressType(), ProgressType::TimerOver);
     EXPECT_EQ(grilled.ProgressScale(), 4.0f);
+
+    // A product that the grilling cannot change (one the server placed) ends it as it was, its
+    // cost with it.
+    BaseWare& third = MakeWare(kitchen, SvConfigCommon::GrillGrid);
+    BaseProduct& bread = kitchen.Make(SvConfigCommon::Bread);
+    NetSync::SetProduct(third, &bread);
+    const MixVertex* before = bread.Vertex();
+    third.FinishProcess(grilling);
+    EXPECT_EQ(bread.Vertex(), before);
+    EXPECT_EQ(bread.costAdditions, 0u);
+    EXPECT_FALSE(bread.HasOvercooked());
 }
 
 TEST(MoneyWare, ItsStateFollowsTheAmounts) {
