@@ -869,6 +869,11 @@ TEST_F(CanvasFixture, SwitchedOffCanvasesHideAndSortingGroupsOrderWhatIsBelow) {
     Frames(1);
     EXPECT_EQ(worldCanvas.sortingOrder, 20);
     EXPECT_EQ(worldCanvas.SortingOrderInEffect(), 20);
+    // A new order reaches what is below at once, with nothing added or moved.
+    sorting.SetSortingOrder(25);
+    EXPECT_EQ(worldCanvas.sortingOrder, 25);
+    Frames(1);
+    EXPECT_EQ(worldCanvas.SortingOrderInEffect(), 25);
 }
 
 }  // namespace
