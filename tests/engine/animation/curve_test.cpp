@@ -8,7 +8,8 @@ namespace {
 
 DataNode Yaml(const std::string& text) { return DataNode::Parse(text, "curve.yaml"); }
 
-Curve ReadCurve(const std::string& text) {
+// Reads `text` over `curve`, as a template reads a curve field over the value it has already.
+Curve ReadCurve(const std::string& text, Curve curve = {}) {
     struct NoAssets : FieldReader {
         void Defer(std::function<void()> resolve) override { resolve(); }
         SceneObject& FindObject(const DataNode& at) override { at.Fail("no objects"); }
@@ -16,7 +17,6 @@ Curve ReadCurve(const std::string& text) {
         std::shared_ptr<Asset> LoadAsset(std::type_index, const DataNode& at) override { at.Fail("no assets"); }
         std::shared_ptr<Template> TemplateHandle(const DataNode& at) override { at.Fail("no templates"); }
     } reader;
-    Curve curve;
     FieldCodec<Curve>::Read(Yaml(text), curve, reader);
     return curve;
 }
@@ -73,6 +73,13 @@ TEST(Curve, EvaluatesEachModeBetweenAndBeyondItsKeys) {
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ReadCurve(c.yaml).Evaluate(c.time), c.expected) << c.yaml << " at " << c.time;
+}
+
+// A curve written as nothing is no curve, whatever the field held before (a used template's curve).
+TEST(Curve, ACurveWrittenAsNothingIsEmpty) {
+    const Curve held = ReadCurve("[[0, 1], [1, 2]]");
+    ASSERT_FALSE(held.Empty());
+    EXPECT_TRUE(ReadCurve("~", held).Empty());
 }
 
 // A smooth curve leaves its first key and arrives at its last one flat, and an interior key takes
