@@ -860,14 +860,15 @@ TEST_F(Season, TheLobbyWidgetShowsTheTierAndTheBarOfTheSeason) {
 }
 
 // The badge shows a gift and the claim line while a reached tier's reward waits, else the star
-// and the season's name.
+// and the season's name. Opened by the window manager (not the shell), the play screen redraws it
+// from each new season record by itself, until it closes.
 TEST_F(Season, TheLobbyWidgetOffersTheClaimOnlyWhileAReachedRewardWaits) {
     StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
     auto* lobby = ui->GetWindow<LobbyWindow>();
-    for (const bool waiting : {true, false}) {
+    lobby->Show(true);
+    for (const bool waiting : {false, true}) {
         SCOPED_TRACE(waiting ? "a reward waits" : "nothing waits");
         Set(Record(150, {{1, true, waiting, !waiting}, {2}, {3}}));
-        lobby->UpdateSeasonRewardsWidget();
         Frames(300);
         const SceneObject& widget = lobby->SeasonWidget()->Object();
         EXPECT_EQ(widget.Find("Badge/Gift")->ActiveSelf(), waiting);
@@ -875,6 +876,11 @@ TEST_F(Season, TheLobbyWidgetOffersTheClaimOnlyWhileAReachedRewardWaits) {
         EXPECT_EQ(widget.Find("Badge/Star")->ActiveSelf(), !waiting);
         EXPECT_EQ(widget.Find("Title")->ActiveSelf(), !waiting);
     }
+    lobby->Show(false);
+    Frames(30);
+    Set(Record(150, {{1, true, false, true}, {2}, {3}}));
+    Frames(300);
+    EXPECT_TRUE(lobby->SeasonWidget()->Object().Find("Badge/Gift")->ActiveSelf()) << "closed, it hears no record";
 }
 
 // A running season shows its bar and numbers; one that has ended, shown while a reward of it
