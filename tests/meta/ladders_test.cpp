@@ -469,6 +469,14 @@ TEST_F(OfflineLadderScreen, AReleasedMetaGamePointsAtNoReward) {
 // The lobby's ladder button opens the selected activity's own ladder: the made-up one of a kitchen
 // stage that has it, the ratings board of a duel run.
 TEST_F(OfflineLadderScreen, TheLobbysLadderButtonOpensTheSelectedActivitysLadder) {
+    // A second stage of the kitchen with a made-up ladder of its own.
+    std::string events = Testing::MetaLadderEvents;
+    const std::string firstStageEnd = "Visual { Name: 'activity_burger' SubName: 'activity_burger_sub' }\n  }";
+    ASSERT_NE(events.find(firstStageEnd), std::string::npos);
+    events.insert(events.find(firstStageEnd) + firstStageEnd.size(),
+                  " Activities { ID: 12 KitchenID: 1 Levels { Levels: 102 } "
+                  "FakeLadder { Players { Name: 'Olga' AvatarID: 1 Score: 50 } } }");
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
     Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 50) + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
     ui->CloseAllWindows();
     Frames(30);
@@ -486,6 +494,8 @@ TEST_F(OfflineLadderScreen, TheLobbysLadderButtonOpensTheSelectedActivitysLadder
     EXPECT_EQ(openedBoard(), "b31");
     meta.GetMapController().SetActivity(1, 11, 0);
     EXPECT_EQ(openedBoard(), "11");
+    meta.GetMapController().SetActivity(1, 12, 0);
+    EXPECT_EQ(openedBoard(), "12");
 }
 
 }  // namespace

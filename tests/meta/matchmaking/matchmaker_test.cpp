@@ -387,6 +387,19 @@ TEST(Matchmaker, ALateEnterAnswerOfAnEndedMatchmakingIsIgnored) {
     EXPECT_EQ(world.lobbies.size(), 1u) << "only the leaving wait closed it";
 }
 
+// A second leave while the first waits for the server starts the wait again: the lobby opens once,
+// five seconds after the last leave.
+TEST(Matchmaker, ASecondLeaveRestartsTheLeavingWait) {
+    MatchmakingWorld world;
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.matchmaker->Cancel(true);
+    world.Run(3);
+    world.matchmaker->Cancel(true);
+    world.Run(10);
+    ASSERT_EQ(world.lobbies.size(), 1u);
+    EXPECT_NEAR(world.lobbies[0].second, 8, 0.3);
+}
+
 TEST(Matchmaker, ANewMatchmakingDuringTheLeavingWaitIsNotClosedByIt) {
     MatchmakingWorld world(100, 0);
     world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
