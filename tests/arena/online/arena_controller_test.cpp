@@ -529,6 +529,10 @@ TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
 TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     MatchWorld world;
     ASSERT_TRUE(world.LoadRoomAndStart());
+    // Two taps of the player: the level counts them, the server's finish does not carry them.
+    world.level().GetGameInput()->OnInput({3, 3}, Testing::OwnCharacter);
+    world.level().GetGameInput()->OnInput({5, 2}, Testing::OwnCharacter);
+    ASSERT_EQ(world.level().stats->Clicks, 2u);
     const auto finish = [&](std::uint32_t levelId) { world.ReceiveFinish(levelId); };
     {
         Testing::ExpectLogError unknown("GameFinish of an unknown level");
@@ -556,6 +560,7 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     EXPECT_EQ(result.PlayerCharacterId, Testing::OwnCharacter);
     EXPECT_EQ(result.GoalCount, 8u);
     EXPECT_EQ(result.OriginalStats->GetWalletValue(Testing::OwnCharacter, CharacterWalletField::ServedCustomers), 3u);
+    EXPECT_EQ(result.OriginalStats->Clicks, 2u) << "the level's own counts go on with the server's";
     // The finish reports the seconds from the matchmaking's start to the server's finish.
     std::map<std::string, std::map<std::string, std::string>> events;
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
