@@ -321,6 +321,24 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.ShowHandSingleTap(SvConfigCommon::MeatBox, 0, false, 0);
     EXPECT_TRUE(FramesUntil(shown, 30));
     state.HideHand();
+    {
+        // By seat, at a seat where a customer sits, whatever the index; with every seat empty,
+        // nowhere, and it says so.
+        state.ShowHandSingleTap(SvConfigCommon::CustomerSeat, 0, false, 7);
+        EXPECT_TRUE(FramesUntil(shown, 30));
+        state.HideHand();
+        std::vector<std::pair<CustomerSeatDevice*, Customer*>> seated;
+        for (CustomerSeatDevice* each : level.GetDeviceController()->Seats()) {
+            seated.emplace_back(each, each->GetCustomer());
+            each->SetCustomer(nullptr);
+        }
+        Testing::ExpectLogError noGuest("Not found device in arena: " +
+                                        std::to_string(int(SvConfigCommon::CustomerSeat)));
+        state.ShowHandSingleTap(SvConfigCommon::CustomerSeat, 0, false, 0);
+        EXPECT_EQ(noGuest.Count(), 1);
+        EXPECT_FALSE(FramesUntil(shown, 30));
+        for (auto& [each, customer] : seated) each->SetCustomer(customer);
+    }
     // With no tooltip panel of its own, a line over the partner has nowhere to go: it is over at once.
     int said = 0;
     state.ShowBotMessage(10301, "tutorial_burger_start", 3, false, [&] { ++said; });
