@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
@@ -11,6 +12,8 @@
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "telemetry/reported_events.h"
+#include "ui/core/ui_manager.h"
+#include "ui/core/ui_pool_manager.h"
 #include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
@@ -240,6 +243,21 @@ TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {
     world.Rewards().OnRewardAnimationFinished();
     EXPECT_FALSE(world.Rewards().IsRevealShown());
     EXPECT_FALSE(main.ActiveSelf());
+}
+
+// Released in the middle of a reveal, the meta game hands the reward it shows back to the interface's
+// pool rather than destroying it with its stage.
+struct RewardsScreen : Testing::MetaScreens {};
+TEST_F(RewardsScreen, ReleasedMidRevealTheRewardShownGoesBackToThePool) {
+    Start("");
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    meta.GetRewardsController().TakeReward(1, RewardSource::ExpRoad, 0, false, RewardBoxType::Blue, {});
+    tavo.AnswerTakeReward(0, 200, &gold);
+    Frames(120);
+    UiPoolManager& pool = *ui->UIPool();
+    const std::size_t free = pool.FreeCount("TokenRewardSpriteView");
+    meta.GetRewardsController().Release();
+    EXPECT_EQ(pool.FreeCount("TokenRewardSpriteView"), free + 1);
 }
 
 // What the earn analytics said: currency, amount and the balance after it, in order.
