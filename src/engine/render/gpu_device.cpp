@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -16,6 +19,50 @@
 
 namespace Zestory {
 namespace {
+
+// The GL entry points this file calls, fetched from the context's own loader as a device is made.
+// Called through the dispatch library instead, each was looked up on its first call, and every
+// such lookup searched the system's library folders for a desktop GL library first: about 190
+// failed library loads in a launch, most of them inside its first frames.
+// clang-format off
+#define ZESTORY_GL_ENTRY_POINTS(X)                                                                  \
+    X(ActiveTexture) X(AttachShader) X(BindBuffer) X(BindFramebuffer) X(BindRenderbuffer)           \
+    X(BindTexture) X(BindVertexArray) X(BlendFunc) X(BlitFramebuffer) X(BufferData)                 \
+    X(CheckFramebufferStatus) X(Clear) X(ClearColor) X(ClearStencil) X(ClientWaitSync) X(ColorMask) \
+    X(CompileShader) X(CreateProgram) X(CreateShader) X(DeleteBuffers) X(DeleteFramebuffers)        \
+    X(DeleteProgram) X(DeleteRenderbuffers) X(DeleteShader) X(DeleteSync) X(DeleteTextures)         \
+    X(DeleteVertexArrays)                                                                           \
+    X(DepthFunc) X(DepthMask) X(Disable) X(DrawElements) X(Enable) X(EnableVertexAttribArray)       \
+    X(FenceSync) X(Finish) X(Flush) X(FramebufferRenderbuffer) X(FramebufferTexture2D) X(FrontFace) \
+    X(GenBuffers) X(GenFramebuffers) X(GenRenderbuffers) X(GenTextures) X(GenVertexArrays)          \
+    X(GenerateMipmap) X(GetFramebufferAttachmentParameteriv) X(GetIntegerv) X(GetProgramInfoLog)    \
+    X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) X(GetString) X(GetUniformLocation)           \
+    X(LinkProgram) X(PixelStorei) X(ReadPixels) X(RenderbufferStorage)                              \
+    X(RenderbufferStorageMultisample) X(Scissor) X(ShaderSource) X(StencilFunc) X(StencilMask)      \
+    X(StencilOp) X(TexImage2D) X(TexParameteri) X(TexStorage2D) X(TexSubImage2D) X(Uniform1f)       \
+    X(Uniform1i) X(Uniform3fv) X(Uniform4f) X(Uniform4fv) X(UniformMatrix3fv) X(UniformMatrix4fv)   \
+    X(UseProgram) X(VertexAttrib3f) X(VertexAttribPointer) X(Viewport)
+// clang-format on
+
+struct GlEntryPoints {
+#define ZESTORY_GL_SLOT(name) decltype(epoxy_gl##name) name = nullptr;
+    ZESTORY_GL_ENTRY_POINTS(ZESTORY_GL_SLOT)
+#undef ZESTORY_GL_SLOT
+};
+GlEntryPoints gles;
+
+// Fills `gles` from `load`, unless it lacks one: then the name of the first it lacks, and `gles`
+// stays as it was, for the devices already made.
+std::optional<std::string> LoadEntryPoints(GpuDevice::Loader load) {
+    GlEntryPoints loaded;
+#define ZESTORY_GL_LOAD(name)                                                \
+    loaded.name = reinterpret_cast<decltype(loaded.name)>(load("gl" #name)); \
+    if (!loaded.name) return "gl" #name;
+    ZESTORY_GL_ENTRY_POINTS(ZESTORY_GL_LOAD)
+#undef ZESTORY_GL_LOAD
+    gles = loaded;
+    return std::nullopt;
+}
 
 const Logger& RenderLog() {
     static const Logger log("Render");
@@ -73,9 +120,9 @@ struct GlTexture : GpuResource {
         if (!life) return;
         life->Free([texture = texture, framebuffers = std::array{framebuffer, resolved},
                     renderbuffers = std::array{colorBuffer, depthBuffer}] {
-            glDeleteTextures(1, &texture);
-            glDeleteFramebuffers(2, framebuffers.data());
-            glDeleteRenderbuffers(2, renderbuffers.data());
+            gles.DeleteTextures(1, &texture);
+            gles.DeleteFramebuffers(2, framebuffers.data());
+            gles.DeleteRenderbuffers(2, renderbuffers.data());
         });
     }
 };
@@ -87,8 +134,8 @@ struct GlMesh : GpuResource {
     ~GlMesh() override {
         if (!life) return;
         life->Free([vao = vao, buffers = std::array{vbo, ibo}] {
-            glDeleteVertexArrays(1, &vao);
-            glDeleteBuffers(2, buffers.data());
+            gles.DeleteVertexArrays(1, &vao);
+            gles.DeleteBuffers(2, buffers.data());
         });
     }
 };
@@ -111,7 +158,7 @@ struct GlProgram {
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     ~GlProgram() {
-        if (life && program) life->Free([program = program] { glDeleteProgram(program); });
+        if (life && program) life->Free([program = program] { gles.DeleteProgram(program); });
     }
 };
 
@@ -149,17 +196,17 @@ unsigned CutsOf(const Shader& shader) {
 }
 
 GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
-    GLuint shader = glCreateShader(kind);
+    GLuint shader = gles.CreateShader(kind);
     const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+    gles.ShaderSource(shader, 1, &text, nullptr);
+    gles.CompileShader(shader);
     GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    gles.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char buffer[2048] = {};
-        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        gles.GetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
         log = buffer;
-        glDeleteShader(shader);
+        gles.DeleteShader(shader);
         return 0;
     }
     return shader;
@@ -227,13 +274,13 @@ struct GpuDevice::State {
     // they come.
     void BeforeHeavyDraw() {
         if (!heavyDrawn) return;
-        glClientWaitSync(heavyDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
-        glDeleteSync(heavyDrawn);
+        gles.ClientWaitSync(heavyDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
+        gles.DeleteSync(heavyDrawn);
         heavyDrawn = nullptr;
     }
     void AfterHeavyDraw() {
-        heavyDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        glFlush();
+        heavyDrawn = gles.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gles.Flush();
     }
 
     // Frames sent faster than they are drawn (no wait for the display, nothing to do between)
@@ -241,34 +288,34 @@ struct GpuDevice::State {
     // when the next is sent.
     void AfterFrame() {
         if (frameDrawn) {
-            glClientWaitSync(frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
-            glDeleteSync(frameDrawn);
+            gles.ClientWaitSync(frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
+            gles.DeleteSync(frameDrawn);
         }
-        frameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        frameDrawn = gles.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 
     ~State() {
         life->alive = false;
-        if (heavyDrawn) glDeleteSync(heavyDrawn);
-        if (frameDrawn) glDeleteSync(frameDrawn);
+        if (heavyDrawn) gles.DeleteSync(heavyDrawn);
+        if (frameDrawn) gles.DeleteSync(frameDrawn);
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
-        glDeleteFramebuffers(2, framebuffers);
+        gles.DeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
-        glDeleteRenderbuffers(3, renderbuffers);
-        glDeleteTextures(1, &frameTexture);
+        gles.DeleteRenderbuffers(3, renderbuffers);
+        gles.DeleteTextures(1, &frameTexture);
         GLuint arrays[] = {streamVao, mergedVao};
-        glDeleteVertexArrays(2, arrays);
+        gles.DeleteVertexArrays(2, arrays);
         GLuint buffers[] = {streamVbo, streamIbo, mergedVbo, mergedIbo};
-        glDeleteBuffers(4, buffers);
+        gles.DeleteBuffers(4, buffers);
     }
 
     void FreeFrame() {
         const bool multisampled = drawFramebuffer != 0;
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
-        glDeleteFramebuffers(2, framebuffers);
+        gles.DeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
-        glDeleteRenderbuffers(3, renderbuffers);
-        glDeleteTextures(1, &frameTexture);
+        gles.DeleteRenderbuffers(3, renderbuffers);
+        gles.DeleteTextures(1, &frameTexture);
         drawFramebuffer = frameFramebuffer = frameColor = frameDepth = frameDepthSingle = frameTexture = 0;
         if (multisampled) LetGoOfDeletedTargets();
     }
@@ -282,21 +329,21 @@ struct GpuDevice::State {
     // each flushed, sent faster than they are drawn, take every record in turn.
     void LetGoOfDeletedTargets() {
         GLuint color = 0, framebuffer = 0;
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, ScratchSide, ScratchSide);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles.GenRenderbuffers(1, &color);
+        gles.BindRenderbuffer(GL_RENDERBUFFER, color);
+        gles.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, ScratchSide, ScratchSide);
+        gles.GenFramebuffers(1, &framebuffer);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        gles.Disable(GL_SCISSOR_TEST);
+        gles.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         for (int i = 0; i < RecordsTaken; ++i) {
-            glClear(GL_COLOR_BUFFER_BIT);
-            glFlush();
+            gles.Clear(GL_COLOR_BUFFER_BIT);
+            gles.Flush();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &color);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gles.DeleteFramebuffers(1, &framebuffer);
+        gles.DeleteRenderbuffers(1, &color);
     }
 
     void MakeFrame(int width, int height, int samples) {
@@ -304,32 +351,33 @@ struct GpuDevice::State {
         frameWidth = width;
         frameHeight = height;
         frameSamples = samples;
-        glGenTextures(1, &frameTexture);
-        glBindTexture(GL_TEXTURE_2D, frameTexture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenFramebuffers(1, &frameFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
+        gles.GenTextures(1, &frameTexture);
+        gles.BindTexture(GL_TEXTURE_2D, frameTexture);
+        gles.TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gles.GenFramebuffers(1, &frameFramebuffer);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+        gles.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
         if (samples > 1) {
-            glGenRenderbuffers(1, &frameColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-            glGenRenderbuffers(1, &frameDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-            glGenFramebuffers(1, &drawFramebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+            gles.GenRenderbuffers(1, &frameColor);
+            gles.BindRenderbuffer(GL_RENDERBUFFER, frameColor);
+            gles.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            gles.GenRenderbuffers(1, &frameDepth);
+            gles.BindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+            gles.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+            gles.GenFramebuffers(1, &drawFramebuffer);
+            gles.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+            gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+            gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         } else {
-            glGenRenderbuffers(1, &frameDepthSingle);
-            glBindRenderbuffer(GL_RENDERBUFFER, frameDepthSingle);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepthSingle);
+            gles.GenRenderbuffers(1, &frameDepthSingle);
+            gles.BindRenderbuffer(GL_RENDERBUFFER, frameDepthSingle);
+            gles.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                         frameDepthSingle);
         }
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (gles.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             RenderLog().WithField("width", width).WithField("height", height).Error("cannot make the frame target");
     }
 
@@ -357,9 +405,9 @@ struct GpuDevice::State {
 
     void Upload(GlTexture& gl, const Texture& texture, int limit) {
         const bool known = gl.texture != 0;
-        if (!gl.texture) glGenTextures(1, &gl.texture);
-        glBindTexture(GL_TEXTURE_2D, gl.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (!gl.texture) gles.GenTextures(1, &gl.texture);
+        gles.BindTexture(GL_TEXTURE_2D, gl.texture);
+        gles.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool rgba = texture.Format() == TextureFormat::Rgba8;
         int w = std::max(1, texture.Width()), h = std::max(1, texture.Height());
         // Only some rows changed in a copy of the same shape: those are sent, the rest stays.
@@ -368,9 +416,9 @@ struct GpuDevice::State {
             const std::size_t rowBytes = std::size_t(w) * (rgba ? 4 : 1);
             const auto pixels = texture.Pixels();
             if (pixels.size() >= std::size_t(rows->second) * rowBytes) {
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, w, rows->second - rows->first,
-                                rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
-                                pixels.data() + std::size_t(rows->first) * rowBytes);
+                gles.TexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, w, rows->second - rows->first,
+                                   rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                                   pixels.data() + std::size_t(rows->first) * rowBytes);
                 texture.MarkCopied();
                 return;
             }
@@ -387,15 +435,15 @@ struct GpuDevice::State {
             h = reduced.height;
             data = reduced.pixels.data();
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
-                     data);
+        gles.TexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                        data);
         const bool mips = texture.mipmaps;
         if (mips) UploadMipmaps(w, h, rgba ? 4 : 1, data);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(texture.filter, mips, true));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(texture.filter, mips, false));
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(texture.filter, mips, true));
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(texture.filter, mips, false));
         const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         gl.width = w;
         gl.height = h;
         texture.MarkCopied();
@@ -409,7 +457,7 @@ struct GpuDevice::State {
     // process, which cost a launch about a fifth of a second.
     static void UploadMipmaps(int w, int h, int channels, const std::uint8_t* data) {
         if (!data) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            gles.GenerateMipmap(GL_TEXTURE_2D);
             return;
         }
         std::vector<std::uint8_t> above, level;
@@ -432,7 +480,7 @@ struct GpuDevice::State {
                             (unsigned(top[left + c]) + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
                 }
             }
-            glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
+            gles.TexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
             above.swap(level);
             source = above.data();
             w = nw;
@@ -443,72 +491,72 @@ struct GpuDevice::State {
     void MakeTarget(GlTexture& gl, const RenderTexture& target) {
         const int w = std::max(1, target.Width()), h = std::max(1, target.Height());
         const int samples = std::clamp(target.Samples(), 1, maxSamples);
-        if (gl.texture) glDeleteTextures(1, &gl.texture);
+        if (gl.texture) gles.DeleteTextures(1, &gl.texture);
         GLuint framebuffers[] = {gl.framebuffer, gl.resolved};
-        glDeleteFramebuffers(2, framebuffers);
+        gles.DeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {gl.colorBuffer, gl.depthBuffer};
-        glDeleteRenderbuffers(2, renderbuffers);
+        gles.DeleteRenderbuffers(2, renderbuffers);
         gl.framebuffer = gl.resolved = gl.colorBuffer = gl.depthBuffer = 0;
 
-        glGenTextures(1, &gl.texture);
-        glBindTexture(GL_TEXTURE_2D, gl.texture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &gl.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+        gles.GenTextures(1, &gl.texture);
+        gles.BindTexture(GL_TEXTURE_2D, gl.texture);
+        gles.TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gles.GenFramebuffers(1, &gl.framebuffer);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
         const GLenum depthFormat = target.DepthBits() > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
         const GLenum depthAttachment = target.DepthBits() > 16 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
         if (samples > 1) {
-            glGenRenderbuffers(1, &gl.colorBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, gl.colorBuffer);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.colorBuffer);
+            gles.GenRenderbuffers(1, &gl.colorBuffer);
+            gles.BindRenderbuffer(GL_RENDERBUFFER, gl.colorBuffer);
+            gles.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.colorBuffer);
             if (target.DepthBits() > 0) {
-                glGenRenderbuffers(1, &gl.depthBuffer);
-                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
+                gles.GenRenderbuffers(1, &gl.depthBuffer);
+                gles.BindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
+                gles.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
+                gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
             }
-            glGenFramebuffers(1, &gl.resolved);
-            glBindFramebuffer(GL_FRAMEBUFFER, gl.resolved);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+            gles.GenFramebuffers(1, &gl.resolved);
+            gles.BindFramebuffer(GL_FRAMEBUFFER, gl.resolved);
+            gles.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
         } else {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+            gles.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
             if (target.DepthBits() > 0) {
-                glGenRenderbuffers(1, &gl.depthBuffer);
-                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
-                glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
+                gles.GenRenderbuffers(1, &gl.depthBuffer);
+                gles.BindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
+                gles.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+                gles.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
             }
         }
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (gles.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             RenderLog().WithField("width", w).WithField("height", h).Error("cannot make the render texture");
         gl.width = w;
         gl.height = h;
         // A new target starts transparent black, never with old memory.
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+        gles.ClearColor(0, 0, 0, 0);
+        gles.Clear(GL_COLOR_BUFFER_BIT);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
     }
 
     // Vertex arrays of MeshVertex: position, normal, uv, colour at locations 0 to 3.
     void MeshLayout(GLuint array, GLuint vertices, GLuint indices) {
-        glBindVertexArray(array);
+        gles.BindVertexArray(array);
         vao = array;
-        glBindBuffer(GL_ARRAY_BUFFER, vertices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        gles.BindBuffer(GL_ARRAY_BUFFER, vertices);
+        gles.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
         const auto stride = GLsizei(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(MeshVertex, color)));
+        gles.EnableVertexAttribArray(0);
+        gles.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, position)));
+        gles.EnableVertexAttribArray(1);
+        gles.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, normal)));
+        gles.EnableVertexAttribArray(2);
+        gles.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, uv)));
+        gles.EnableVertexAttribArray(3);
+        gles.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(MeshVertex, color)));
     }
 
     GlMesh& MeshFor(const Mesh& mesh, FrameStats& stats) {
@@ -519,9 +567,9 @@ struct GpuDevice::State {
             made->life = life;
             gl = made.get();
             mesh.gpu = std::move(made);
-            glGenVertexArrays(1, &gl->vao);
-            glGenBuffers(1, &gl->vbo);
-            glGenBuffers(1, &gl->ibo);
+            gles.GenVertexArrays(1, &gl->vao);
+            gles.GenBuffers(1, &gl->vbo);
+            gles.GenBuffers(1, &gl->ibo);
             MeshLayout(gl->vao, gl->vbo, gl->ibo);
         }
         std::vector<MeshVertex> vertices(mesh.positions.size());
@@ -533,18 +581,18 @@ struct GpuDevice::State {
             const Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32{};
             v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
         }
-        glBindVertexArray(gl->vao);
+        gles.BindVertexArray(gl->vao);
         vao = gl->vao;
-        glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        gles.BindBuffer(GL_ARRAY_BUFFER, gl->vbo);
+        gles.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                        GL_STATIC_DRAW);
         // A mesh made in code whose triangles point past its vertices draws nothing.
         const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
                                        [&](std::uint32_t i) { return i < mesh.positions.size(); });
         if (!valid) RenderLog().WithField("mesh", mesh.Name()).Error("a mesh has indices past its vertices");
         const std::size_t indexCount = valid ? mesh.indices.size() : 0;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), mesh.indices.data(),
-                     GL_STATIC_DRAW);
+        gles.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), mesh.indices.data(),
+                        GL_STATIC_DRAW);
         gl->indexCount = std::uint32_t(indexCount);
         gl->version = mesh.Version();
         ++stats.uploads;
@@ -635,51 +683,51 @@ struct GpuDevice::State {
                                        log)
                              : 0;
         if (vs && fs) {
-            gl.program = glCreateProgram();
-            glAttachShader(gl.program, vs);
-            glAttachShader(gl.program, fs);
-            glLinkProgram(gl.program);
+            gl.program = gles.CreateProgram();
+            gles.AttachShader(gl.program, vs);
+            gles.AttachShader(gl.program, fs);
+            gles.LinkProgram(gl.program);
             GLint ok = 0;
-            glGetProgramiv(gl.program, GL_LINK_STATUS, &ok);
+            gles.GetProgramiv(gl.program, GL_LINK_STATUS, &ok);
             if (!ok) {
                 char buffer[2048] = {};
-                glGetProgramInfoLog(gl.program, sizeof buffer, nullptr, buffer);
+                gles.GetProgramInfoLog(gl.program, sizeof buffer, nullptr, buffer);
                 log = buffer;
-                glDeleteProgram(gl.program);
+                gles.DeleteProgram(gl.program);
                 gl.program = 0;
             }
         }
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
+        if (vs) gles.DeleteShader(vs);
+        if (fs) gles.DeleteShader(fs);
         if (!gl.program) {
             gl.failed = true;
             RenderLog().WithField("shader", shader.Name()).WithField("log", log).Error("the shader does not compile");
             return;
         }
         const GLuint p = gl.program;
-        gl.model = glGetUniformLocation(p, "zs_Model");
-        gl.view = glGetUniformLocation(p, "zs_View");
-        gl.projection = glGetUniformLocation(p, "zs_Projection");
-        gl.normalMatrix = glGetUniformLocation(p, "zs_NormalMatrix");
-        gl.cameraPosition = glGetUniformLocation(p, "zs_CameraPosition");
-        gl.fogColor = glGetUniformLocation(p, "zs_FogColor");
-        gl.fogParams = glGetUniformLocation(p, "zs_FogParams");
-        gl.ambient = glGetUniformLocation(p, "zs_Ambient");
-        gl.lightDirection = glGetUniformLocation(p, "zs_LightDirection");
-        gl.lightColor = glGetUniformLocation(p, "zs_LightColor");
-        gl.clipRect = glGetUniformLocation(p, "zs_ClipRect");
-        glUseProgram(p);
+        gl.model = gles.GetUniformLocation(p, "zs_Model");
+        gl.view = gles.GetUniformLocation(p, "zs_View");
+        gl.projection = gles.GetUniformLocation(p, "zs_Projection");
+        gl.normalMatrix = gles.GetUniformLocation(p, "zs_NormalMatrix");
+        gl.cameraPosition = gles.GetUniformLocation(p, "zs_CameraPosition");
+        gl.fogColor = gles.GetUniformLocation(p, "zs_FogColor");
+        gl.fogParams = gles.GetUniformLocation(p, "zs_FogParams");
+        gl.ambient = gles.GetUniformLocation(p, "zs_Ambient");
+        gl.lightDirection = gles.GetUniformLocation(p, "zs_LightDirection");
+        gl.lightColor = gles.GetUniformLocation(p, "zs_LightColor");
+        gl.clipRect = gles.GetUniformLocation(p, "zs_ClipRect");
+        gles.UseProgram(p);
         program = nullptr;
         int unit = 0;
         const auto& declared = shader.Definition().properties;
         for (std::size_t i = 0; i < declared.size(); ++i) {
-            const GLint location = glGetUniformLocation(p, declared[i].name.c_str());
+            const GLint location = gles.GetUniformLocation(p, declared[i].name.c_str());
             if (location < 0) continue;
             GlProgram::Property property{shader.PropertyIds()[i], declared[i].type, location, -1,
                                          declared[i].defaultValue};
             if (declared[i].type == PropertyType::Texture) {
                 property.unit = unit++;
-                glUniform1i(location, property.unit);
+                gles.Uniform1i(location, property.unit);
             }
             gl.properties.push_back(property);
         }
@@ -687,7 +735,7 @@ struct GpuDevice::State {
 
     void Use(const GlProgram& gl) {
         if (program == &gl) return;
-        glUseProgram(gl.program);
+        gles.UseProgram(gl.program);
         program = &gl;
     }
 
@@ -696,31 +744,31 @@ struct GpuDevice::State {
         if (b != blend) {
             blend = b;
             if (d.blend == BlendMode::Opaque) {
-                glDisable(GL_BLEND);
+                gles.Disable(GL_BLEND);
             } else {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, d.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                gles.Enable(GL_BLEND);
+                gles.BlendFunc(GL_ONE, d.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             }
         }
         if (int(d.depthWrite) != depthWrite) {
             depthWrite = int(d.depthWrite);
-            glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+            gles.DepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
         }
         if (int(d.depthTest) != depthTest) {
             depthTest = int(d.depthTest);
-            glDepthFunc(d.depthTest == DepthTest::Always ? GL_ALWAYS : GL_LEQUAL);
+            gles.DepthFunc(d.depthTest == DepthTest::Always ? GL_ALWAYS : GL_LEQUAL);
         }
         if (int(d.cull) != cull) {
             cull = int(d.cull);
             if (d.cull == CullMode::None)
-                glDisable(GL_CULL_FACE);
+                gles.Disable(GL_CULL_FACE);
             else
-                glEnable(GL_CULL_FACE);
+                gles.Enable(GL_CULL_FACE);
         }
         // Front faces are clockwise; a mirrored model turns them round.
         if (int(mirrored) != frontFace) {
             frontFace = int(mirrored);
-            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            gles.FrontFace(mirrored ? GL_CCW : GL_CW);
         }
         ApplyStencil(item.stencil);
     }
@@ -731,73 +779,73 @@ struct GpuDevice::State {
         stencil = s;
         const GLint level = s.level;
         switch (s.mode) {
-            case StencilState::Mode::Off: glDisable(GL_STENCIL_TEST); break;
+            case StencilState::Mode::Off: gles.Disable(GL_STENCIL_TEST); break;
             case StencilState::Mode::Push:
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, std::max(0, level - 1), 0xff);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                gles.Enable(GL_STENCIL_TEST);
+                gles.StencilFunc(GL_EQUAL, std::max(0, level - 1), 0xff);
+                gles.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
                 break;
             case StencilState::Mode::Inside:
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, level, 0xff);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                gles.Enable(GL_STENCIL_TEST);
+                gles.StencilFunc(GL_EQUAL, level, 0xff);
+                gles.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 break;
             case StencilState::Mode::Outside:
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_NOTEQUAL, level, 0xff);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                gles.Enable(GL_STENCIL_TEST);
+                gles.StencilFunc(GL_NOTEQUAL, level, 0xff);
+                gles.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 break;
             case StencilState::Mode::Pop:
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, level, 0xff);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                gles.Enable(GL_STENCIL_TEST);
+                gles.StencilFunc(GL_EQUAL, level, 0xff);
+                gles.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
                 break;
         }
         const bool write = s.writeColor || s.mode == StencilState::Mode::Off;
         if (write != colorWrite) {
             colorWrite = write;
             const GLboolean w = write ? GL_TRUE : GL_FALSE;
-            glColorMask(w, w, w, w);
+            gles.ColorMask(w, w, w, w);
         }
     }
 
     void SetPassUniforms(const GlProgram& gl, const PassUniforms& u) {
         if (gl.passSerial == passSerial) return;
         const_cast<GlProgram&>(gl).passSerial = passSerial;
-        if (gl.view >= 0) glUniformMatrix4fv(gl.view, 1, GL_FALSE, glm::value_ptr(u.view));
-        if (gl.projection >= 0) glUniformMatrix4fv(gl.projection, 1, GL_FALSE, glm::value_ptr(u.projection));
-        if (gl.cameraPosition >= 0) glUniform3fv(gl.cameraPosition, 1, glm::value_ptr(u.cameraPosition));
+        if (gl.view >= 0) gles.UniformMatrix4fv(gl.view, 1, GL_FALSE, glm::value_ptr(u.view));
+        if (gl.projection >= 0) gles.UniformMatrix4fv(gl.projection, 1, GL_FALSE, glm::value_ptr(u.projection));
+        if (gl.cameraPosition >= 0) gles.Uniform3fv(gl.cameraPosition, 1, glm::value_ptr(u.cameraPosition));
         const RenderSettings& s = u.settings;
-        if (gl.fogColor >= 0) glUniform4f(gl.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
+        if (gl.fogColor >= 0) gles.Uniform4f(gl.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
         if (gl.fogParams >= 0)
-            glUniform4f(gl.fogParams, s.fog ? float(int(s.fogMode)) : 0.0f, s.fogStartDistance, s.fogEndDistance,
-                        s.fogDensity);
+            gles.Uniform4f(gl.fogParams, s.fog ? float(int(s.fogMode)) : 0.0f, s.fogStartDistance, s.fogEndDistance,
+                           s.fogDensity);
         if (gl.ambient >= 0)
-            glUniform4f(gl.ambient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b, s.ambientLight.a);
-        if (gl.lightDirection >= 0) glUniform3fv(gl.lightDirection, 1, glm::value_ptr(u.lightDirection));
-        if (gl.lightColor >= 0) glUniform4f(gl.lightColor, u.lightColor.r, u.lightColor.g, u.lightColor.b, 1);
+            gles.Uniform4f(gl.ambient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b, s.ambientLight.a);
+        if (gl.lightDirection >= 0) gles.Uniform3fv(gl.lightDirection, 1, glm::value_ptr(u.lightDirection));
+        if (gl.lightColor >= 0) gles.Uniform4f(gl.lightColor, u.lightColor.r, u.lightColor.g, u.lightColor.b, 1);
     }
 
     void SetItemUniforms(const GlProgram& gl, const DrawItem& item, const Mat4& model, FrameStats& stats) {
-        if (gl.model >= 0) glUniformMatrix4fv(gl.model, 1, GL_FALSE, glm::value_ptr(model));
+        if (gl.model >= 0) gles.UniformMatrix4fv(gl.model, 1, GL_FALSE, glm::value_ptr(model));
         if (gl.normalMatrix >= 0) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix3fv(gl.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            gles.UniformMatrix3fv(gl.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
-        if (gl.clipRect >= 0) glUniform4fv(gl.clipRect, 1, glm::value_ptr(item.clip));
+        if (gl.clipRect >= 0) gles.Uniform4fv(gl.clipRect, 1, glm::value_ptr(item.clip));
         static const int mainTexture = PropertyId("_MainTex");
         for (const GlProgram::Property& p : gl.properties) {
             const PropertyBlock::Value* v = ValueOf(item, p.id, p.type);
             switch (p.type) {
-                case PropertyType::Float: glUniform1f(p.location, v ? v->vector.x : p.fallback.x); break;
+                case PropertyType::Float: gles.Uniform1f(p.location, v ? v->vector.x : p.fallback.x); break;
                 case PropertyType::Vector: {
                     const Vec4 value = v ? v->vector : p.fallback;
-                    glUniform4fv(p.location, 1, glm::value_ptr(value));
+                    gles.Uniform4fv(p.location, 1, glm::value_ptr(value));
                     break;
                 }
                 case PropertyType::Matrix: {
                     const Mat4 value = v ? v->matrix : Mat4(0);
-                    glUniformMatrix4fv(p.location, 1, GL_FALSE, glm::value_ptr(value));
+                    gles.UniformMatrix4fv(p.location, 1, GL_FALSE, glm::value_ptr(value));
                     break;
                 }
                 case PropertyType::Texture: {
@@ -805,9 +853,9 @@ struct GpuDevice::State {
                     if (p.id == mainTexture && item.mainTexture) texture = item.mainTexture;
                     if (!texture) texture = (p.fallback.x > 0.5f ? Texture::White() : Texture::Black()).get();
                     // The unit first: an upload binds the texture to the active unit.
-                    glActiveTexture(GLenum(GL_TEXTURE0 + p.unit));
+                    gles.ActiveTexture(GLenum(GL_TEXTURE0 + p.unit));
                     GlTexture& t = TextureFor(*texture, stats);
-                    glBindTexture(GL_TEXTURE_2D, t.texture);
+                    gles.BindTexture(GL_TEXTURE_2D, t.texture);
                     break;
                 }
             }
@@ -816,7 +864,7 @@ struct GpuDevice::State {
 
     void BindVao(GLuint v) {
         if (v == vao) return;
-        glBindVertexArray(v);
+        gles.BindVertexArray(v);
         vao = v;
     }
 };
@@ -824,14 +872,23 @@ struct GpuDevice::State {
 namespace {
 
 std::string GlText(GLenum name) {
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    const auto* text = reinterpret_cast<const char*>(gles.GetString(name));
     return text && *text ? std::string(text) : std::string("unknown");
 }
 
 int GlInteger(GLenum name) {
     GLint value = 0;
-    glGetIntegerv(name, &value);
+    gles.GetIntegerv(name, &value);
     return value;
+}
+
+// The version of an OpenGL ES context as ten times its major number plus its minor ("OpenGL ES
+// 3.2 Mesa ..." gives 32); 0 for a desktop GL context, whose version text starts with its number.
+int GlesVersion() {
+    const auto* text = reinterpret_cast<const char*>(gles.GetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!text || std::sscanf(text, "OpenGL ES %d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
 }
 
 // What the device facts report of the context: an OpenGL ES 3 context always has 3D textures,
@@ -845,14 +902,14 @@ GraphicsFacts ContextGraphics() {
     g.npotSupport = "Full";
     g.maxTextureSize = GlInteger(GL_MAX_TEXTURE_SIZE);
     g.renderTargetCount = GlInteger(GL_MAX_DRAW_BUFFERS);
-    g.shaderLevel = epoxy_gl_version() >= 31 ? 45 : 35;
+    g.shaderLevel = GlesVersion() >= 31 ? 45 : 35;
     g.textures3d = true;
     g.instancing = true;
     g.imageEffects = true;
     g.rawShadowDepthSampling = true;
     g.renderToCubemap = true;
     g.shadows = true;
-    g.computeShaders = epoxy_gl_version() >= 31;
+    g.computeShaders = GlesVersion() >= 31;
     return g;
 }
 
@@ -862,12 +919,14 @@ GpuDevice::GpuDevice() : own(std::make_unique<State>()), state(own.get()) {}
 
 GpuDevice::~GpuDevice() { CloseApart(); }
 
-std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
+std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(Loader load, std::string* error) {
     const auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return std::unique_ptr<GpuDevice>();
     };
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) return fail("the GL context is not OpenGL ES 3");
+    if (const std::optional<std::string> missing = LoadEntryPoints(load))
+        return fail("the GL context has no " + *missing);
+    if (GlesVersion() < 30) return fail("the GL context is not OpenGL ES 3");
     std::unique_ptr<GpuDevice> device(new GpuDevice());
     DeviceFacts::SetGraphics(ContextGraphics());
     Prepare(*device->own);
@@ -876,36 +935,37 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
 
 // The device's objects in the current context, and what the context offers.
 void GpuDevice::Prepare(State& s) {
-    s.description = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " (" +
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")";
-    glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+    s.description = std::string(reinterpret_cast<const char*>(gles.GetString(GL_VERSION))) + " (" +
+                    reinterpret_cast<const char*>(gles.GetString(GL_RENDERER)) + ")";
+    gles.GetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
     s.maxSamples = std::max(1, s.maxSamples);
-    glGenVertexArrays(1, &s.streamVao);
-    glGenBuffers(1, &s.streamVbo);
-    glGenBuffers(1, &s.streamIbo);
-    glBindVertexArray(s.streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.streamIbo);
+    gles.GenVertexArrays(1, &s.streamVao);
+    gles.GenBuffers(1, &s.streamVbo);
+    gles.GenBuffers(1, &s.streamIbo);
+    gles.BindVertexArray(s.streamVao);
+    gles.BindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+    gles.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.streamIbo);
     const auto stride = GLsizei(sizeof(UiVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(UiVertex, color)));
-    glVertexAttrib3f(1, 0, 0, -1);
-    glGenVertexArrays(1, &s.mergedVao);
-    glGenBuffers(1, &s.mergedVbo);
-    glGenBuffers(1, &s.mergedIbo);
+    gles.EnableVertexAttribArray(0);
+    gles.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, position)));
+    gles.EnableVertexAttribArray(2);
+    gles.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, uv)));
+    gles.EnableVertexAttribArray(3);
+    gles.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(UiVertex, color)));
+    gles.VertexAttrib3f(1, 0, 0, -1);
+    gles.GenVertexArrays(1, &s.mergedVao);
+    gles.GenBuffers(1, &s.mergedVbo);
+    gles.GenBuffers(1, &s.mergedIbo);
     s.MeshLayout(s.mergedVao, s.mergedVbo, s.mergedIbo);
-    glBindVertexArray(0);
+    gles.BindVertexArray(0);
     s.vao = 0;
-    glEnable(GL_DEPTH_TEST);
+    gles.Enable(GL_DEPTH_TEST);
     GLint depthBits = 0, stencilBits = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                          &stencilBits);
+    gles.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                             &depthBits);
+    gles.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                             &stencilBits);
     s.windowHasDepth = depthBits >= 24 && stencilBits >= 8;
 }
 
@@ -944,30 +1004,30 @@ void GpuDevice::BeginPass(const RenderTexture* target, const Vec4& rect, CameraC
     FrameStats ignored;
     if (target) {
         GlTexture& gl = s.TextureFor(*target, ignored);
-        glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+        gles.BindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+        gles.BindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
     }
     const GLint x = GLint(rect.x), y = GLint(rect.y);
     const GLsizei w = std::max(1, GLsizei(rect.z)), h = std::max(1, GLsizei(rect.w));
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xff);
+    gles.Viewport(x, y, w, h);
+    gles.Enable(GL_SCISSOR_TEST);
+    gles.Scissor(x, y, w, h);
+    gles.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gles.DepthMask(GL_TRUE);
+    gles.StencilMask(0xff);
     GLbitfield bits = GL_STENCIL_BUFFER_BIT;
     if (clear == CameraClear::SolidColor) {
         // The clear colour is premultiplied like everything drawn.
-        glClearColor(background.r * background.a, background.g * background.a, background.b * background.a,
-                     background.a);
+        gles.ClearColor(background.r * background.a, background.g * background.a, background.b * background.a,
+                        background.a);
         bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else if (clear == CameraClear::Depth) {
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    glClearStencil(0);
-    glClear(bits);
-    glDisable(GL_SCISSOR_TEST);
+    gles.ClearStencil(0);
+    gles.Clear(bits);
+    gles.Disable(GL_SCISSOR_TEST);
     s.Forget();
     s.colorWrite = true;
 }
@@ -978,18 +1038,18 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
     const auto vertices = pass.StreamVertices();
     if (!vertices.empty()) {
         s.BindVao(s.streamVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.StreamIndices().size_bytes()),
-                     pass.StreamIndices().data(), GL_STREAM_DRAW);
+        gles.BindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+        gles.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+        gles.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.StreamIndices().size_bytes()),
+                        pass.StreamIndices().data(), GL_STREAM_DRAW);
     }
     const auto merged = pass.MergedVertices();
     if (!merged.empty()) {
         s.BindVao(s.mergedVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(merged.size_bytes()), merged.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.MergedIndices().size_bytes()),
-                     pass.MergedIndices().data(), GL_STREAM_DRAW);
+        gles.BindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
+        gles.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(merged.size_bytes()), merged.data(), GL_STREAM_DRAW);
+        gles.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.MergedIndices().size_bytes()),
+                        pass.MergedIndices().data(), GL_STREAM_DRAW);
     }
     static const Mat4 identity(1);
     const auto items = pass.Items();
@@ -1028,14 +1088,14 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
             for (std::uint32_t sent = 0; sent < count;) {
                 const std::uint32_t part = std::min(count - sent, HeavyDrawPartTriangles * 3);
                 s.BeforeHeavyDraw();
-                glDrawElements(GL_TRIANGLES, GLsizei(part), GL_UNSIGNED_INT,
-                               BufferOffset(std::size_t(first + sent) * sizeof(std::uint32_t)));
+                gles.DrawElements(GL_TRIANGLES, GLsizei(part), GL_UNSIGNED_INT,
+                                  BufferOffset(std::size_t(first + sent) * sizeof(std::uint32_t)));
                 s.AfterHeavyDraw();
                 sent += part;
             }
         } else {
-            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                           BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
+            gles.DrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                              BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
         }
         ++stats.drawCalls;
         stats.triangles += int(count / 3);
@@ -1049,41 +1109,41 @@ void GpuDevice::EndPass() {
         FrameStats ignored;
         GlTexture& gl = s.TextureFor(*s.passTarget, ignored);
         if (gl.resolved) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.resolved);
-            glBlitFramebuffer(0, 0, gl.width, gl.height, 0, 0, gl.width, gl.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gles.BindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+            gles.BindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.resolved);
+            gles.BlitFramebuffer(0, 0, gl.width, gl.height, 0, 0, gl.width, gl.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
     s.passTarget = nullptr;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    gles.BindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
 }
 
 void GpuDevice::EndFrame() {
     State& s = *state;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gles.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     s.colorWrite = true;
     if (s.drawFramebuffer) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.drawFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frameFramebuffer);
-        glBlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        gles.BindFramebuffer(GL_READ_FRAMEBUFFER, s.drawFramebuffer);
+        gles.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frameFramebuffer);
+        gles.BlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
+    gles.BindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
     s.AfterFrame();
 }
 
 void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
     State& s = *state;
     if (s.direct || !s.frameFramebuffer) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gles.BindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
+    gles.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = windowWidth == s.frameWidth && windowHeight == s.frameHeight;
-    glBlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
+    gles.BlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                         same ? GL_NEAREST : GL_LINEAR);
+    gles.BindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
 }
 
-void GpuDevice::Finish() { glFinish(); }
+void GpuDevice::Finish() { gles.Finish(); }
 
 void GpuDevice::SetContexts(Contexts value) { contexts = std::move(value); }
 
@@ -1114,7 +1174,7 @@ void GpuDevice::BeginApart() {
 void GpuDevice::EndApart() {
     if (state != apart.get()) return;
     // The apart work starts now, beside the rest of the frame.
-    glFlush();
+    gles.Flush();
     apart->life->current = false;
     contexts.makeCurrent(nullptr);
     state = own.get();
@@ -1139,10 +1199,10 @@ Image GpuDevice::ReadFrame() {
     State& s = *state;
     if (!s.direct && !s.frameFramebuffer) return {};
     Image image(s.frameWidth, s.frameHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, s.frameWidth, s.frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    gles.BindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
+    gles.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gles.ReadPixels(0, 0, s.frameWidth, s.frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    gles.BindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
     return image;
 }
 
@@ -1151,10 +1211,10 @@ Image GpuDevice::ReadTexture(const RenderTexture& texture) {
     FrameStats ignored;
     GlTexture& gl = s.TextureFor(texture, ignored);
     Image image(gl.width, gl.height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.resolved ? gl.resolved : gl.framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, gl.width, gl.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    gles.BindFramebuffer(GL_READ_FRAMEBUFFER, gl.resolved ? gl.resolved : gl.framebuffer);
+    gles.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gles.ReadPixels(0, 0, gl.width, gl.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    gles.BindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
     return image;
 }
 

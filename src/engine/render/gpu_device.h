@@ -29,8 +29,11 @@ struct PassUniforms {
 
 class GpuDevice : public Trackable {
 public:
-    // The context current on this thread, if it is OpenGL ES 3 or later; else null and `error`.
-    static std::unique_ptr<GpuDevice> ForCurrentContext(std::string* error = nullptr);
+    // The address of a GL entry point of the current context by its name ("glClear"), or null.
+    using Loader = void* (*)(const char* name);
+    // The context current on this thread, if it is OpenGL ES 3 or later and `load` gives every
+    // entry point the device calls; else null and `error`.
+    static std::unique_ptr<GpuDevice> ForCurrentContext(Loader load, std::string* error = nullptr);
     ~GpuDevice() override;
     GpuDevice(const GpuDevice&) = delete;
 

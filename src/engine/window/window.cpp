@@ -56,7 +56,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_GL_MakeCurrent(made->native->window, made->native->context);
     if (!made->offscreen) SDL_GL_SetSwapInterval(1);
     std::string why;
-    made->device = GpuDevice::ForCurrentContext(&why);
+    made->device = GpuDevice::ForCurrentContext(&SDL_GL_GetProcAddress, &why);
     if (!made->device) return fail(why);
     Native* native = made->native.get();
     made->device->SetContexts({

@@ -238,6 +238,25 @@ TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
     EXPECT_EQ(graphics.computeShaders, modern) << graphics.version;
 }
 
+// The context's own entry points, but for the one named here.
+const char* withheldEntryPoint = "";
+void* AllEntryPointsBut(const char* name) {
+    return std::strcmp(name, withheldEntryPoint) == 0 ? nullptr : SDL_GL_GetProcAddress(name);
+}
+
+TEST_F(WindowEvents, NoDeviceIsMadeForAContextLackingAnEntryPointAndTheDevicesMadeKeepDrawing) {
+    for (const char* name : {"glActiveTexture", "glBlitFramebuffer", "glViewport"}) {
+        withheldEntryPoint = name;
+        std::string why;
+        EXPECT_EQ(GpuDevice::ForCurrentContext(&AllEntryPointsBut, &why), nullptr) << name;
+        EXPECT_EQ(why, std::string("the GL context has no ") + name);
+    }
+    // The shared window's device still calls what it was made with.
+    AddCamera({0, 0, -5});
+    AddShape("box", Box(2), Unlit({0, 0, 1, 1}));
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{0, 0, 255, 255}));
+}
+
 TEST_F(WindowEvents, PauseAndResumeAlternate) {
     std::vector<bool> seen;
     window->PauseChanged.Add(scene, [&](bool paused) { seen.push_back(paused); });
