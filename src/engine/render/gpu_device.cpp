@@ -248,8 +248,9 @@ struct GpuDevice::State {
 
     // The last heavy draw, until the next one has waited for it to be drawn (see `BeforeHeavyDraw`).
     GLsync heavyDrawn = nullptr;
-    // The last frame, until the next one has waited for it at its end (see `GpuDevice::EndFrame`).
-    GLsync frameDrawn = nullptr;
+    // The last frame sent and the one before it, until a frame has waited for the older one as
+    // it began (see `BeforeFrame`).
+    GLsync lastFrameDrawn = nullptr, frameBeforeLastDrawn = nullptr;
 
     // What the GPU is set to, so that unchanged state is not sent again.
     const GlProgram* program = nullptr;
@@ -285,19 +286,27 @@ struct GpuDevice::State {
 
     // Frames sent faster than they are drawn (no wait for the display, nothing to do between)
     // would each leave the driver a scene of its own to keep: at most one frame is left to draw
-    // when the next is sent.
+    // when the next is sent. A frame waits for the one before the last as it begins, not for the
+    // last at its own end, so that the game's thread makes the next frame's updates while the
+    // rasteriser finishes this one.
+    void BeforeFrame() {
+        if (!frameBeforeLastDrawn) return;
+        gles.ClientWaitSync(frameBeforeLastDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
+        gles.DeleteSync(frameBeforeLastDrawn);
+        frameBeforeLastDrawn = nullptr;
+    }
     void AfterFrame() {
-        if (frameDrawn) {
-            gles.ClientWaitSync(frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
-            gles.DeleteSync(frameDrawn);
-        }
-        frameDrawn = gles.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        // Every frame begins with `BeforeFrame`; this only keeps the older fence from being lost.
+        BeforeFrame();
+        frameBeforeLastDrawn = lastFrameDrawn;
+        lastFrameDrawn = gles.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 
     ~State() {
         life->alive = false;
         if (heavyDrawn) gles.DeleteSync(heavyDrawn);
-        if (frameDrawn) gles.DeleteSync(frameDrawn);
+        if (lastFrameDrawn) gles.DeleteSync(lastFrameDrawn);
+        if (frameBeforeLastDrawn) gles.DeleteSync(frameBeforeLastDrawn);
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
         gles.DeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
@@ -980,6 +989,7 @@ void GpuDevice::SetWindowSize(int width, int height) {
 
 void GpuDevice::BeginFrame(int width, int height, int samples) {
     State& s = *state;
+    s.BeforeFrame();
     width = std::max(1, width);
     height = std::max(1, height);
     samples = std::clamp(samples, 1, s.maxSamples);
