@@ -1088,10 +1088,17 @@ TEST_F(HudOverlay, AFlyingCoinWaitsTurnsAlongItsWayAndLandsOnItsMovingTarget) {
     Frames(5, Millis(16));  // 0.08 s: still waiting
     EXPECT_EQ(coin.GetTransform().Position(), from);
     EXPECT_EQ(coin.GetTransform().Rotation(), start);
-    Frames(22, Millis(16));  // about half of the 0.6 s flight
+    Frames(9, Millis(16));  // the delay ends in the 7th frame: 7 frames, 0.112 s, 0.19 of the flight
+    const Quat quarter = coin.GetTransform().Rotation();
+    Frames(13, Millis(16));  // about half of the 0.6 s flight
     const Vec3 way = glm::normalize(target.Get() - from);
     const Vec3 up = coin.GetTransform().Rotation() * Vec3(0, 1, 0);
     EXPECT_NEAR(glm::dot(up, way), 1, 1e-5f) << "turned along its way";
+    const auto angle = [](const Quat& a, const Quat& b) {
+        return 2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b))));
+    };
+    EXPECT_NEAR(angle(start, quarter) / angle(start, coin.GetTransform().Rotation()), 2 * 0.112f / 0.6f, 0.03f)
+        << "the turn takes the first half of the flight, evenly";
     const Vec3 gone = coin.GetTransform().Position() - from;
     EXPECT_GT(glm::length(gone), 0.1f);
     EXPECT_LT(glm::length(glm::cross(gone, way)), 1e-4f) << "on the line to the target";
