@@ -382,6 +382,23 @@ TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesInto
     EXPECT_EQ(*brokenEntry, 200);
     EXPECT_TRUE(Testing::LogContains("enter matchmake diff does not parse"));
     EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), before);
+
+    // An entry is never sent twice: a failed one is final, where other calls try again.
+    Testing::ExpectLogError failed("failed to make request");
+    backend->socketRequest = [&](const ::events::Event& asked) -> std::optional<::events::Event> {
+        if (asked.path() != "tavo/EnterMatchmake") return backend->DefaultSocket(asked);
+        return ScriptedBackend::Answer(asked, 500);
+    };
+    const auto entries = [&] {
+        const auto paths = backend->Paths(Kind::SocketRequest);
+        return std::count(paths.begin(), paths.end(), "tavo/EnterMatchmake");
+    };
+    const auto sentBefore = entries();
+    std::optional<int> refused;
+    vexo->Matchmake().EnterMatchmake(request, [&](int code, const auto*) { refused = code; });
+    ASSERT_TRUE(RunUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(*refused, 500);
+    EXPECT_EQ(entries() - sentBefore, 1);
 }
 
 }  // namespace
