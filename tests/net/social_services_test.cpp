@@ -293,6 +293,14 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
         << "the previous season's";
     ASSERT_NE(ladder.GetPrevUserRating(2), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRating(2)->rating(), 1234);
+    EXPECT_EQ(ladder.GetUserRating(2), nullptr) << "this season's is kept apart";
+    window.mutable_ratingrecorditems(1)->set_rating(1500);
+    ladder.LoadUserRating(2, false);
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    ASSERT_NE(ladder.GetUserRating(2), nullptr);
+    EXPECT_EQ(ladder.GetUserRating(2)->rating(), 1500);
+    EXPECT_EQ(ladder.GetPrevUserRating(2)->rating(), 1234);
+    events.pop_back();
 
     // The ladder's records, the current and the previous season's kept apart.
     ladder.OnLadderUpdated.Add(owner, [&](std::uint32_t type, bool prev) {
