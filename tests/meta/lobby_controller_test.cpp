@@ -13,6 +13,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/map/map_window.h"
 #include "ui/screens/player/player_window.h"
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
@@ -371,6 +372,15 @@ struct LobbyScreen : Testing::MetaScreens {
         return ui->IsOpenedWindow<PlayerWindow>();
     }
 };
+
+// Set up, the map page holds the events before it first has the focus: it slides into view with the
+// shell's swipe already drawn.
+TEST_F(LobbyScreen, TheMapPageHoldsTheEventsBeforeItIsFirstFocused) {
+    Start("");
+    const MapWindow& map = *ui->GetWindow<MapWindow>();
+    ASSERT_FALSE(meta.GetMapController().ExistingEvents().empty());
+    EXPECT_EQ(map.SortedEvents().size(), meta.GetMapController().ExistingEvents().size());
+}
 
 // The play screen shows the event selected: a kitchen's stage block without a ladder button, a
 // timed event's phase block with one; a pick on the map redraws it at once.

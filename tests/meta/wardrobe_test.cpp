@@ -449,6 +449,22 @@ TEST_F(WardrobeScreen, SetUpAgainTheWindowStartsAtItsFirstSkin) {
     ASSERT_EQ(window->Views().size(), 4u);
 }
 
+// The chefs' page shows the chef the player wears from the start: passed on the slide from the play
+// page to the shop before it was ever opened, as when opened by its tab.
+TEST_F(WardrobeScreen, ThePageShowsTheWornChefFromTheStart) {
+    Put(SvConfigCommon::ConfigDataTypeSkins, SkinsBalance);
+    Put(SvConfigCommon::ConfigDataTypeShop, ShopBalance);
+    Start(Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    window = ui->GetWindow<WardrobeWindow>();
+    auto* shell = ui->GetWindow<LobbyWindowV2>();
+    ASSERT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    shell->ShowBankWindow();
+    Frames(5);
+    ASSERT_TRUE(window->Object().ActiveInHierarchy()) << "on the way";
+    ASSERT_NE(window->CurrentView(), nullptr);
+    EXPECT_EQ(window->CurrentView()->Skin().SkinId, std::uint32_t(SvConfigCommon::SkinIDGirlGinger));
+}
+
 TEST_F(WardrobeScreen, TappingTheWornMarkClosesTheScreen) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     Press("Content/Worn");
