@@ -476,6 +476,34 @@ TEST_F(Templates, PathsThatLeaveContentAreRefused) {
     EXPECT_EQ(resources.LoadText("Texts/Missing"), nullptr) << "a missing text is null, silently";
 }
 
+TEST_F(Templates, ALinkCountsAsInsideOnlyWhereItLeadsInside) {
+    files.Write("../outside/secret.txt", "outside");
+    files.Write("Texts/Kept.txt", "kept");
+    namespace fs = std::filesystem;
+    fs::create_directories(files.Content() / "Deep" / "Er");
+    fs::create_symlink(files.root / "outside" / "secret.txt", files.Content() / "Texts" / "Out.txt");
+    fs::create_directory_symlink(files.root / "outside", files.Content() / "Deep" / "Er" / "Out");
+    fs::create_symlink(files.Content() / "Texts" / "Kept.txt", files.Content() / "Texts" / "Alias.txt");
+    fs::create_directory_symlink(files.Content() / "Texts", files.Content() / "Deep" / "Texts");
+    struct Case {
+        const char* path;
+        const char* text;  // null: refused
+    };
+    for (const Case& c : {Case{"Texts/Out", nullptr}, Case{"Deep/Er/Out/secret", nullptr}, Case{"Texts/Alias", "kept"},
+                          Case{"Deep/Texts/Kept", "kept"}, Case{"Texts/Kept", "kept"}}) {
+        Testing::ExpectLogError refused("resource path leaves content/", c.text ? Testing::ExpectLogError::MayNotCome
+                                                                                : Testing::ExpectLogError::MustCome);
+        const auto text = resources.LoadText(c.path);
+        if (c.text) {
+            ASSERT_NE(text, nullptr) << c.path;
+            EXPECT_EQ(text->text, c.text) << c.path;
+        } else {
+            EXPECT_EQ(text, nullptr) << c.path;
+        }
+        EXPECT_EQ(refused.Count(), c.text ? 0 : 1) << c.path;
+    }
+}
+
 TEST_F(Templates, BuiltFilesAreFoundAfterContentAndKeepItsRules) {
     const auto built = files.root / "built";
     std::filesystem::create_directories(built / "Texts");
