@@ -98,8 +98,8 @@ TEST_F(BackEndStep, ASignInAnsweredWith599ShowsTheServerErrorPopup) {
     ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
 }
 
-// Only a server error is one: a sign-in refused for the request itself, or answered with a code past
-// the server errors, shows no server error popup.
+// Only a server error is one: a sign-in refused for the request itself (to the last client error,
+// 499), or answered with a code past the server errors, shows no server error popup.
 struct NotAServerError : BackEndStep, ::testing::WithParamInterface<int> {};
 
 TEST_P(NotAServerError, ShowsNoServerErrorPopup) {
@@ -111,7 +111,7 @@ TEST_P(NotAServerError, ShowsNoServerErrorPopup) {
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());
 }
 
-INSTANTIATE_TEST_SUITE_P(SignIn, NotAServerError, ::testing::Values(400, 600));
+INSTANTIATE_TEST_SUITE_P(SignIn, NotAServerError, ::testing::Values(400, 499, 600));
 
 // A host that gives the game no way to quit leaves the button harmless.
 TEST_F(BackEndStep, TheServerErrorButtonOfAHostThatCannotQuitDoesNothing) {
