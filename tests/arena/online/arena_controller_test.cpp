@@ -541,8 +541,15 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     }
     const double finishedAt = world.room().TimePassedSinceMatchmakingStart();
     ASSERT_GT(finishedAt, 0.5);
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
     finish(20201);
+    // The finish reports the link's round trip with the seconds since the matchmaking's start.
+    ASSERT_TRUE(events.contains("rtt"));
+    EXPECT_NEAR(std::stod(events["rtt"]["time"]), finishedAt, 0.051);
+    events.erase("rtt");
     finish(20201);
+    EXPECT_FALSE(events.contains("rtt")) << "once";
     EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
     world.FramesUntil([] { return false; }, 100);
@@ -562,8 +569,7 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     EXPECT_EQ(result.OriginalStats->GetWalletValue(Testing::OwnCharacter, CharacterWalletField::ServedCustomers), 3u);
     EXPECT_EQ(result.OriginalStats->Clicks, 2u) << "the level's own counts go on with the server's";
     // The finish reports the seconds from the matchmaking's start to the server's finish.
-    std::map<std::string, std::map<std::string, std::string>> events;
-    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    events.clear();
     result.SendLeaveAnalytic(Game::Analytics());
     ASSERT_TRUE(events.contains("finish_level"));
     EXPECT_NEAR(std::stod(events["finish_level"]["time"]), finishedAt, 0.051);
