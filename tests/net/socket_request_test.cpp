@@ -88,6 +88,22 @@ TEST(SocketRequest, TheAnswerWithItsIdEndsTheCallAndTheCallTakesItsTimeOnTheLoop
     EXPECT_EQ(call.socket.OnClose.Count(), 1u);
 }
 
+// The envelope's path is the method without its leading slashes, however many it has.
+TEST(SocketRequest, TheEnvelopesPathIsTheMethodWithoutItsLeadingSlashes) {
+    for (const char* method : {"/ratings/GetBoardOverview", "ratings/GetBoardOverview", "//ratings/GetBoardOverview"}) {
+        SocketCall call;
+        WebRequestViaWebSocket request{call.loop};
+        WRVWDataContainer data;
+        data.Socket = &call.socket;
+        data.Method = method;
+        data.Timeout = 5;
+        request.Initialize("wss://backend", data);
+        request.Post();
+        ASSERT_EQ(call.socket.sent.size(), 1u) << method;
+        EXPECT_EQ(call.socket.sent[0].path(), "ratings/GetBoardOverview") << method;
+    }
+}
+
 TEST(SocketRequest, ACallEndsOnceByItsDeadlineOrTheSocketsLossAndTellsHowLongItWaited) {
     for (const bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "socket lost" : "deadline");
