@@ -184,11 +184,18 @@ void FlyingResources::Arrived(FlyingCoinV2& coin,
     std::erase_if(flyingItems, [&](const Ref<FlyingCoinV2>& r) { return r.Get() == &coin || !r; });
     coin.Object().Destroy();
     FlyingFinishedEvent.Raise(run->finished);
-    if (run->finished == 1 && tremblingTransform) tremblingRoutine = StartRoutine(TremblingRoutine());
+    if (run->finished == 1 && tremblingTransform) {
+        tremblingHome = tremblingTransform->AnchoredPosition();
+        tremblingRoutine = StartRoutine(TremblingRoutine());
+    }
     if (run->finished == run->started) {
         // The last arrival cuts a running dip short, unless it is also the first: a single icon
-        // still makes its target dip once.
-        if (run->finished > 1) StopTremblingRoutine();
+        // still makes its target dip once. The target goes back to where the dip began, or each
+        // dip cut short would leave it lower.
+        if (run->finished > 1 && tremblingRoutine.IsRunning()) {
+            StopTremblingRoutine();
+            if (tremblingTransform) tremblingTransform->SetAnchoredPosition(tremblingHome);
+        }
         GetTransform().SetLocalPosition(run->localPosition);
         flyingItems.clear();
     }

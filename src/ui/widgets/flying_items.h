@@ -116,6 +116,8 @@ private:
 
     std::vector<Ref<FlyingCoinV2>> flyingItems;
     RoutineHandle tremblingRoutine;
+    // Where the dipping target stood when its dip began: a dip cut short puts it back there.
+    Vec2 tremblingHome{0, 0};
 };
 
 // Rows of pooled icons on one timeline. Each row fans its icons out on an arc above the

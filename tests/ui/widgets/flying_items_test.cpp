@@ -279,6 +279,31 @@ TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
     EXPECT_EQ(wallet.GetRectTransform()->AnchoredPosition(), Vec2(0, 0));
 }
 
+// The last icon of a burst may land while the first one's dip still runs: the dip is cut short
+// and the target stands back where it was, not part of the way down.
+TEST_F(Flights, ALastArrivalDuringTheDipPutsTheTargetBack) {
+    const Burst b = MakeBurst();
+    RectTransform& wallet = *b.wallet->GetRectTransform();
+    wallet.SetAnchoredPosition({10, 20});
+    FlyingResources& resources = *b.resources;
+    int cut = 0;
+    for (int burst = 0; burst < 12; ++burst) {
+        int arrivals = 0;
+        const auto listener = resources.FlyingFinishedEvent.Add(*root, [&](int n) {
+            arrivals = n;
+            if (n == 2 && wallet.AnchoredPosition() != Vec2(10, 20)) ++cut;
+        });
+        resources.Run(2);
+        for (int i = 0; i < 200 && arrivals < 2; ++i) Frames(1);
+        ASSERT_EQ(arrivals, 2) << burst;
+        EXPECT_EQ(wallet.AnchoredPosition(), Vec2(10, 20)) << burst << ": at once, the dip cut short";
+        Frames(10);
+        EXPECT_EQ(wallet.AnchoredPosition(), Vec2(10, 20)) << burst;
+        resources.FlyingFinishedEvent.Remove(listener);
+    }
+    EXPECT_GT(cut, 0) << "no burst landed its last icon during the dip";
+}
+
 // A burst waits its delay before any icon sets out; the icons, hidden until their own delay
 // ends, land on the end point, and a stop destroys those still flying, with no arrival after it.
 TEST_F(Flights, ABurstWaitsItsDelayLandsOnItsEndAndAStopEndsItQuietly) {

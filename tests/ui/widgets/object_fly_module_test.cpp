@@ -128,6 +128,57 @@ TEST_F(FlyModule, ARotationOfAFullTurnEndsAt360AndACopyTakesOnlyTheSettings) {
     copy.Start(true, false, false);  // no object: nothing moves
 }
 
+// Forced to its end mid-flight, a flight jumps to the end of only the parts it is told to end, the
+// turn to its angle; the other parts stand where they were.
+TEST_F(FlyModule, AForcedEndFinishesOnlyThePartsItNames) {
+    struct Case {
+        bool move, scale, rotate;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+        thing->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+        thing->GetTransform().SetLocalEulerAngles({0, 0, 0});
+        module.rotationAngle = 90;
+        module.Initialize(*thing, Vec3(0, 0, 0), Vec3(10, 0, 0));
+        module.Start(true, true, true);
+        Run(0.5f);
+        const Vec3 at = thing->GetTransform().Position(), size = thing->GetTransform().LocalScale();
+        const float turn = thing->GetTransform().LocalEulerAngles().z;
+        ASSERT_GT(turn, 1);
+        ASSERT_LT(turn, 89);
+        module.ForceEnd(c.move, c.scale, c.rotate);
+        const Transform& t = thing->GetTransform();
+        EXPECT_EQ(t.Position(), c.move ? Vec3(10, 0, 0) : at) << c.move << c.scale << c.rotate;
+        EXPECT_EQ(t.LocalScale(), c.scale ? Vec3(2, 2, 2) : size) << c.move << c.scale << c.rotate;
+        EXPECT_NEAR(t.LocalEulerAngles().z, c.rotate ? 90 : turn, 1e-3f) << c.move << c.scale << c.rotate;
+        EXPECT_FALSE(module.IsStarted);
+        // An ended part stays ended; those not named may still run on.
+        Run(0.2f);
+        if (c.move) {
+            EXPECT_EQ(t.Position(), Vec3(10, 0, 0));
+        }
+        if (c.scale) {
+            EXPECT_EQ(t.LocalScale(), Vec3(2, 2, 2));
+        }
+        if (c.rotate) {
+            EXPECT_NEAR(t.LocalEulerAngles().z, 90, 1e-3f);
+        }
+        module.End(false);
+    }
+}
+
+// A flight in local terms moves the object within its parent, wherever the parent stands.
+TEST_F(FlyModule, ALocalFlightMovesWithinTheParent) {
+    SceneObject& parent = scene.CreateObject("Parent", nullptr, true);
+    parent.GetTransform().SetPosition({100, 0, 0});
+    thing->SetParent(&parent, false);
+    module.useLocalData = true;
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(10, 0, 0));
+    module.Start(true, false, false);
+    Run(1.2f);
+    EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(10, 0, 0));
+    EXPECT_EQ(thing->GetTransform().Position(), Vec3(110, 0, 0));
+}
+
 struct SmallMotions : Testing::SceneFixture {
     void Run(float seconds, Millis step = Millis(100)) {
         const float dt = float(step.count()) / 1000;
