@@ -108,20 +108,30 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     EXPECT_EQ(hud.widgets.count(&patty), 0u);
 }
 
-// A hidden product's shadow goes with its model and comes back with it, where the shadow is asked
-// for; a held product's stays away.
-TEST_F(ViewReactions, AHiddenProductsShadowGoesAndComesBackWithIt) {
-    auto& patty = Make<ProductViewAbstract>("T/Shaded", "ProductViewAbstract: {shadow: Shadow}\nShadow: {}\n");
+// A hidden product's shadow and plates go with its model and come back with it, where its holder
+// asks for them; a held product's shadow stays away, and a holder that shows no plate hides it.
+TEST_F(ViewReactions, AHiddenProductsShadowAndPlatesGoAndComeBackWithIt) {
+    auto& patty = Make<ProductViewAbstract>(
+        "T/Shaded", "ProductViewAbstract: {shadow: Shadow, plates: [Plate]}\nShadow: {}\nPlate: {}\n");
     const SceneObject& shadow = *patty.Object().Find("Shadow");
+    const SceneObject& plate = *patty.Object().Find("Plate");
     patty.SetActiveShadow(true);
+    patty.ShowPlate(true);
     for (const bool visible : {false, true}) {
         patty.OnVisibleChanged(visible);
         EXPECT_EQ(shadow.ActiveSelf(), visible) << visible;
+        EXPECT_EQ(plate.ActiveSelf(), visible) << visible;
     }
     patty.SetActiveShadow(false);
     patty.OnVisibleChanged(false);
     patty.OnVisibleChanged(true);
     EXPECT_FALSE(shadow.ActiveSelf()) << "not asked for";
+    auto& tray = Make<ProductViewAbstract>("T/Tray", "ProductViewAbstract: {}\n");
+    for (const bool shown : {false, true}) {
+        tray.Hold(patty, &tray.GetTransform(), shown);
+        EXPECT_EQ(plate.ActiveSelf(), shown) << "held with the plate " << (shown ? "shown" : "hidden");
+        patty.Object().SetParent(nullptr, true);  // off the tray, to be held afresh
+    }
 }
 
 // A product's bar takes the scale it is given; a sliced product's tap counter stands out while the
