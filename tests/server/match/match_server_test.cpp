@@ -1181,6 +1181,22 @@ TEST(MatchConnection, AFrameThatDrawsNoAnswerIsAcknowledgedAtTheNextUpdate) {
     EXPECT_EQ(peer.WaitSnd(), 0) << "the peer holds nothing to send again";
 }
 
+// A message of no bytes is no frame: the link that gets one closes, as for any frame that does not
+// decode.
+TEST(MatchConnection, AnEmptyMessageClosesTheLink) {
+    SilentOwner owner;
+    MatchConnection link(
+        1, 7, [](std::span<const std::uint8_t>) {}, owner);
+    std::vector<std::vector<std::uint8_t>> in;
+    Kcp peer(7, [&in](std::span<const std::uint8_t> d) { in.emplace_back(d.begin(), d.end()); });
+    NetProto::ApplyMatchLinkSettings(peer);
+    ASSERT_EQ(peer.Send({}), 0);
+    peer.FlushAt(1000);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_TRUE(link.Input(in[0], 1000, 0)) << "the datagram itself is sound";
+    EXPECT_TRUE(link.IsClosed());
+}
+
 // The first push of a new conversation: a key exchange request, as every client opens with.
 std::vector<std::uint8_t> KeyRequest(std::mt19937& random) {
     NetProto::seed_info seeds;
