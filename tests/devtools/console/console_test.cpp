@@ -322,6 +322,43 @@ TEST_F(ConsoleTest, TheDragThresholdFollowsTheStandardDpi) {
     EXPECT_EQ(console->DpiLabel().GetText(), "DPI = 480");
 }
 
+// The list stacks its rows and fits its height to them: a page turned is laid out at once, before
+// any frame, an empty one too, so that what reads or taps the list in the same frame finds it as
+// it is drawn.
+struct StackedConsoleTest : ConsoleTest {
+    void SetUp() override {
+        std::string fields = ConsoleFields;
+        const std::string plain = "Content: {RectTransform: {}}";
+        fields.replace(fields.find(plain), plain.size(),
+                       "Content: {RectTransform: {}, VerticalLayoutGroup: {spacing: 2, childControlHeight: false},"
+                       " ContentSizeFitter: {verticalFit: PreferredSize}}");
+        files.Write("ConsoleRow.yaml", RowTemplate);
+        files.Write("Console.yaml", ScreenTemplate("ConsoleWindow", fields));
+        Build({"Console"});
+        logger = Logger::Instance();
+        console = ui->GetWindow<ConsoleWindow>();
+        ASSERT_NE(console, nullptr);
+    }
+    float ListHeight() const { return console->Object().FindDeep("Content")->GetRectTransform()->Size().y; }
+};
+
+TEST_F(StackedConsoleTest, APageTurnedIsLaidOutAtOnce) {
+    Store(LogType::Log, 40);
+    Open();
+    ASSERT_TRUE(console->ActiveRows().empty()) << "the third page";
+    console->Left();
+    ASSERT_EQ(console->ActiveRows().size(), 20u);
+    for (std::size_t i = 1; i < console->ActiveRows().size(); ++i) {
+        const float above = console->ActiveRows()[i - 1]->Object().GetRectTransform()->AnchoredPosition().y;
+        const float below = console->ActiveRows()[i]->Object().GetRectTransform()->AnchoredPosition().y;
+        EXPECT_FLOAT_EQ(above - below, 42) << i;
+    }
+    EXPECT_FLOAT_EQ(ListHeight(), 20 * 40 + 19 * 2);
+    console->Right();
+    ASSERT_TRUE(console->ActiveRows().empty());
+    EXPECT_FLOAT_EQ(ListHeight(), 0);
+}
+
 // A scene without an input system has no drag threshold to scale: the label says 0.
 struct ConsoleWithoutInput : Testing::SceneFixture {};
 
