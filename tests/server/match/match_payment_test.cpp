@@ -238,6 +238,19 @@ TEST(MatchPayment, ProgressGoesToTheMatchsRunAndANewRunComesFirstWithTheActivity
     EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1'767'225'600'000), PartyRun);
     EXPECT_EQ(ActivityRunAt(balance.Configs(), 1, 1'767'225'600'000), 0) << "a lesson's activity has no runs";
     EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1000), 0) << "before the schedule";
+    {
+        // A balance that lacks the events or the schedule names no run.
+        Configs::ProtobuffConfigContainer eventsOnly, scheduleOnly;
+        for (const auto& [kind, blob] : balance.Blobs()) {
+            if (dynamic_cast<const Configs::EventsConfigEntity*>(balance.Configs().Entity(kind)))
+                eventsOnly.UpdateConfig(kind, blob.bytes);
+            if (dynamic_cast<const Configs::EventsActivitiesScheduleConfigEntity*>(balance.Configs().Entity(kind)))
+                scheduleOnly.UpdateConfig(kind, blob.bytes);
+        }
+        Testing::ExpectLogError missing("Can't find config by type");
+        for (const Configs::ProtobuffConfigContainer* lacking : {&eventsOnly, &scheduleOnly})
+            EXPECT_EQ(ActivityRunAt(*lacking, PartyActivity, 1'767'225'600'000), 0);
+    }
 
     pdata::PDataGameBase game;
     game.mutable_events()->add_events()->mutable_activity()->set_id(1);  // another activity
