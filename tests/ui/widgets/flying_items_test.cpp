@@ -109,6 +109,8 @@ TEST_F(Flights, IconsFanOutFromTheMiddleAndLandOnTheirRowsEndPoint) {
     Seconds(1.85);
     const Vec3 end = target->GetTransform().Position();
     EXPECT_NEAR(glm::length(icons[1]->GetTransform().Position() - end), 0.0f, 0.5f);
+    // It lands face on again: its spin was one whole turn.
+    EXPECT_NEAR(std::abs(glm::dot(icons[1]->GetTransform().LocalRotation(), Quat(1, 0, 0, 0))), 1.0f, 1e-5f);
 
     // With a delay the whole row waits it out, then starts as before.
     flying->Release();
@@ -145,6 +147,11 @@ TEST_F(Flights, ShownIconsWaitOnAnArcEachRowOneUnitBelowThePrevious) {
         EXPECT_NEAR(at.y, expected[i].y, 1e-3f) << i;
         EXPECT_FLOAT_EQ(icons[i]->GetTransform().LocalScale().x, 1.0f) << i;
     }
+    // The first icon out is by now part of the way through its turn about its upright axis.
+    const Quat turn = icons[1]->GetTransform().LocalRotation();
+    EXPECT_LT(std::abs(glm::dot(turn, Quat(1, 0, 0, 0))), 0.9f) << "it spins before it flies";
+    EXPECT_NEAR(turn.x, 0, 1e-5f) << "about y only";
+    EXPECT_NEAR(turn.z, 0, 1e-5f) << "about y only";
 }
 
 TEST_F(Flights, ReleaseWhilePlayingDropsPendingCallbacksAndReturnsTheIcons) {

@@ -123,6 +123,25 @@ TEST_F(Bars, ExcludedSectionsLeaveGapsBeforeThresholds) {
     EXPECT_NEAR(bar.GetSlider().Value(), 0.2f, 1e-5f);
     bar.ClearExcludedSections();
     EXPECT_FLOAT_EQ(bar.Shown(0.25f), 0.25f);
+
+    // Either padding alone still leaves its gap; with neither, the value shows as it is.
+    struct Padded {
+        const char* paddings;
+        float shown;  // of 0.75 on a bar with thresholds at 0.5 and 1
+    };
+    const Padded padded[] = {{"excludedThresholdPadding: 0, excludedThresholdFinalPadding: 0.2", 0.65f},
+                             {"excludedThresholdPadding: 0.2, excludedThresholdFinalPadding: 0", 0.8f},
+                             {"excludedThresholdPadding: 0, excludedThresholdFinalPadding: 0", 0.75f}};
+    int made = 0;
+    for (const Padded& p : padded) {
+        SceneObject* one =
+            Make("Padded" + std::to_string(made++),
+                 std::string("RectTransform: {}\nSlider: {}\nExcludedSectionsProgressBar: {") + p.paddings + "}\n");
+        auto& gapped = *one->GetComponent<ExcludedSectionsProgressBar>();
+        gapped.ExcludeThreshold(0.5f);
+        gapped.ExcludeThreshold(1);
+        EXPECT_NEAR(gapped.Shown(0.75f), p.shown, 1e-5f) << p.paddings;
+    }
 }
 
 TEST_F(Bars, ATaskReadsDoneOnceFull) {

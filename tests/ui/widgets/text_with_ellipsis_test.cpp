@@ -30,6 +30,11 @@ TEST_F(Ellipsis, DotsGrowOneAStepAndAfterThePassOneDotHoldsTwice) {
     EXPECT_EQ(label.GetText(), "Looking...");
     EXPECT_EQ(Drawn(), 7);
     EXPECT_EQ(Steps(9, 7), (std::vector<int>{0, 1, 2, 3, 1, 1, 2, 3, 1}));
+    // A new text set just as a pass ends starts bare, with no dot held over, and counts afresh.
+    EXPECT_EQ(Steps(3, 7), (std::vector<int>{1, 2, 3}));
+    dots.SetStatusText("Found", true, true);
+    EXPECT_EQ(Drawn(), 5);
+    EXPECT_EQ(Steps(3, 5), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(Ellipsis, WithoutAnimationTheTextStaysBareAndWithoutResetTheDotsCarryOn) {
