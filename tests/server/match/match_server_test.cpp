@@ -1276,6 +1276,47 @@ TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSecond
     EXPECT_EQ(server->LinkCount(), 0u);
 }
 
+// A peer that breaks the protocol after its keys is closed at once: its next heartbeat goes
+// unanswered. The breaches: a second key exchange, a second login, a game message before the login.
+TEST_F(MatchServerTest, APeerThatBreaksTheProtocolIsAnsweredNoMore) {
+    enum Breach { SecondKeys, SecondLogin, GameBeforeLogin };
+    Enter("ann");
+    const std::vector<std::uint8_t> token = TokenOf("ann");
+    const auto beats = [&](MatchClient& peer) {
+        const std::int64_t sentAt = clock.WallMillis();
+        const std::size_t before = peer.heartbeatTimes.size();
+        peer.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        Settle();
+        if (peer.heartbeatTimes.size() > before) {  // an answer carries the server's time of answering
+            EXPECT_GT(peer.heartbeatTimes.back(), sentAt);
+            EXPECT_LE(peer.heartbeatTimes.back(), clock.WallMillis());
+        }
+        return peer.heartbeatTimes.size();
+    };
+    for (const Breach breach : {SecondKeys, SecondLogin, GameBeforeLogin}) {
+        SCOPED_TRACE(int(breach));
+        MatchClient* keyedOnly = nullptr;
+        if (breach == GameBeforeLogin) {
+            auto& made = clients["keyed only"];
+            made = std::make_unique<MatchClient>(clock, server->Port(), nextConv++);
+            made->AgreeKeys();
+            Settle();
+            keyedOnly = made.get();
+        }
+        MatchClient& peer = keyedOnly ? *keyedOnly : Connect("ann", token);
+        ASSERT_TRUE(peer.keyed());
+        ASSERT_EQ(peer.loggedIn, breach != GameBeforeLogin);
+        ASSERT_EQ(beats(peer), 1u) << "answered before the breach";
+        switch (breach) {
+            case SecondKeys: peer.AgreeKeys(); break;
+            case SecondLogin: peer.Login(token); break;
+            case GameBeforeLogin: peer.SendEnvelope("x"); break;
+        }
+        Settle();
+        EXPECT_EQ(beats(peer), 1u) << "answered no more";
+    }
+}
+
 // A link whose peer breaks the protocol (here a second key exchange) is closed at once, and lingers
 // one second from its last datagram so that its last frames still go out, not a moment more.
 TEST_F(MatchServerTest, ABrokenLinkLingersASecondForItsLastFramesAndNoLonger) {
