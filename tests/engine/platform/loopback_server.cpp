@@ -7,6 +7,9 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace Zestory::Testing {
 
@@ -30,10 +33,12 @@ struct LoopbackServer::State {
     NetworkMode mode;
     bool closed = false;
     std::vector<std::shared_ptr<void>> hanging;  // sessions left without an answer
+    std::vector<std::function<void()>> silent;   // each wakes a WebSocket session gone silent
 
     void Close() {
         closed = true;
         hanging.clear();
+        silent.clear();
         beast::error_code ignored;
         acceptor.close(ignored);
     }
@@ -83,7 +88,7 @@ private:
                 return;
             }
             if (isText && text == "go-silent") {
-                self->state->hanging.push_back(self);
+                self->state->silent.push_back([self] { self->Read(); });
                 return;
             }
             self->echo = text;
@@ -223,6 +228,13 @@ LoopbackServer::~LoopbackServer() {
 
 void LoopbackServer::Answer(std::function<std::optional<CannedResponse>(const SeenRequest&)> answer) {
     state->answer = std::move(answer);
+}
+
+void LoopbackServer::WakeSilent() {
+    asio::post(state->acceptor.get_executor(), [s = state] {
+        const std::vector<std::function<void()>> wakers = std::exchange(s->silent, {});
+        for (const auto& wake : wakers) wake();
+    });
 }
 
 std::string LoopbackServer::Url(std::string_view scheme, std::string_view target) const {

@@ -5,7 +5,8 @@
 // requests go to `Answer` (on the network side); a request it answers with no response is left
 // hanging. WebSocket connections echo every frame, except the texts "close-me" (the server closes
 // with 4000 "bye"), "drop" (the connection is cut) and "go-silent" (the server stops reading, so
-// pings go unanswered). A handshake to /refuse/NNN is answered with status NNN, one to /hang never.
+// pings go unanswered, until `WakeSilent`). A handshake to /refuse/NNN is answered with status NNN,
+// one to /hang never.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,9 @@ public:
 
     // What arrived so far: HTTP requests and WebSocket handshakes alike.
     std::vector<SeenRequest> Seen() const;
+
+    // The connections that went silent read again: the pings they held are answered in turn.
+    void WakeSilent();
 
     struct State;
 

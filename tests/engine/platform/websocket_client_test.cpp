@@ -185,6 +185,22 @@ TEST_P(SteppedWebSocketTest, PingsMeasureTheRoundTripAndSilenceEndsTheConnection
     EXPECT_EQ(transcript.lines.back(), "failed 0");
 }
 
+// A pong answers the oldest ping: no other ping goes out while one waits, so a late pong measures
+// the whole wait.
+TEST_P(SteppedWebSocketTest, ALatePongMeasuresTheWholeWaitForItsPing) {
+    LoopbackServer server(serverAsio);
+    socket.Connect(server.Url("ws", "/subscribe"), {.pingPeriod = Millis(1000), .idleTimeout = Millis(10000)});
+    Frame();
+    ASSERT_EQ(socket.State(), WebSocketState::Open) << ::testing::PrintToString(transcript.lines);
+    socket.SendText("go-silent");
+    RunFor(Millis(2500));  // the ping of the first second waits through the second
+    EXPECT_FALSE(socket.Latency().has_value());
+    server.WakeSilent();
+    ASSERT_TRUE(RunUntil([&] { return socket.Latency().has_value(); }));
+    EXPECT_GE(*socket.Latency(), Millis(1400));
+    EXPECT_EQ(socket.State(), WebSocketState::Open);
+}
+
 // Without pings, a peer that falls silent is given up once nothing came for the idle time, counted
 // from the last frame heard.
 TEST_P(SteppedWebSocketTest, WithoutPingsSilenceCountsFromTheLastFrameHeard) {
