@@ -235,9 +235,10 @@ TEST(BankBonuses, EachShopItemIsListedAndShownByItsKind) {
         const char* reward;
         bool holds;
         bool listed, visible;
+        const char* title = nullptr;  // none: the bundles' common title
     };
     const char* never = "Condition { IntCondition { Name: 'SeasonActiveFlag' Value: 1 OpType: Equal } } ";
-    for (const Case& c : {Case{"gems", "Tokens { TokenTypeID: 'gems' Count: 20 }", true, true, true},
+    for (const Case& c : {Case{"gems", "Tokens { TokenTypeID: 'gems' Count: 20 }", true, true, true, "bank_gems_small"},
                           Case{"gems, not yet", "Tokens { TokenTypeID: 'gems' Count: 20 }", false, true, false},
                           Case{"bundle", "ActiveBoosters { BoosterID: 1 Count: 2 }", true, true, false},
                           Case{"bundle, not yet", "ActiveBoosters { BoosterID: 1 Count: 2 }", false, false, false},
@@ -247,7 +248,8 @@ TEST(BankBonuses, EachShopItemIsListedAndShownByItsKind) {
         world.Put(SvConfigCommon::ConfigDataTypeShop,
                   std::string("ExternalLotTypes { LotTypeID: 'lot' Price { Tokens { TokenTypeID: 'gold' Count: 600 } } "
                               "Reward { ") +
-                      c.reward + " } " + (c.holds ? "" : never) + "}");
+                      c.reward + " } " + (c.holds ? "" : never) +
+                      (c.title ? std::string("Content { Title: '") + c.title + "' } " : std::string()) + "}");
         world.Start("");
         auto& bank = world.meta.GetBankController();
         bank.UpdateWindow(true);
@@ -260,6 +262,8 @@ TEST(BankBonuses, EachShopItemIsListedAndShownByItsKind) {
         if (!c.listed) continue;
         EXPECT_EQ(cells[0]->IsAvailable, c.holds) << c.name;
         EXPECT_EQ(cells[0]->IsVisible, c.visible) << c.name;
+        EXPECT_EQ(cells[0]->Title, MetaServices::Text(c.title ? c.title : Meta::Bank::BankController::BundleTitleKey))
+            << c.name;
     }
 }
 

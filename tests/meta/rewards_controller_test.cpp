@@ -307,6 +307,17 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     analytics.balances = balances;
 }
 
+// A reward whose source is unknown is reported as an error, and still asked for.
+TEST(Rewards, ARewardOfAnUnknownSourceIsReportedAndStillAskedFor) {
+    RewardsWorld world;
+    {
+        Testing::ExpectLogError unknown("Trying to get reward from unknown source!");
+        world.Rewards().TakeReward(7, RewardSource::Unknown, 3, false, RewardBoxType::Blue, {});
+    }
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 7);
+}
+
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
     const std::pair<RewardSource, const char*> rows[] = {
         {RewardSource::ExpRoad, "exp_road"},
