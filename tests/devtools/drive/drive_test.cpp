@@ -730,6 +730,9 @@ TEST_F(Drive, AScreenshotShowsTheScreen) {
     const Color32 button = image.At(170, 580);  // white, beside its label
     EXPECT_GT(button.r, 200);
     EXPECT_GT(button.g, 200);
+    // The drawing device is let go with the picture: the frames after it draw nothing.
+    ASSERT_TRUE(Run("wait 0.1"));
+    EXPECT_TRUE(GetWorld().graphics.Capture().Empty());
 
     // A picture with nowhere to go (its folder's place is a file) fails the command and says where.
     IOUtils::WriteTextFile(files.root, "taken", "");
