@@ -13,7 +13,11 @@ struct CountingContent : UiTabBaseContent {
     void OnOpen(const std::vector<std::any>&) override { ++opened; }
     void OnClose() override { ++closed; }
 };
-struct FriendsTab : SimpleUiTab {};
+struct FriendsTab : SimpleUiTab {
+    int badges = 0, redrawn = 0;
+    void UpdateNotifications() override { ++badges; }
+    void UpdateTab() override { ++redrawn; }
+};
 struct InvitesTab : FriendsTab {};
 struct LockedTab : UiBaseTab {
     bool locked = true;
@@ -69,6 +73,20 @@ TEST_F(Tabs, ShowsTheLastOpenTabWhenNoneWasChosenAndMovesItToTheOpenedParent) {
     EXPECT_TRUE(Tab("Three").Content()->Object().ActiveSelf());
     Tab("Two").Close(false);
     EXPECT_EQ(Closed("Two"), 1) << "closed already";
+}
+
+// A refresh of the bar redraws every tab's badge and the page of the open tab only.
+TEST_F(Tabs, ARefreshRedrawsEveryBadgeAndOnlyTheOpenPage) {
+    const auto friends = [&](const std::string& name) -> FriendsTab& { return dynamic_cast<FriendsTab&>(Tab(name)); };
+    Tab("Two").Open(false);
+    bar->ShowActive(false);
+    ASSERT_EQ(bar->ActiveTab(), &Tab("Two"));
+    const int badgesBefore = friends("One").badges;
+    bar->UpdateTabs();
+    for (const char* name : {"One", "Two", "Three"}) EXPECT_EQ(friends(name).badges, badgesBefore + 1) << name;
+    EXPECT_EQ(friends("Two").redrawn, 1);
+    EXPECT_EQ(friends("One").redrawn, 0);
+    EXPECT_EQ(friends("Three").redrawn, 0);
 }
 
 TEST_F(Tabs, AClickOnTheOpenTabOpensItAgainAndALockedTabIgnoresClicks) {
