@@ -443,6 +443,14 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     EXPECT_EQ(settings.smtpPort, 2525);
     EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"}) << "only the texts";
     EXPECT_EQ(settings.marketingEmails, std::vector<std::string>{"m@kitchen.test"});
+    // A text given as anything else is no text.
+    IOUtils::WriteTextFile(
+        folder.path, MailSettings::FileName,
+        R"({"senderMailAddress": ["tools@kitchen.test"], "senderPassword": 7, "smtpHost": true, "caFile": null})");
+    ::chmod(file.c_str(), 0600);
+    const MailSettings odd = MailSettings::Load(folder.path);
+    EXPECT_FALSE(odd.Configured());
+    EXPECT_EQ(odd.senderMailAddress + odd.senderPassword + odd.smtpHost + odd.caFile, "");
 
     // A port outside 1..65535, or not a whole number, leaves the usual one.
     for (const auto& [port, kept] :
