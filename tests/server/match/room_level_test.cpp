@@ -32,6 +32,7 @@
 #include "server/match/match_room.h"
 #include "server/match/match_server.h"
 #include "server/match/room_level.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 #include "tests/server/server_fixture.h"
 
@@ -243,6 +244,35 @@ TEST_F(RoomLevelTest, TheCooksSwapPlacesWhenTheGoalReachesEachTeleportInTurn) {
     Run(10100);
     ASSERT_EQ(reports.teleports.size(), 4u);
     EXPECT_EQ(reports.teleports[3].id(), 2);
+}
+
+// A balance without the teleport mechanics runs the level without teleports, whatever the goal.
+TEST_F(RoomLevelTest, ABalanceWithoutTeleportMechanicsBringsNoTeleport) {
+    Configs::ProtobuffConfigContainer lacking;
+    for (const auto& [kind, blob] : balance.Blobs())
+        if (!dynamic_cast<const Configs::TeleportMechanicsConfigEntity*>(balance.Configs().Entity(kind)))
+            lacking.UpdateConfig(kind, blob.bytes);
+    const RoomRules without{lacking, mix, loop, levelClock};
+    kitchen->Release();
+    loop.DestroyLater(std::move(kitchen));
+    loop.Step();
+    MatchSide ann;
+    ann.userId = "ann";
+    ann.skinId = 1;
+    const auto room = DescribeMatchRoom(lacking, DuelActivity, DuelLevel, ann, nullptr);
+    ASSERT_TRUE(room);
+    Testing::ExpectLogError missing("Can't find config by type");
+    kitchen = RoomLevel::Build(without, *room, 7, reports);
+    ASSERT_TRUE(kitchen);
+    kitchen->Start(clock.WallMillis());
+    Earn(1, 60);
+    Earn(2, 60);
+    Run(4000);
+    EXPECT_TRUE(reports.teleports.empty());
+    // Let go while the balance it reads lives.
+    kitchen->Release();
+    loop.DestroyLater(std::move(kitchen));
+    loop.Step();
 }
 
 // A teleport gives the customers at the seats the configured time more through their own
