@@ -26,6 +26,13 @@ TEST(Database, BindingAParameterTheStatementLacksThrows) {
     find.Bind(1, std::int64_t{7});
     ASSERT_TRUE(find.Step());
     EXPECT_EQ(find.Text(0), "seven");
+    // A column without a value reads as null, one with a value does not.
+    db.Execute("INSERT INTO t VALUES (8, NULL)");
+    Statement both = db.Prepare("SELECT v FROM t ORDER BY k");
+    ASSERT_TRUE(both.Step());
+    EXPECT_FALSE(both.IsNull(0));
+    ASSERT_TRUE(both.Step());
+    EXPECT_TRUE(both.IsNull(0));
     // A statement that does not compile is an error when it is prepared.
     EXPECT_THROW(db.Prepare("SELEC v FROM t"), DatabaseError);
     EXPECT_THROW(db.Prepare("SELECT v FROM missing"), DatabaseError);
