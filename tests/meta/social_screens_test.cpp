@@ -485,6 +485,14 @@ TEST_F(Social, AFriendsOrARequestsRowOpensThatPlayersCard) {
     for (FriendItemV2* row : FriendsTab().Items())
         if (row->UserId() == "ann") ann = row;
     ASSERT_NE(ann, nullptr);
+    // A tap on the row itself shows the friend's balloon.
+    ann->ShowTooltip();
+    Frames(30);
+    auto* balloon = dynamic_cast<FriendTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->Object().Name().rfind(FriendTooltip::FriendBalloon, 0), 0u) << balloon->Object().Name();
+    TooltipManager::Instance()->HideCurrent();
+    Frames(30);
     ann->ShowInfo();
     Frames(30);
     ASSERT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
@@ -711,6 +719,12 @@ TEST_F(Picker, ListsOnlineFriendsThatAreNotBusyAndPlayFollowsTheTicks) {
 
     Testing::LobbyActions lobby;
     Reopen(picker, lobby);
+    Tap(picker.SelectAll());
+    for (PickFriendItem* row : picker.Items()) EXPECT_TRUE(row->IsSelected());
+    // Tapped again it unticks every row, and Play with them.
+    Tap(picker.SelectAll());
+    for (PickFriendItem* row : picker.Items()) EXPECT_FALSE(row->IsSelected());
+    EXPECT_FALSE(picker.PlayButton().Interactable());
     Tap(picker.SelectAll());
     for (PickFriendItem* row : picker.Items()) EXPECT_TRUE(row->IsSelected());
     Tick(*picker.Items()[0]);
