@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "base/files.h"
@@ -84,6 +86,40 @@ TEST(ServerProgram, RefusesAnAddressItCannotServe) {
     const auto [status, text] = RunServerProgram({"--no-such-option"});
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(text.starts_with("zestory-server: ")) << text;
+}
+
+// Without --data-dir the program keeps its store in the user's data folder: under XDG_DATA_HOME
+// when that is set, else under HOME's .local/share.
+TEST(ServerProgram, KeepsItsStoreInTheUsersDataFolder) {
+    TempFolder xdg, home;
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> oldXdg = keep("XDG_DATA_HOME"), oldHome = keep("HOME");
+    const struct {
+        std::string xdg;
+        std::filesystem::path expected;
+    } cases[] = {
+        {xdg.path.string(), xdg.path / "zestory" / "server"},
+        {"", home.path / ".local" / "share" / "zestory" / "server"},
+    };
+    setenv("HOME", home.path.c_str(), 1);
+    for (const auto& c : cases) {
+        setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+        const auto [status, text] = RunServerProgram({"--listen", "127.0.0.1:0"});
+        EXPECT_EQ(status, -1) << "it listened: " << text;
+        EXPECT_TRUE(std::filesystem::exists(c.expected / "back_end.sqlite")) << c.expected;
+    }
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    restore("XDG_DATA_HOME", oldXdg);
+    restore("HOME", oldHome);
 }
 
 TEST(NewAccountNames, AreLettersDigitsDashesAndUnderscoresOnly) {
