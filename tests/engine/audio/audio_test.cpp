@@ -121,9 +121,15 @@ TEST_F(Audio, ASourcePlaysForItsClipsLengthInUnscaledTime) {
     looped.Stop();
     EXPECT_FALSE(looped.IsPlaying());
 
+    EXPECT_EQ(looped.Time(), 0) << "a stopped source is at no time";
+
     once.Play();
     EXPECT_TRUE(once.IsPlaying()) << "playing again starts from the beginning";
     EXPECT_DOUBLE_EQ(once.Time(), 0);
+    // At exactly its length, a clip played once is over.
+    Seconds(1.0);
+    EXPECT_FALSE(once.IsPlaying());
+    EXPECT_EQ(once.Time(), 0);
 }
 
 TEST_F(Audio, APausedApplicationHoldsItsSoundsAndADisabledSourceStops) {
