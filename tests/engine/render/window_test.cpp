@@ -267,6 +267,30 @@ TEST_F(WindowEvents, PauseAndResumeAlternate) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
+// The game's screen takes the window's new size when the window says its size changed, and only
+// then.
+TEST_F(WindowEvents, AResizedWindowResizesTheScreen) {
+    SDL_Window* native = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(native, nullptr);
+    const Vec2 before = window->DrawableSize();
+    const auto resize = [&](int w, int h) {
+        SDL_SetWindowSize(native, w, h);
+        SDL_FlushEvent(SDL_WINDOWEVENT);  // what the driver says of it, left to the test to say
+    };
+    resize(96, 48);
+    const Vec2 after = window->DrawableSize();
+    ASSERT_NE(after, before) << "the driver keeps its size";
+    window->PumpEvents();
+    EXPECT_EQ(graphics.screen.Size(), before) << "not told yet";
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    window->PumpEvents();
+    EXPECT_EQ(graphics.screen.Size(), after);
+    resize(int(before.x), int(before.y));
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    window->PumpEvents();
+    EXPECT_EQ(graphics.screen.Size(), before);
+}
+
 TEST_F(WindowEvents, QuitAndTypedTextReachTheirListeners) {
     int quits = 0;
     std::string typed;
