@@ -90,6 +90,21 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(builder.ProductsCosts().at(1).at(SvConfigCommon::Bread), 7u);
 }
 
+// A balance without bot levels gives the bot no difficulty (0) and no bot of a list.
+TEST(OfflineLevelBuilder, WithoutBotLevelsTheBotHasNoDifficulty) {
+    LevelWorld world({SvConfigCommon::ConfigDataTypeBotLevels});
+    Testing::ExpectLogError missing("Can't find config by type");
+    Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
+    OfflineLevelBuilder builder(world.context, LevelOne());
+    GameLevel* level = LevelCollector().Build(builder);
+    ASSERT_NE(level, nullptr);
+    const auto& cooks = level->GetCharacterController()->Characters();
+    ASSERT_EQ(cooks.size(), 2u);
+    EXPECT_EQ(cooks.At(1)->ComplexityId, 0u);
+    EXPECT_EQ(builder.BotId(), 0u);
+}
+
 // Built offline, the level tells the lesson of its start, its pre-start and its release, and
 // each cook knows which cells it reaches.
 TEST(OfflineLevelBuilder, TellsTheLessonOfTheLevelsStepsAndGivesEachCookItsReach) {
