@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,8 +70,9 @@ std::pair<int, std::string> RunServerProgram(const std::vector<std::string>& arg
     return {listening || !WIFEXITED(status) ? -1 : WEXITSTATUS(status), text};
 }
 
-// An address the server cannot listen on, or one open to every interface without the address that
-// players' games reach, stops the program with one line that says why.
+// An address the server cannot listen on (malformed, or a port another program holds), or one open
+// to every interface without the address that players' games reach, stops the program with one
+// line that says why; a call for help prints the options and stops.
 TEST(ServerProgram, RefusesAnAddressItCannotServe) {
     TempFolder data;
     const std::pair<const char*, const char*> cases[] = {
@@ -86,6 +90,26 @@ TEST(ServerProgram, RefusesAnAddressItCannotServe) {
     const auto [status, text] = RunServerProgram({"--no-such-option"});
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(text.starts_with("zestory-server: ")) << text;
+
+    // A port that another program holds: the program cannot start, and says so.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof any;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&any), &length), 0);
+    const std::string held = "127.0.0.1:" + std::to_string(ntohs(any.sin_port));
+    const auto [heldStatus, heldText] = RunServerProgram({"--listen", held, "--data-dir", data.path.string()});
+    ::close(holder);
+    EXPECT_EQ(heldStatus, 1) << heldText;
+    EXPECT_NE(heldText.find("zestory-server: "), std::string::npos) << heldText;
+
+    // Asked for help, it prints its options and stops at once.
+    const auto [helpStatus, help] = RunServerProgram({"--help"});
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("--data-dir"), std::string::npos) << help;
 }
 
 // Without --data-dir the program keeps its store in the user's data folder: under XDG_DATA_HOME
