@@ -20,6 +20,7 @@
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/social/friend_dialogs.h"
+#include "ui/widgets/text_utils.h"
 #include "ui/widgets/tooltips.h"
 #include "view/catalogues/asset_configs.h"
 
@@ -746,6 +747,16 @@ TEST_F(KitchenScreen, EachLockedKindOfUpgradeNamesItsOwnRequirement) {
     detail.SetData(table, false);
     EXPECT_EQ(detail.UnavailableText().GetText(), needs("Stove", "3"));
     EXPECT_TRUE(detail.UnavailableText().Object().ActiveSelf());
+
+    // A token the player lacks is named by the token's own description.
+    KitchenUpgradeDeviceData gated = data.UpgradeDevices[0];
+    gated.UpgradeRequirements = data.Products[0].UpgradeRequirements;
+    gated.UpgradeRequirements.Devices.reset();
+    gated.UpgradeRequirements.SimpleTokens = std::vector<std::string>{"token_nobody_has"};
+    const std::string described = SimpleTokenUtil::GetSimpleTokenDescription("token_nobody_has", "", false);
+    ASSERT_FALSE(described.empty());
+    detail.SetData(gated, false);
+    EXPECT_EQ(detail.UnavailableText().GetText(), "<size=42><sprite=0></size>" + described);
 }
 
 // Each piece of the detail shows by the row's state: an open upgrade offers its next grade, its
