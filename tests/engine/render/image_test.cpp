@@ -59,6 +59,15 @@ TEST(Pictures, AlphaIsMultipliedInAndOutAgainAsOftenAsAsked) {
         EXPECT_EQ(image.At(1, 0), (Color32{100, 199, 60, 64})) << round;
         fill();
     }
+    // Drawn pixels may hold more colour than alpha (added light): taken out, a channel stops at
+    // full; with no alpha at all, nothing is left of the colour.
+    Image drawn(2, 1);
+    drawn.Set(0, 0, {200, 10, 0, 100});
+    drawn.Set(1, 0, {9, 9, 9, 0});
+    drawn.premultiplied = true;
+    drawn.Unpremultiply();
+    EXPECT_EQ(drawn.At(0, 0), (Color32{255, 26, 0, 100}));
+    EXPECT_EQ(drawn.At(1, 0), (Color32{0, 0, 0, 0}));
 }
 
 // Halved, each pixel is the average of the two by two it stands for; an odd last row or column
