@@ -30,12 +30,14 @@ TEST(Pictures, PngRoundTripKeepsColourAndAlpha) {
     EXPECT_EQ(back.At(1, 0), (Color32{0, 0, 0, 0}));
 }
 
-// Multiplied in, each channel rounds to the nearest step: half of one is one.
+// Multiplied in, each channel rounds to the nearest step: half of one is one, just under half none.
 TEST(Pictures, AlphaMultipliedInRoundsToTheNearest) {
-    Image image(1, 1, {1, 255, 3, 128});
+    Image image(2, 1, {1, 255, 3, 128});
+    image.Set(1, 0, {1, 2, 0, 127});
     image.premultiplied = false;
     image.Premultiply();
     EXPECT_EQ(image.At(0, 0), (Color32{1, 128, 2, 128}));
+    EXPECT_EQ(image.At(1, 0), (Color32{0, 1, 0, 127}));
 }
 
 // Every pixel, each by its own alpha.
