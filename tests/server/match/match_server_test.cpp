@@ -52,6 +52,26 @@ TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
     bindsAgain(replaced);
 }
 
+// A port that another socket holds is refused: the error names the address and the port, and the
+// refused port stays closed.
+TEST(MatchPortTest, APortHeldElsewhereIsRefusedByItsAddressAndStaysClosed) {
+    MatchPort holder;
+    holder.Bind("127.0.0.1", 0);
+    const std::uint16_t held = holder.Port();
+    MatchPort second;
+    try {
+        second.Bind("127.0.0.1", held);
+        ADD_FAILURE() << "a held port was bound";
+    } catch (const MatchPortError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("cannot listen for matches on 127.0.0.1 UDP port " + std::to_string(held)),
+            std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(second.Port(), 0);
+}
+
 // A peer reads as its address and port; its host is the address alone, shared by its ports.
 TEST(MatchPortTest, APeerReadsAsItsAddressAndPortAndItsHostIsTheAddressAlone) {
     const auto v4 = [](const char* address, std::uint16_t port) {
