@@ -65,8 +65,10 @@ struct FakeLinks : ISocialLinkService {
         callback(type, answer);
     }
     void Unlink(const std::string& type, ResultCallback callback) override {
+        unlinked.push_back(type);
         callback(type, LinkUnlinkResult::Unlinked);
     }
+    std::vector<std::string> unlinked;
 };
 
 std::string Input(const std::string& name) {
@@ -243,6 +245,15 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     links.answer = LinkUnlinkResult::Failed;
     cheats->LinkUnlinkSocial();
     EXPECT_EQ(links.linked.back(), "google") << "a platform without a main social service links the games platform";
+    // An account linked already is unlinked instead, and that result told too.
+    Game::Profile().SharedSettings().SetValue(linkedAccount);
+    const std::size_t linksMade = links.linked.size();
+    const int toldBefore = noToasts.Count();
+    cheats->LinkUnlinkSocial();
+    EXPECT_EQ(links.unlinked, std::vector<std::string>{"google"});
+    EXPECT_EQ(links.linked.size(), linksMade);
+    EXPECT_EQ(noToasts.Count(), toldBefore + 1);
+    Game::Profile().SharedSettings().SetValue(std::make_shared<pdata::Settings>());
     // Without a link service an attempt fails at once, told as any result is.
     cheats->socialLinks = nullptr;
     const int told = noToasts.Count();
