@@ -383,22 +383,31 @@ TEST_F(LobbyScreen, TheMapPageHoldsTheEventsBeforeItIsFirstFocused) {
 }
 
 // The play screen shows the event selected: a kitchen's stage block without a ladder button, a
-// timed event's phase block with one; a pick on the map redraws it at once.
+// timed event's phase block with one, and the play button, which sends the player to the map for a
+// run that has ended; a pick on the map redraws it at once.
 TEST_F(LobbyScreen, ThePlayScreenShowsTheEventPickedOnTheMap) {
     Start("");
     Frames(30);
     const SceneObject& play = ui->GetWindow<LobbyWindow>()->Object();
+    const Text& button = *play.Find("Safe/Play/Caption")->GetComponent<Text>();
     const auto shown = [&] {
         std::string blocks;
         for (const char* path : {"Safe/Event/Stage", "Safe/Event/Phase", "Safe/Ladder"})
             blocks += play.Find(path)->ActiveSelf() ? '1' : '0';
         return blocks;
     };
+    const std::string toPlay = Game::Loc()->Get(LobbyWindow::LobbyButtonPlayKey);
+    const std::string toMap = Game::Loc()->Get(LobbyWindow::LobbyButtonChooseEventKey);
+    ASSERT_NE(toPlay, toMap);
     EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(button.GetText(), toPlay);
+    clock.AdvanceMillis(std::int64_t{13} * 3'600'000);  // the beginners' run is over
     meta.GetMapController().SetActivity(2, 21, 5);
     EXPECT_EQ(shown(), "011");
+    EXPECT_EQ(button.GetText(), toMap);
     meta.GetMapController().SetActivity(1, 11, 0);
     EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(button.GetText(), toPlay);
 }
 
 // An interface that lacks the settings window (a trimmed build of the screens) still gets its lobby

@@ -8,7 +8,9 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/boosters/booster_buy_window.h"
 #include "ui/screens/matchmaking/matchmaking_window.h"
+#include "ui/widgets/loading_window.h"
 
 namespace Zestory {
 namespace {
@@ -247,6 +249,26 @@ TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScre
 }
 
 // A booster that the kitchen's levels leave out says so with the kitchen's own name.
+// A booster the player has none of, tapped on the level's start, offers itself for sale.
+TEST_F(LevelStartScreen, ABoosterHeldNoneOfOpensItsPurchase) {
+    std::string events = Testing::MetaEvents;
+    const std::string cap = "GoldCapSettings { Threshold: 100 DurationMs: 3600000 }";
+    events.replace(events.find(cap), cap.size(), cap + " AvailableBoosters { Passive: 1 }");
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    Put(SvConfigCommon::ConfigDataTypeShop,
+        "InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } } "
+        "Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }");
+    Start("");
+    meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+    SceneObject& item = *ui->GetWindow<StartLevelWindow>()->Object().FindDeep("ExtraMoney");
+    item.GetComponent<PassiveBoosterSelectionItem>()->OnClick();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<BoosterBuyWindow>());
+    EXPECT_FALSE(item.Find("Tick")->ActiveSelf());
+}
+
 TEST_F(LevelStartScreen, ABoosterTheKitchenLeavesOutNamesTheKitchen) {
     Start("Boosters { Passive { Boosters { ID: 1 Count: 3 } } }");
     meta.StartMatch(MatchmakerInfo{.LevelId = 102});
@@ -272,6 +294,17 @@ TEST_F(LevelStartScreen, AnOnlineLevelOpensTheSearchWithThePlayersNameAndNoCance
     const SceneObject& window = ui->GetWindow<MatchmakingWindow>()->Object();
     EXPECT_EQ(window.Find("Content/Player/Name")->GetComponent<Text>()->GetText(), "Ana");
     EXPECT_FALSE(window.Find("Content/Cancel")->ActiveSelf());
+}
+
+// The game's own matchmaker opens the loading window for a search over the loading screen.
+TEST_F(LevelStartScreen, TheGamesMatchmakerOpensTheLoadingWindowForASearchOverIt) {
+    Start("");
+    Frames(2);
+    ASSERT_FALSE(ui->IsOpenedWindow<LoadingWindow>());
+    Matchmaker matchmaker;
+    matchmaker.StartNew(21, 201, MatchmakerInfo{.LevelId = 201, .LoadingType = MatchLoadingType::LoadingScreen});
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<LoadingWindow>());
 }
 
 }  // namespace
