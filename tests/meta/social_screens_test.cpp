@@ -377,6 +377,14 @@ TEST_F(Social, TheCodeBoxTakesSixCapitalLettersOrDigitsAndChecksTheCodeBeforeSen
         EXPECT_EQ(Toast(), c.toast) << c.code;
     }
     EXPECT_TRUE(friends.codes.empty());
+    // Return in the box sends the code too; Escape leaves it unsent.
+    Tap(add->Input());
+    add->Input().PressKey({Key::Escape});
+    EXPECT_TRUE(friends.codes.empty());
+    Tap(add->Input());
+    add->Input().PressKey({Key::Return});
+    EXPECT_EQ(friends.codes, (std::vector<std::string>{"ABC1D2"}));
+    friends.codes.clear();
     TapButton(*add, "Content/Body/Send");
     EXPECT_EQ(friends.codes, (std::vector<std::string>{"ABC1D2"}));
     ExpectLabelsFit(add->Object());
