@@ -114,8 +114,8 @@ std::vector<std::string> FieldsOf(const std::string& message, const std::string&
     return values;
 }
 
-// A store that fails behind a presence change, a match payment or a call is logged with whom or
-// what it was about, and the back end goes on answering.
+// A store that fails behind a presence change, a match payment, a call or the withdrawal of match
+// invitations is logged with whom or what it was about, and the back end goes on answering.
 TEST_F(StoreFaults, APresenceChangeAPaymentOrACallThatTheStoreFailsIsLoggedAndTheBackEndGoesOn) {
     // Told at the socket's opening, and again at its closing when the test ends.
     ExpectLogError presence("a presence change could not be told");
@@ -144,6 +144,21 @@ TEST_F(StoreFaults, APresenceChangeAPaymentOrACallThatTheStoreFailsIsLoggedAndTh
         EXPECT_EQ(FieldsOf("a call failed", "path"), std::vector<std::string>{"/friends/FriendsList"});
     }
     EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u) << "the back end goes on answering";
+    {
+        // The end of a player's matchmaking withdraws its match invitations; a store that fails there
+        // is logged with the player.
+        ExpectLogError expected("the match invitations could not be withdrawn");
+        {
+            Server::Database store(Options().dataDir / "back_end.sqlite");
+            store.Execute("DROP TABLE notifications;");
+        }
+        events::Event over;
+        over.set_type(events::ETMatchmakeLeaveConfirmation);
+        backEnd->Push(device.userId, over);
+        EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u) << "the back end goes on answering";
+        EXPECT_EQ(FieldsOf("the match invitations could not be withdrawn", "user"),
+                  std::vector<std::string>{device.userId});
+    }
     StopBackEnd();
 }
 
