@@ -19,10 +19,12 @@
 #include "engine/platform/smtp_client.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/platform/test_certificates.h"
+#include "meta/fake_friends_manager.h"
 #include "profile/profile_facade.h"
 #include "smtp_test_server.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "support/stub_vexo.h"
 #include "ui/ui_fixture.h"
 
 namespace Zestory {
@@ -164,14 +166,20 @@ TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
         std::string game;
         std::string skins;
         int warnings;
+        std::string invite = "";  // the friends list's invite code, when the back end has one
     };
     const std::string gold = "Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }";
+    const std::string skins =
+        " Skins { Collection { SkinID: 9 Available: true } Collection { SkinID: 10 } "
+        "Collection { SkinID: 11 Available: true } }";
     const Case cases[] = {
-        {"skins",
-         gold + " Skins { Collection { SkinID: 9 Available: true } Collection { SkinID: 10 } "
-                "Collection { SkinID: 11 Available: true } }",
-         "Skins count : 2", 0},
+        {"skins", gold + skins, "Skins count : 2", 0},
         {"no skins document", gold, "Skins count : ", 1},
+        {"an invite code", gold + skins, "Skins count : 2", 0, "KITCHEN42"},
+    };
+    struct FriendsVexo : Testing::StubVexo {
+        IFriendsManager* friends = nullptr;
+        IFriendsManager* FriendsList() override { return friends; }
     };
     MailSender& mail = MakeSender(Settings());
     for (const Case& c : cases) {
@@ -188,6 +196,13 @@ TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
             shared.get()));
         profiles.document = shared;
         Game::Profile().Initialize(tavo, profiles);
+        Testing::FakeFriendsManager friends;
+        if (!c.invite.empty()) {
+            friends.SetInviteCode(c.invite);
+            auto vexo = std::make_shared<FriendsVexo>();
+            vexo->friends = &friends;
+            Game::SetVexo(vexo);
+        }
         const auto warned = [] {
             int count = 0;
             for (const LogRecord& record : Testing::CapturedLogs())
@@ -196,11 +211,11 @@ TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
         };
         const int before = warned();
         const std::string body = mail.Body(MailSender::ReadFields(), "the fryer froze", Pixel());
-        const std::string head =
-            "UserID : u7\nPlayerName : Ann\nInviteCode : \nCountry Code : DE\n"
-            "Server : https://127.0.0.1:8080\nClient version : 1.2.3\nCurrent level : \n"
-            "Gold count : 1005\n" +
-            c.skins + "\n\nthe fryer froze\n";
+        const std::string head = "UserID : u7\nPlayerName : Ann\nInviteCode : " + c.invite +
+                                 "\nCountry Code : DE\n"
+                                 "Server : https://127.0.0.1:8080\nClient version : 1.2.3\nCurrent level : \n"
+                                 "Gold count : 1005\n" +
+                                 c.skins + "\n\nthe fryer froze\n";
         EXPECT_EQ(body.substr(0, head.size()), head);
         EXPECT_EQ(warned() - before, c.warnings);
         Game::Reset();
