@@ -172,7 +172,13 @@ TEST_F(Season, TheEndOfTheSeasonReloadsTheProfileOnce) {
 }
 
 TEST_F(Season, ANewlyCompletedTierIsReportedOnceAndAnUnknownSeasonIsAnError) {
+    Testing::ReportedEventsRecorder recorder;
     StartSeason(3, Record(150, {{1, true}, {2}, {3}}));
+    // The meta game's own record reports the tier it completes once, with the season.
+    Set(Record(250, {{1, true}, {2, true}, {3}}));
+    Set(Record(260, {{1, true}, {2, true}, {3}}));
+    EXPECT_EQ(recorder.reported.Lines("season_threshold_passed"),
+              std::vector<std::string>{"threshold_id=2 season_id=7"});
     config_game::ConfigSeasons config = Testing::Parse<config_game::ConfigSeasons>(Seasons(3));
     SeasonModel model;
     auto record = [](const std::string& text) {
