@@ -296,6 +296,19 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
     EXPECT_NE(idle->ChooseVariant(CharacterHandsState::WithCup), a);
 }
 
+// A state machine on a figure's root drives the animator of the rig below it.
+TEST_F(CharacterFsmTest, AMachineDrivesTheAnimatorOfTheRigBelowIt) {
+    SceneObject& root = scene.CreateObject("Chef");
+    SceneObject& rig = scene.CreateObject("Rig");
+    rig.SetParent(&root, false);
+    auto& below = rig.AddComponent<Animator>();
+    below.controller = resources.Load<AnimatorController>("Anim/Cook");
+    auto& machine = root.AddComponent<CharacterFSM>();
+    machine.Initialize([] { return false; });
+    machine.SetHandsSate(CharacterHandsState::WithCup);
+    EXPECT_TRUE(below.GetBool("WithCup"));
+}
+
 // A restarted change of the idle variant replaces the pending one: the variant changes once, after
 // the new delay, not also when the earlier one would have come; a reset drops it, and one due
 // within a millionth of a second comes at once.
