@@ -479,6 +479,16 @@ TEST_F(LevelViews, AnArmsClipsAreFittedToItsOwnShowAndSwitchTimes) {
                                                                {1, {}, {2, 0, 0}, {0, 0, 0}}};
     setup.RunSwitch(moves, 1.5f);
     for (const auto* arm : {setup.arm1.Get(), setup.arm2.Get()}) EXPECT_FLOAT_EQ(arm->ArmAnimator()->speed, 2);
+    // The switch carries an arm half a turn round the two cooks' middle: from its start (here the
+    // first cook's place) to the other cook's place, the other way round facing.
+    auto& arm = *setup.arm1;
+    arm.Switch(0);
+    const Vec3 facing = arm.GetTransform().Forward();
+    arm.Switch(1);
+    const Vec3 end = arm.GetTransform().LocalPosition();
+    EXPECT_NEAR(end.x, 2, 1e-4f);
+    EXPECT_NEAR(end.z, 0, 1e-4f);
+    EXPECT_NEAR(glm::dot(arm.GetTransform().Forward(), facing), -1, 1e-4f);
 }
 
 struct NoCooks final : ICookViews {
