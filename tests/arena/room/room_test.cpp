@@ -9,6 +9,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/heard_events.h"
+#include "arena/online/network_level_builder.h"
 #include "arena/room/room_fixture.h"
 #include "configs/bot_configs.h"
 #include "configs/config_text.h"
@@ -223,20 +224,22 @@ TEST(Room, AReloadBuildsANewLevelFromTheSameDataOverFrames) {
 }
 
 TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
+    enum Given { Other, Offline, NetworkWithoutRoom };
     struct Case {
         const char* error;
         LevelBuilderType type;
-        bool offlineData;
+        Given data;
         std::uint32_t levelId;
         std::vector<const char*> alsoLogged;  // by the builder on its way
     } cases[] = {
-        {"Can't cast data to builder data!", LevelBuilderType::Offline, false, 0, {}},
-        {"Can't cast data to builder data!", LevelBuilderType::Network, true, 0, {}},
+        {"Can't cast data to builder data!", LevelBuilderType::Offline, Other, 0, {}},
+        {"Can't cast data to builder data!", LevelBuilderType::Network, Offline, 0, {}},
         {"the level could not be built",
          LevelBuilderType::Offline,
-         true,
+         Offline,
          987654,
          {"environment", "no complexity data for level"}},
+        {"the level could not be built", LevelBuilderType::Network, NetworkWithoutRoom, 0, {"no room to build"}},
     };
     for (const Case& c : cases) {
         RoomWorld world;
@@ -246,7 +249,9 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
         OfflineLevelData data = world.FirstLevel();
         if (c.levelId) data.levelId = c.levelId;
         bool loaded = false;
-        std::any init = c.offlineData ? std::any(data) : std::any(42);
+        std::any init = c.data == Offline              ? std::any(data)
+                        : c.data == NetworkWithoutRoom ? std::any(NetworkLevelData{})
+                                                       : std::any(42);
         world.room().LoadLevel(world.room().Now(), data.arenaLevelType, c.type, init,
                                SvConfigCommon::EnvironmentSize6X9, [&] { loaded = true; });
         for (int i = 0; i < 5; ++i) world.Frame();
