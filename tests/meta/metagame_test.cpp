@@ -91,6 +91,13 @@ TEST(Metagame, EachPartSetUpAgainHearsTheProfileAsOftenAsBefore) {
                                            m.GetCurrencyConversionController());
          }},
         {"offers", [&] { m.GetOffersController().Init(m.GetBankController()); }},
+        {"social links",
+         [&] { m.GetSocialServicesController().Init(m.GetRewardsController(), *m.GetSocialLinkService()); }},
+        {"level start",
+         [&] {
+             m.GetStartLevelController().Init(m.GetLobbyController(), &m.GetKitchenController(),
+                                              &m.GetBoosterBuyController());
+         }},
         {"badges",
          [&] {
              m.GetNotificationBadges().Init(m.GetBankController(), &m.GetPlayerController(), m.GetLadderController(),
