@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/time_data.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
@@ -351,6 +353,7 @@ TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
     data.LadderPlayers[1].Name = "<b>Ann</b>";
     data.LadderPlayers[2].Name = "Жанна 🍔";
     data.LadderPlayers[3].Name = "Bartholomew1234";  // as long as the name window lets a name be
+    data.LadderPlayers[5].Score = 12345;
     LadderPlayer outside;
     outside.Place = 150;
     outside.IsPlaceUndefined = true;
@@ -367,12 +370,17 @@ TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
 
     Settle();
     std::vector<std::string> names, places;
+    std::map<std::string, std::string> cups;
     for (LadderElement* row : window->List().Object().GetComponentsInChildren<LadderElement>()) {
         if (!row->IsBodyShown()) continue;
         names.push_back(row->NameText().GetText());
         places.push_back(row->PlaceText().GetText());
+        cups[row->NameText().GetText()] = row->CupText().GetText();
         EXPECT_FALSE(row->NameText().richText);
     }
+    // Each row shows its player's cups, digits grouped.
+    EXPECT_EQ(cups["Bartholomew1234"], "970");
+    EXPECT_EQ(cups["Cook 6"], "12 345");
     EXPECT_NE(std::find(names.begin(), names.end(), "<b>Ann</b>"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Жанна 🍔"), names.end());
     EXPECT_NE(std::find(places.begin(), places.end(), "150+"), places.end());

@@ -53,6 +53,17 @@ TEST_F(KitchenStates, AClosedKitchenWobblesOnceUntilItsTooltipIsSeenThenNeverAga
     EXPECT_EQ(Wobbles(), 0u);
 }
 
+// A wobbling kitchen whose hint was seen elsewhere (another kitchen's tooltip) stops wobbling when
+// it is shown closed again.
+TEST_F(KitchenStates, AWobbleStopsOnceTheHintWasSeenElsewhere) {
+    widget->SetState(State::Closed);
+    ASSERT_EQ(Wobbles(), 1u);
+    ProfileManager::Instance()->GetLocalProfile()->SetUseKitchenNotify(false);
+    widget->SetState(State::Closed);
+    Frames(1);
+    EXPECT_EQ(Wobbles(), 0u);
+}
+
 TEST_F(KitchenStates, OneStateIsShownAndAnUnknownStatesTooltipIsAnError) {
     widget->SetState(State::Play);
     EXPECT_TRUE(Part("Play").ActiveSelf());
