@@ -821,6 +821,17 @@ TEST(MatchServerThread, AnswersALinkWithNobodyPumpingIt) {
     EXPECT_FALSE(link.frames.empty()) << "the keys were agreed";
 }
 
+// A balance without the recipe graphs leaves the rooms no kitchen to run: the server says so when
+// it is made.
+TEST(MatchServerStart, ABalanceWithoutRecipeGraphsIsLogged) {
+    SteppedClock clock;
+    Configs::ProtobuffConfigContainer empty;
+    RecordedPushes pushes;
+    Testing::ExpectLogError missing("Can't find config by type");
+    Testing::ExpectLogError told("the balance has no recipe graphs: rooms cannot run their kitchens");
+    MatchServer server({}, clock, empty, pushes);
+}
+
 TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     Enter("ann");
     const std::vector<std::uint8_t> token = TokenOf("ann");
