@@ -368,6 +368,13 @@ TEST(ArenaController, WithoutALinkOfItsOwnTheMatchTakesTheBackEndClientsOne) {
     Game::SetVexo(nullptr);
     EXPECT_EQ(world.arena.ServerTime(), std::int64_t(world.room().Now() * 1000));
     EXPECT_EQ(world.arena.HeartbeatRtt(), ArenaController::NoLinkRtt);
+    // With neither, the match has no link to connect over, and says so.
+    {
+        Testing::ExpectLogError none("no match link to connect");
+        world.arena.RunArena("token-10", &world.loadingUI, nullptr, world.room().Now(), "match-10");
+        EXPECT_EQ(client->link.connects, std::vector<std::string>{"token-9"}) << "the old link is not taken";
+        world.arena.ExitArena();
+    }
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
