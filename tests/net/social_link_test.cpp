@@ -287,6 +287,32 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
     EXPECT_TRUE(forceLinks.empty());
 }
 
+// The other account's sign-in ends its flow once: a later sign-in's answer (the client signing in
+// again for another reason) reaches nothing of it, nor of a flow that came after it.
+TEST_F(SocialLink, TheOtherAccountsSignInEndsItsFlowOnce) {
+    HeldWindow window;
+    owner = "00000000-0000-4000-8000-000000000099";
+    entries = {{self, "Me"}, {owner, "Them"}};
+    std::vector<LinkUnlinkResult> results;
+    vexo->SocialService().Link(
+        std::optional<std::string>("google"), &window,
+        [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
+    ASSERT_TRUE(RunUntil([&] { return bool(window.action); }));
+    window.action(ForceLinkResult::LoginToOtherAccount);
+    ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::LinkedToOtherAccount});
+    ::auth::AuthResponse signedIn;
+    EXPECT_NO_THROW(vexo->Auth().OnAuthenticateResult.Raise(200, "google", "google-user-1", &signedIn));
+    EXPECT_EQ(results.size(), 1u);
+    window.action = nullptr;
+    vexo->SocialService().Link(
+        std::optional<std::string>("google"), &window,
+        [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
+    EXPECT_NO_THROW(vexo->Auth().OnAuthenticateResult.Raise(200, "google", "google-user-1", &signedIn));
+    EXPECT_EQ(results.size(), 1u) << "the next flow is not ended by it";
+    vexo->SocialService().Dispose();
+}
+
 // The back end's answer to the other account's sign-in, come after the social service was disposed,
 // reaches nothing of the flow that asked for it.
 TEST_F(SocialLink, ASignInAnsweredAfterTheServiceWasDisposedReachesNothing) {
