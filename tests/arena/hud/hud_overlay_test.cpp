@@ -610,6 +610,12 @@ TEST_F(HudOverlay, AReleasedPanelKeepsNothingOfTheLastLevel) {
     Frames(2);
     EXPECT_EQ(panel->NameCount(), 1u);
     EXPECT_EQ(pool->FreeCount("PlayerName"), free - 1) << "the new plate stays taken";
+    // The plate follows its cook as the cook walks.
+    const Transform& plate = panel->GetCharacterName(next)->GetTransform();
+    const Vec3 placed = plate.Position();
+    next.SetPosition(next.Position() + Vec3(1, 0, 0));
+    Frames(1);
+    EXPECT_GT(plate.Position().x, placed.x + 1);
     panel->Release();
 }
 

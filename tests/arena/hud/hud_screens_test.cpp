@@ -783,8 +783,13 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_EQ(button.CountText(), "0");
     EXPECT_EQ(look(), "Segment");
     EXPECT_TRUE(button.HasBooster());
+    const BoosterButtonData* shown = button.Visual();
     button.Reset();
     EXPECT_FALSE(button.HasBooster()) << "a reset button holds no booster";
+    // Nor its picture, which is the pool's again: the button's later changes no longer reach it.
+    EXPECT_EQ(button.Visual(), nullptr);
+    button.ActivateButton(false);
+    EXPECT_FLOAT_EQ(shown->CooldownTarget(), 0.0f) << "the given-back picture is left alone";
     // A picture given back half covered starts uncovered for the next booster that takes it.
     button.Init(l.Booster(Money), l.boosters.get(), false);
     ASSERT_NE(button.Visual(), nullptr);
