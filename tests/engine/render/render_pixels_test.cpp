@@ -567,6 +567,33 @@ TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {
     EXPECT_EQ(guard.Count(), 1);
 }
 
+// A mesh changed in code is drawn as it now is, also beside another mesh drawn in the same pass.
+TEST_F(Pixels, AMeshChangedInCodeIsDrawnAsItNowIsBesideAnother) {
+    const Camera& camera = AddCamera({0, 0, -5});
+    AddShape("other", Box(1), Unlit({0, 0, 1, 1}), {-1.5f, 0, 0});
+    auto mesh = std::make_shared<Mesh>(Shapes::Box({1, 1, 1}));
+    SceneObject& made = scene.CreateObject("made");
+    made.GetTransform().SetPosition({1.5f, 0, 0});
+    MeshRenderer& r = made.AddComponent<MeshRenderer>();
+    r.SetMesh(mesh);
+    r.SetSharedMaterial(Unlit({1, 0, 0, 1}));
+    const auto at = [&](float x, float y) { return PixelOf(camera, {x, y, -0.5f}); };
+    for (int lift = 0; lift < 3; ++lift) {
+        const Image image = Draw();
+        const float y = 0.7f * float(lift);
+        const auto [x, top] = at(1.5f, y);
+        EXPECT_PIXEL(image, x, top, Red) << "lifted " << lift;
+        if (lift > 0) {
+            const auto [wasX, was] = at(1.5f, y - 0.7f);
+            EXPECT_PIXEL(image, wasX, was, Black) << "lifted " << lift;
+        }
+        const auto [otherX, otherY] = at(-1.5f, 0);
+        EXPECT_PIXEL(image, otherX, otherY, Blue) << "lifted " << lift;
+        for (Vec3& p : mesh->positions) p.y += 0.7f;
+        mesh->Apply();
+    }
+}
+
 // Meshes of many triangles are sent in parts, each after the one before has been drawn: every part
 // of each still shows (the red sphere from pole to pole), they hide by depth and draw again the next
 // frame.
