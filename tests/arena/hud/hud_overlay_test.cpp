@@ -543,16 +543,21 @@ TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
     // Grows 0.2 s, stays 0.5 s, fades 0.3 s; then both hide in one frame and go in two. The
     // player's arrow hops meanwhile.
     const RectTransform& arrow = *mine->Object().FindDeep("Arrow")->GetRectTransform();
+    const UI::Image& arrowImage = *mine->Object().FindDeep("Arrow")->GetComponent<UI::Image>();
     const float rest = arrow.AnchoredPosition().y;
     float hop = 0;
+    float arrowFadedTo = 1;
     int frames = 0;
     while (panel->NameCount() == 2 && frames < 200) {
         Frames(1);
         ++frames;
-        if (panel->NameCount() == 2) hop = std::max(hop, std::abs(arrow.AnchoredPosition().y - rest));
+        if (panel->NameCount() != 2) break;
+        hop = std::max(hop, std::abs(arrow.AnchoredPosition().y - rest));
+        arrowFadedTo = std::min(arrowFadedTo, arrowImage.GetColor().a);
     }
     EXPECT_GT(frames * 16, 950);
     EXPECT_GT(hop, 4.0f) << "the arrow hops as the name appears";
+    EXPECT_LT(arrowFadedTo, 0.5f) << "the arrow fades with the name";
     EXPECT_EQ(panel->NameCount(), 1u);
     Frames(1);
     EXPECT_EQ(panel->NameCount(), 0u);
