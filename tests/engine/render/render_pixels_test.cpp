@@ -976,6 +976,20 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
     EXPECT_PIXEL(Draw(), left, 32, Red) << "back to full size";
 }
 
+// A world sprite lies flat in its object's plane: each of its corners is drawn where it stands.
+TEST_F(Pixels, EachCornerOfAWorldSpriteIsDrawnWhereItStands) {
+    const Camera& camera = AddCamera({0, 0, -3});
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(Image(2, 2, Red), false), 2);
+    SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.size = {2, 1};
+    const Image image = Draw();
+    for (const Vec2 corner : {Vec2(-0.9f, -0.4f), Vec2(0.9f, -0.4f), Vec2(-0.9f, 0.4f), Vec2(0.9f, 0.4f)}) {
+        const auto [x, y] = PixelOf(camera, {corner.x, corner.y, 0});
+        EXPECT_PIXEL(image, x, y, Red) << corner.x << ", " << corner.y;
+    }
+}
+
 // A picture drawn much smaller than it is shows the average of its pixels, from the smaller
 // levels made when it was sent; the same picture drawn large keeps its columns apart.
 TEST_F(Pixels, AMinifiedPictureShowsTheAverageOfItsPixels) {
