@@ -362,6 +362,20 @@ TEST_F(ChefHintsFixture, AHintHoldsOnlyWhileEachOfItsTriggersHolds) {
     EXPECT_TRUE(world.RunUntil([&] { return hint.CanExecute(); }, 60)) << "an order waits";
 }
 
+// A trigger's firing calls for its hint only while every other trigger of the hint holds: a wrong
+// order before any order has waited calls for nothing.
+TEST_F(ChefHintsFixture, AFiringCallsForTheHintOnlyWhileTheOtherTriggersHold) {
+    TutorialDefaultHint both = Hint("both", 1, Kind::PlayerGiveWrongOrder);
+    both.Triggers.push_back(OrdersLeftWaiting(3, SvConfigCommon::Burger));
+    world.settings->DefaultStateHints = {both};
+    auto hints = Start();
+    ASSERT_FALSE(hints->GetHint("both")->CanExecute());
+    OfferNothing();
+    EXPECT_EQ(hints->WaitingHint(), nullptr);
+    EXPECT_EQ(hints->ActiveHint(), nullptr);
+    hints->Stop();
+}
+
 // A trigger of a kind the game does not know is told of and left out: the hint holds on the
 // others alone.
 TEST_F(ChefHintsFixture, ATriggerOfAnUnknownKindIsToldOfAndLeftOut) {
