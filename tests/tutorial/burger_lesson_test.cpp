@@ -433,8 +433,11 @@ TEST_F(DrinksLesson, ThePartnerStandsWhileTheColaIsTakenAndAfterHisJuice) {
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, {}));
     EXPECT_TRUE(bot->IsPaused()) << "the cola is the player's to take";
     world.Run(3.1);
+    ASSERT_TRUE(world.RunUntil([&] { return world.level->IsPaused(); }, 10))
+        << "the hand on the cola machine holds the kitchen once shown";
     ASSERT_TRUE(world.Use(D::ColaMachine));
     EXPECT_TRUE(bot->IsPaused());
+    EXPECT_FALSE(world.level->IsPaused()) << "the machine's hand and its pause went with the cola";
     ASSERT_TRUE(UseAt(3, 3)) << "the cola goes onto the first centre table";
     EXPECT_FALSE(bot->IsPaused()) << "the partner makes his juice";
     ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60));
