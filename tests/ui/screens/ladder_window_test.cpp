@@ -108,6 +108,26 @@ TEST_F(Ladder, AHundredRowsMakeOnlyTheRowsInSightAndTheFirstShowingCentresThePla
     Shoot("ladder_hundred_rows");
 }
 
+// The player's own place in the list shows no one (the own row floats over it); every other place
+// shows its player. Shown again with fewer players, the list names only those.
+TEST_F(Ladder, TheOwnPlaceIsAnEmptyRowAndAShorterBoardShowsOnlyItsPlayers) {
+    const auto shownNames = [&] {
+        std::vector<std::string> names;
+        for (LadderElement* row : window->List().Object().GetComponentsInChildren<LadderElement>(true))
+            if (row->Object().ActiveInHierarchy() && row->IsBodyShown() && !row->NameText().GetText().empty())
+                names.push_back(row->NameText().GetText());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    Open(Board(4, 1));
+    Settle();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Cook 1", "Cook 3", "Cook 4"}));
+    CloseAndFinish();
+    Open(Board(2, 0));
+    Settle();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Cook 2"}));
+}
+
 TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
     Open(Board(30, 9));
     CloseAndFinish();
