@@ -45,6 +45,16 @@ TEST_F(HudAnimators, ATimedChangeTakesItsTimeAndOnlyTheLastCallbackRuns) {
     EXPECT_EQ(second, 1);
 }
 
+// The editor's easing shapes a timed change: eased in by the square, the bar is a quarter of the way
+// at half the time.
+TEST_F(HudAnimators, ATimedChangeTakesTheEditorsEasing) {
+    auto& animator = Make<ProgressAnimator>("ProgressAnimator", "{progress: ., lerpTime: 1, functionType: easeInQuad}");
+    animator.Init(0);
+    animator.Run(1);
+    Frames(25, Millis(20));
+    EXPECT_NEAR(Bar(animator), 0.25f, 0.02f);
+}
+
 // A bar set outright forgets the callback of the change it cut short, also when a holder that
 // knows it as a plain animator runs it next.
 TEST_F(HudAnimators, ABarSetOutrightDropsTheCallbackOfTheChangeItCut) {

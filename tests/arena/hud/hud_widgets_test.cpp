@@ -380,6 +380,7 @@ TEST_F(HudWidgets, ACountLeftTurnsItsBackgroundAtEachChangeUpToAWholeTurn) {
         count.SetValue(change == 4 ? 1 : float(change - 1) / 50);
         const float expected = change == 4 ? 0 : std::fmod(float(std::min(10 * change, 360)), 360.0f);
         EXPECT_NEAR(turned(), expected, 0.01f) << change;
+        EXPECT_NEAR((back.LocalRotation() * Vec3(0, 0, 1)).z, 1, 1e-5f) << change << ": it turns in its own plane";
     }
     count.OnReturnToPull();
     count.OnGetFromPool();
