@@ -319,5 +319,36 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     bare->GetComponent<DevicePreviewSelection>()->SetEnabled(true);
 }
 
+// The chosen device lights its row and column on its kitchen's grid; choosing none clears them.
+TEST_F(Board, TheChosenDeviceLightsItsRowAndColumnOnItsKitchensGrid) {
+    Make(6, 9);
+    files.Write("T/GridCell.yaml", "SpriteRenderer: {}\n");
+    files.Write("T/Burger.yaml",
+                "KitchenView: {kitchenFormViews: [Form]}\n"
+                "Form:\n"
+                "  KitchenFormView: {kitchenFormId: 1, sizeView: Form, gridArena: Form/Grid, gridDrawer: Form/Drawer}\n"
+                "  Grid: {GridView: {width: 6, height: 9}}\n"
+                "  Drawer:\n"
+                "    GridDrawer: {cellTemplate: T/GridCell, grid: Form/Drawer/Backdrop, container: Form/Drawer/Cells}\n"
+                "    Backdrop: {SpriteRenderer: {}}\n"
+                "    Cells: {}\n");
+    auto& burger = *scene.Instantiate("T/Burger")->GetComponent<KitchenView>();
+    ASSERT_NE(burger.CurrentForm(), nullptr);
+    GridDrawer* drawer = burger.CurrentForm()->GetGridDrawer();
+    ASSERT_NE(drawer, nullptr);
+    auto& restaurant = scene.CreateObject("Restaurant").AddComponent<RestaurantView>();
+    restaurant.kitchenLinks = {{SvConfigCommon::KitchenTypeID(1), Ref<KitchenView>(burger)}};
+    DevicePreview& table = Device(EmptyTable, {1, 4});
+    const auto lit = [&](int x, int y) { return drawer->GetCell(x, y)->Object().ActiveSelf(); };
+    restaurant.SetSelectedDevice(&table);
+    EXPECT_TRUE(lit(1, 4));
+    EXPECT_TRUE(lit(4, 4)) << "its row";
+    EXPECT_TRUE(lit(1, 7)) << "its column";
+    EXPECT_FALSE(lit(4, 7));
+    restaurant.SetSelectedDevice(nullptr);
+    EXPECT_FALSE(lit(1, 4)) << "cleared";
+    EXPECT_FALSE(lit(4, 4));
+}
+
 }  // namespace
 }  // namespace Zestory
