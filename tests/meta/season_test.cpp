@@ -722,6 +722,12 @@ TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
     EXPECT_TRUE(chest.CountText().Object().ActiveSelf());
     EXPECT_EQ(chest.RewardImage().GetTransform().LocalScale(), Vec3(0.65f, 0.65f, 0.65f));
     EXPECT_FALSE(rows[0]->DefaultReward().CountText().Object().ActiveSelf());
+    // A cell set up again stands at its full size, whatever size a pulse had left it at.
+    chest.GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+    window.UpdateWindow();
+    for (const auto& row : window.RewardItems())
+        for (const SeasonRewardItem* cell : {&row->DefaultReward(), &row->ExtraReward()})
+            EXPECT_EQ(cell->GetTransform().LocalScale(), Vec3(1, 1, 1));
 }
 
 // Each kind of reward shows its own parts of the cell: an avatar its shadow until it is taken, an
