@@ -136,20 +136,30 @@ TEST(NotificationBadges, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
 
 // Set up without the player's screen, the badges count no player rewards and hear nothing of them;
 // the other kinds count as before.
-TEST(NotificationBadges, WithoutThePlayersScreenNoPlayerRewardIsCounted) {
-    Testing::MetaWorld world;
-    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
-    world.Start(NextBonusAt(0));
-    Metagame& meta = world.meta;
-    auto& player = meta.GetPlayerController();
-    const std::size_t heard = player.OnAvailableRewardsCountChanged.Count();
-    NotificationBadges badges;
-    badges.Init(meta.GetBankController(), nullptr, meta.GetLadderController(), meta.GetMapController(),
-                meta.GetTutorialManager(), meta.GetKitchenController());
-    EXPECT_EQ(player.OnAvailableRewardsCountChanged.Count(), heard);
-    EXPECT_EQ(badges.Get(Type::Player), 0u);
-    EXPECT_EQ(badges.Get(Type::Bank), 2u) << "the daily and the link bonus";
-    badges.Release();
+// The player's badge starts at the road rewards waiting, and only with the player's screen to take
+// them on.
+TEST(NotificationBadges, ThePlayersBadgeStartsAtTheRewardsWaitingOnlyWithThePlayersScreen) {
+    for (const bool withPlayer : {false, true}) {
+        SCOPED_TRACE(withPlayer ? "with the player's screen" : "without");
+        Testing::MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        world.Put(SvConfigCommon::ConfigDataTypeExpRoad,
+                  "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel { ID: 1 } } ExpRoad { ID: 2 Threshold: 100 "
+                  "ProgressReward { Manual { ID: 2 Tokens { TokenTypeID: 'gold' Count: 50 } } } }");
+        world.Start(NextBonusAt(0) + "Tokens { ActualTokens { TokenTypeID: 'exp' Count: 150 } }");
+        Metagame& meta = world.meta;
+        auto& player = meta.GetPlayerController();
+        ASSERT_EQ(player.GetAvailableRewardsCount(), 1u);
+        const std::size_t heard = player.OnAvailableRewardsCountChanged.Count();
+        NotificationBadges badges;
+        badges.Init(meta.GetBankController(), withPlayer ? &player : nullptr, meta.GetLadderController(),
+                    meta.GetMapController(), meta.GetTutorialManager(), meta.GetKitchenController());
+        EXPECT_EQ(player.OnAvailableRewardsCountChanged.Count(), heard + (withPlayer ? 1 : 0));
+        EXPECT_EQ(badges.GetBadgesCount(Type::Player) ? badges.GetBadgesCount(Type::Player)->Count : 0u,
+                  withPlayer ? 1u : 0u);
+        EXPECT_EQ(badges.Get(Type::Bank), 2u) << "the daily and the link bonus";
+        badges.Release();
+    }
 }
 
 // Each change of a source recounts its badge and redraws the badges, once per count it makes,
