@@ -287,6 +287,17 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
     EXPECT_TRUE(forceLinks.empty());
 }
 
+// Without the profiles service to name the two players, a login owned by another account fails
+// the link at once, with no window shown.
+TEST_F(SocialLink, WithoutTheProfilesServiceALoginOfAnotherAccountFailsTheLink) {
+    HeldWindow window;
+    owner = "00000000-0000-4000-8000-000000000099";
+    vexo->SocialService().SetProfiles(nullptr);
+    EXPECT_EQ(LinkNow(&window), LinkUnlinkResult::Failed);
+    EXPECT_FALSE(window.action);
+    EXPECT_FALSE(vexo->SocialService().IsRunning());
+}
+
 // The other account's sign-in ends its flow once: a later sign-in's answer (the client signing in
 // again for another reason) reaches nothing of it, nor of a flow that came after it.
 TEST_F(SocialLink, TheOtherAccountsSignInEndsItsFlowOnce) {
