@@ -123,7 +123,8 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
 }
 
 // A failed attempt is reported with the time that attempt took on the socket.
-// A request posted again while its attempt is under way says so and sends nothing more.
+// A request posted again while its attempt is under way says so and sends nothing more; one told
+// to complete before its answer says so too, and goes on waiting.
 TEST_F(RequestPolicy, ARequestPostedAgainWhileUnderWayIsRefusedAndLogged) {
     ASSERT_TRUE(StartReady());
     ScriptProbe({-1});
@@ -136,6 +137,12 @@ TEST_F(RequestPolicy, ARequestPostedAgainWhileUnderWayIsRefusedAndLogged) {
         Testing::ExpectLogError refused("invalid status for post request");
         request.Post();
         EXPECT_EQ(refused.Count(), 1);
+    }
+    {
+        Testing::ExpectLogError early("invalid status for complete request");
+        request.Complete();
+        EXPECT_EQ(early.Count(), 1);
+        EXPECT_EQ(request.Status(), RequestStatus::InProcess) << "still waiting for its answer";
     }
     RunFor(Millis(200));
     EXPECT_EQ(Sends(Probe).size(), 1u);
