@@ -91,6 +91,9 @@ TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
     EXPECT_FALSE(world.Use(D::MeatBox)) << "the box locked again";
     world.Run(4.1);
     EXPECT_TRUE(HandOn(D::TutorialCookerNoWare));
+    ASSERT_TRUE(world.level->IsPaused());
+    ASSERT_TRUE(world.Use(D::TutorialCookerNoWare));
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the meat onto the cooker";
     EXPECT_EQ(finished, 0);
 }
 

@@ -299,6 +299,16 @@ TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEndsOrIsLeft) {
     }
 }
 
+// A scripted step that starts silences the chef's hints: a wrong order then calls for none.
+TEST_F(ChefHintsFixture, AStepThatStartsSilencesTheChefsHints) {
+    world.settings->DefaultStateHints = {Hint("x", 1, Kind::PlayerGiveWrongOrder)};
+    world.manager->InitializeChefHints(*world.level);
+    ASSERT_NE(world.manager->Hints(), nullptr);
+    ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::BurgerLevel1CookBurger, {}));
+    OfferNothing();
+    EXPECT_EQ(world.manager->Hints()->WaitingHint(), nullptr);
+}
+
 // With no routine loop to free them at the end of a frame, the level's end frees the hints at once.
 TEST_F(ChefHintsFixture, WithoutARoutineLoopTheLevelsEndFreesTheHintsAtOnce) {
     world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
