@@ -211,6 +211,15 @@ TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
         RunFor(Millis(100));
         EXPECT_EQ(SocketRequests("topics/TopicsJoin"), 3u);
     }
+    // A second join while one waits is answered running at once, with a warning, and sends nothing.
+    std::vector<int> joins;
+    for (int i = 0; i < 2; ++i)
+        vexo->Topics().TopicsJoin("", "", "room", [&](int c, const auto*) { joins.push_back(c); });
+    EXPECT_EQ(joins, std::vector<int>{ResponseCode::RUNNING});
+    EXPECT_TRUE(Testing::LogContains("topics join is already running"));
+    ASSERT_TRUE(RunUntil([&] { return joins.size() == 2; }));
+    EXPECT_EQ(joins.back(), 200);
+    EXPECT_EQ(SocketRequests("topics/TopicsJoin"), 4u);
     vexo->Topics().TopicMessageSend("topic-1", "hello", nullptr);
     ASSERT_TRUE(RunUntil([&] { return SocketRequests("topics/MessageSend") == 1; }));
     EXPECT_EQ(LastBody<::topics::TopicMessageSendRequest>("topics/MessageSend").data(), "hello");
