@@ -630,7 +630,14 @@ TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBac
             state && clip->IsPlaying(SeasonRewardItem::AnimationCollectedState))
             at = state->NormalizedTime();
     EXPECT_FLOAT_EQ(at, 1.0f);
-    EXPECT_FALSE(playing(2, true)) << "collected, but not now";
+    // Its end pose shows at once, before any frame: the tick at its own size.
+    std::vector<Vec3> ticks;
+    for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>()) {
+        const SceneObject* tick = clip->Object().Find("Collected");
+        if (clip->State(SeasonRewardItem::AnimationCollectedState) && tick)
+            ticks.push_back(tick->GetTransform().LocalScale());
+    }
+    EXPECT_EQ(ticks, std::vector<Vec3>{Vec3(1, 1, 1)});
     EXPECT_FALSE(playing(2, false));
     // Played once, the mark is spent.
     for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>()) clip->Stop();
