@@ -17,6 +17,7 @@
 #include "configs/balance_folder.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
+#include "core/game_state.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
@@ -353,6 +354,22 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.ShowHandSingleTap(*seat, true, 0);
     EXPECT_FALSE(FramesUntil([&] { return level.IsPaused(); }, 30));
     state.HideHand();
+}
+
+// The exit action takes the player out of the lesson's room and lets its caller go on.
+TEST_F(ShownLesson, TheExitActionLeavesTheLessonsRoom) {
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
+    ASSERT_TRUE(Game::GetRoom().IsGameStarted());
+    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
+    manager.Init({});
+    Tutorial::TutorialLevelAction record;
+    record.ActionType = Tutorial::TutorialActionType::ExitRoom;
+    Tutorial::TutorialHeader header;
+    int finished = 0;
+    Tutorial::CreateTutorialAction(manager, record, header)->Execute([&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+    EXPECT_FALSE(Game::GetRoom().IsGameStarted());
 }
 
 // A step of a level frames a control of the HUD through a hole and points the tutorial panel's
