@@ -69,6 +69,7 @@ TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
     const FinishGameData& data = *world.finish->received.front();
     EXPECT_EQ(data.levelResult.LevelId, world.FirstLevel().levelId);
     EXPECT_EQ(data.GamePlayers.size(), level.GamePlayers().size());
+    EXPECT_FALSE(data.levelResult.OriginalStats->Pings().empty()) << "the statistics kept their record a second";
     EXPECT_EQ(world.finish->received.size(), 1u);
     world.room().ExitRoom();
     world.Frame();
