@@ -62,6 +62,7 @@ TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTas
         ASSERT_EQ(rewards.rewards_size(), 1);
         EXPECT_EQ(rewards.rewards(0).rewardgrouptypeid(), config_common::RewardGroupTypeArenaGeneral);
         EXPECT_EQ(rewards.rewards(0).tokens(0).count(), c.gold);
+        EXPECT_EQ(rewards.rewards(0).tokens(0).tokentypeid(), "gold");
     }
     // It names the match it settles, whose it is, where and when it ended.
     MatchOutcome named = Outcome(true, 120, 0);
@@ -108,6 +109,7 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
     ASSERT_EQ(rewards.rewards_size(), 2);
     EXPECT_EQ(rewards.rewards(1).rewardgrouptypeid(), config_common::RewardGroupTypeArenaPassiveBoosters);
     EXPECT_EQ(rewards.rewards(1).tokens(0).count(), 12u);
+    EXPECT_EQ(rewards.rewards(1).tokens(0).tokentypeid(), "gold");
 
     pdata::PDataGameBase game;
     auto& held = *game.mutable_boosters()->mutable_passive()->add_boosters();
