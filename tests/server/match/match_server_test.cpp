@@ -761,6 +761,20 @@ TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirme
     server->LeaveMatchmake("dora");
     EXPECT_EQ(pushes.Count("dora", events::ETMatchmakeLeaveConfirmation), 1);
     EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateNone);
+
+    // One whose friend never comes is sent off at the friend wait, told that no friend came.
+    Enter("fay", 2, {"gus"});
+    clock.AdvanceMillis(MatchServerOptions{}.friendWaitMs);
+    server->Poll();
+    ASSERT_EQ(pushes.Count("fay", events::ETMatchmakeKickNotification), 1);
+    events::MatchmakeKickNotification kick;
+    for (const auto& [user, push] : pushes.pushes) {
+        if (user == "fay" && push.type() == events::ETMatchmakeKickNotification) {
+            ASSERT_TRUE(kick.ParseFromString(push.payload()));
+        }
+    }
+    EXPECT_EQ(kick.reason(), events::MatchmakeKickNotification::NoFriend);
+    EXPECT_EQ(server->CheckState("fay").state(), matchmake::StateNone);
 }
 
 // An invitation pairs the one who names a friend with that friend, once the friend accepts it or
