@@ -395,6 +395,8 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     Settle();
     ASSERT_EQ(bob.Count(Case::kPlayerInput), 1);
     EXPECT_EQ(bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).id(), 1u);
+    const auto& tapped = bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).position();
+    EXPECT_EQ(std::pair(tapped.x(), tapped.y()), std::pair(5, 2)) << "the cell ann tapped";
     EXPECT_EQ(ann.Count(Case::kPlayerInput), 0) << "never echoed, never from a foreign sender";
     // Both hear the start of ann's input, and nobody of the forged one; bob hears it after the
     // input itself, or his game could not move the walk it has not begun onto the server's times.
