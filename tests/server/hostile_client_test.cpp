@@ -466,6 +466,23 @@ TEST(SealedAnswers, AStoredAnswerOfTheStandardFormOpens) {
     EXPECT_EQ(Server::Tokens::Seal(std::string(32, 'k'), "an answer").size(), sealed.size());
 }
 
+// A registration is found again by the lookup that an earlier build of the server stored: the
+// lookup and the sealing key of a device and a request are fixed by those two alone.
+TEST(SealedAnswers, ARegistrationsSecretsAreTheOnesStoredBefore) {
+    const auto hex = [](const std::string& bytes) {
+        std::string text;
+        static const char digits[] = "0123456789abcdef";
+        for (const char c : bytes) {
+            text += digits[static_cast<unsigned char>(c) >> 4];
+            text += digits[static_cast<unsigned char>(c) & 15];
+        }
+        return text;
+    };
+    const auto secrets = Server::Tokens::ForRegistration("test-device-0001", "request-1");
+    EXPECT_EQ(hex(secrets.lookup), "2bcefbea39640da7a1bdb06eee1583912c4c05b96437915db02165ca0ef329a5");
+    EXPECT_EQ(hex(secrets.key), "49ddef04d64890240843a67f7550321a075bf7ab5f794cdf211739d0c47e7135");
+}
+
 // Only the key itself opens a sealed text, and a text too short to hold a nonce and a tag opens to
 // nothing, whatever the key.
 TEST(SealedAnswers, OpenOnlyWithTheKeyOfTheRightLengthAndWhole) {
