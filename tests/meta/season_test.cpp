@@ -638,6 +638,7 @@ TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBac
             ticks.push_back(tick->GetTransform().LocalScale());
     }
     EXPECT_EQ(ticks, std::vector<Vec3>{Vec3(1, 1, 1)});
+    EXPECT_FALSE(playing(2, true)) << "collected, but not now";
     EXPECT_FALSE(playing(2, false));
     // Played once, the mark is spent.
     for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>()) clip->Stop();
